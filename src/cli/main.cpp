@@ -1,0 +1,76 @@
+// mqnote: the command-line companion of Mindquill Prime. It reads files as the editor would.
+#include "AppError.h"
+#include "RichTextFile.h"
+#include "RtfWriter.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QTextDocument>
+
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fputs("usage: mqnote rtf2text FILE.rtf\n"
+               "       mqnote rtf-normalize FILE.rtf\n",
+               stderr);
+    return 2;
+}
+
+void writeOut(const QByteArray &bytes)
+{
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
+
+// The document as the editor holds it after loading the file.
+void loadLikeTheEditor(const QString &path, QTextDocument &document)
+{
+    document.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    RichTextFile::load(path, document);
+}
+
+int run(const QStringList &args)
+{
+    if (args.size() < 2)
+        return usage();
+    const QString &command = args.at(1);
+    if ((command == QLatin1String("rtf2text") || command == QLatin1String("rtf-normalize"))
+        && args.size() == 3) {
+        QTextDocument document;
+        loadLikeTheEditor(args.at(2), document);
+        if (command == QLatin1String("rtf2text"))
+            writeOut((RichTextFile::plainText(document) + u'\n').toUtf8());
+        else
+            writeOut(rtf::RtfWriter::write(document));
+        return 0;
+    }
+    return usage();
+}
+
+// Qt's own warnings (missing runtime folders and the like) are no business of a script's.
+void quietMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtFatalMsg || type == QtCriticalMsg)
+        std::fprintf(stderr, "mqnote: %s\n", message.toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qInstallMessageHandler(quietMessages);
+    // Headless: fonts and pictures need a GUI application, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    try {
+        return run(QCoreApplication::arguments());
+    } catch (const AppError &error) {
+        std::fprintf(stderr, "mqnote: %s\n", error.message().toUtf8().constData());
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "mqnote: %s\n", error.what());
+    }
+    return 1;
+}

@@ -1,0 +1,511 @@
+#include "RichTextControl.h"
+
+#include "AppError.h"
+#include "FileIO.h"
+#include "RichTextFile.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextList>
+
+namespace {
+
+enum class CharClass { Blank, Break, Word, Punctuation };
+
+CharClass classOf(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u == u'\n' || u == u'\r' || u == 0x2028 || u == 0x2029 || u == 0x0B || u == 0x0C)
+        return CharClass::Break;
+    if (u == u' ' || u == u'\t' || c.isSpace())
+        return CharClass::Blank;
+    if (c.isLetterOrNumber() || c.isMark() || u == u'_' || c.isSurrogate())
+        return CharClass::Word;
+    return CharClass::Punctuation;
+}
+
+bool isWordChar(QChar c)
+{
+    return classOf(c) == CharClass::Word;
+}
+
+} // namespace
+
+RichTextControl::RichTextControl(QWidget *parent) : QTextEdit(parent)
+{
+    setAcceptRichText(true);
+    setTabChangesFocus(false);
+    document()->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    SetZoomState(1, 1);
+}
+
+void RichTextControl::loadFromStream(QIODevice &stream)
+{
+    loadRtf(stream.readAll());
+}
+
+void RichTextControl::loadRtf(const QByteArray &rtf)
+{
+    replaceContent([&](QTextDocument &doc) { RichTextFile::loadBytes(rtf, doc); });
+}
+
+void RichTextControl::saveToStream(QIODevice &stream) const
+{
+    const QByteArray bytes = rtf();
+    if (stream.write(bytes) != bytes.size())
+        throw AppError(tr("Cannot write the text: %1").arg(stream.errorString()));
+}
+
+QByteArray RichTextControl::rtf() const
+{
+    return rtf::RtfWriter::write(*document());
+}
+
+void RichTextControl::saveToFile(const QString &path) const
+{
+    FileIO::writeAtomically(path, rtf());
+}
+
+void RichTextControl::loadFromFile(const QString &path)
+{
+    const QByteArray bytes = FileIO::readAll(path);
+    replaceContent([&](QTextDocument &doc) { RichTextFile::loadFileBytes(path, bytes, doc); });
+}
+
+// Runs fill on the emptied document as one edit: the layout runs once at the end and the new
+// content cannot be undone into the old.
+template<typename Fill>
+void RichTextControl::replaceContent(Fill fill)
+{
+    QTextDocument *doc = document();
+    clear();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor batch(doc);
+    batch.beginEditBlock();
+    try {
+        fill(*doc);
+    } catch (...) {
+        batch.endEditBlock();
+        doc->setUndoRedoEnabled(true);
+        throw;
+    }
+    batch.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    moveCursor(QTextCursor::Start);
+}
+
+void RichTextControl::clearContent()
+{
+    clear();
+}
+
+QString RichTextControl::plainText() const
+{
+    return RichTextFile::plainText(*document());
+}
+
+int RichTextControl::textLength() const
+{
+    return document()->characterCount() - 1;
+}
+
+int RichTextControl::selStart() const
+{
+    return textCursor().selectionStart();
+}
+
+void RichTextControl::setSelStart(int position)
+{
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(position, 0, textLength()));
+    setTextCursor(cursor);
+}
+
+int RichTextControl::selLength() const
+{
+    const QTextCursor cursor = textCursor();
+    return cursor.selectionEnd() - cursor.selectionStart();
+}
+
+void RichTextControl::setSelLength(int length)
+{
+    QTextCursor cursor = textCursor();
+    const int start = cursor.selectionStart();
+    cursor.setPosition(start);
+    cursor.setPosition(std::clamp(start + std::max(0, length), 0, textLength()),
+                       QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+}
+
+QString RichTextControl::selText() const
+{
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    return text;
+}
+
+void RichTextControl::SelectAll()
+{
+    selectAll();
+}
+
+RichTextControl::CaretCoordinates RichTextControl::GetCaretCoordinates() const
+{
+    const int position = selStart();
+    const QTextBlock block = document()->findBlock(position);
+    CaretCoordinates result;
+    for (QTextBlock it = document()->begin(); it.isValid() && it != block; it = it.next()) {
+        const int lines = it.layout() ? it.layout()->lineCount() : 0;
+        result.line += std::max(1, lines);
+    }
+    int lineStart = block.position();
+    if (QTextLayout *layout = block.layout(); layout && layout->lineCount() > 0) {
+        const QTextLine line = layout->lineForTextPosition(position - block.position());
+        if (line.isValid()) {
+            result.line += line.lineNumber();
+            lineStart += line.textStart();
+        }
+    }
+    result.column = position - lineStart;
+    return result;
+}
+
+QString RichTextControl::GetWordAtPos(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid())
+        return {};
+    const QString text = block.text();
+    const int offset = position - block.position();
+    if (offset < 0 || offset >= text.size())
+        return {}; // the paragraph break
+    const CharClass kind = classOf(text[offset]);
+    if (kind == CharClass::Blank || kind == CharClass::Break)
+        return {};
+    int start = offset;
+    while (start > 0 && classOf(text[start - 1]) == kind)
+        --start;
+    int end = offset + 1;
+    while (end < text.size() && classOf(text[end]) == kind)
+        ++end;
+    return text.mid(start, end - start);
+}
+
+int RichTextControl::FindText(const QString &text, int start, int length, int options) const
+{
+    if (text.isEmpty())
+        return -1;
+    const QString content = document()->toRawText();
+    const int total = static_cast<int>(content.size()) - 1; // without the final paragraph mark
+    const int from = std::clamp(start, 0, std::max(0, total));
+    const int to = length < 0 ? total : std::clamp(from + length, from, total);
+    const Qt::CaseSensitivity cs = (options & MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    for (qsizetype at = content.indexOf(text, from, cs); at >= 0 && at + text.size() <= to;
+         at = content.indexOf(text, at + 1, cs)) {
+        if (options & WholeWord) {
+            const bool startsWord = at == 0 || !isWordChar(content[at - 1]);
+            const qsizetype after = at + text.size();
+            const bool endsWord = after >= content.size() || !isWordChar(content[after]);
+            if (!startsWord || !endsWord)
+                continue;
+        }
+        return static_cast<int>(at);
+    }
+    return -1;
+}
+
+QTextCharFormat RichTextControl::formatAtSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection())
+        return cursor.charFormat();
+    QTextCursor probe(document());
+    probe.setPosition(cursor.selectionStart());
+    probe.movePosition(QTextCursor::NextCharacter);
+    return probe.charFormat();
+}
+
+void RichTextControl::mergeFormat(const QTextCharFormat &format)
+{
+    mergeCurrentCharFormat(format);
+}
+
+QString RichTextControl::selFontName() const
+{
+    const QString family = rtf::formatFamily(formatAtSelection());
+    return family.isEmpty() ? document()->defaultFont().family() : family;
+}
+
+void RichTextControl::setSelFontName(const QString &name)
+{
+    QTextCharFormat format;
+    format.setFontFamilies({name});
+    mergeFormat(format);
+}
+
+double RichTextControl::selFontSize() const
+{
+    const double size = formatAtSelection().fontPointSize();
+    return size > 0 ? size : document()->defaultFont().pointSizeF();
+}
+
+void RichTextControl::setSelFontSize(double points)
+{
+    if (points <= 0)
+        return;
+    QTextCharFormat format;
+    format.setFontPointSize(points);
+    mergeFormat(format);
+}
+
+QColor RichTextControl::selColor() const
+{
+    const QTextCharFormat format = formatAtSelection();
+    if (format.hasProperty(QTextFormat::ForegroundBrush)
+        && format.foreground().style() != Qt::NoBrush)
+        return format.foreground().color();
+    return palette().color(QPalette::Text);
+}
+
+void RichTextControl::setSelColor(const QColor &color)
+{
+    QTextCharFormat format;
+    format.setForeground(color);
+    mergeFormat(format);
+}
+
+QColor RichTextControl::selBackColor() const
+{
+    const QTextCharFormat format = formatAtSelection();
+    if (format.hasProperty(QTextFormat::BackgroundBrush)
+        && format.background().style() != Qt::NoBrush)
+        return format.background().color();
+    return {};
+}
+
+void RichTextControl::setSelBackColor(const QColor &color)
+{
+    QTextCharFormat format;
+    format.setBackground(color.isValid() ? QBrush(color) : QBrush());
+    mergeFormat(format);
+}
+
+RichTextControl::FontStyles RichTextControl::selStyle() const
+{
+    const QTextCharFormat format = formatAtSelection();
+    FontStyles styles;
+    styles.setFlag(Bold, format.fontWeight() >= QFont::DemiBold);
+    styles.setFlag(Italic, format.fontItalic());
+    styles.setFlag(Underline, format.fontUnderline());
+    styles.setFlag(StrikeOut, format.fontStrikeOut());
+    return styles;
+}
+
+void RichTextControl::setSelStyle(FontStyles styles)
+{
+    QTextCharFormat format;
+    format.setFontWeight(styles.testFlag(Bold) ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(styles.testFlag(Italic));
+    format.setFontUnderline(styles.testFlag(Underline));
+    format.setFontStrikeOut(styles.testFlag(StrikeOut));
+    mergeFormat(format);
+}
+
+int RichTextControl::paraAlignment() const
+{
+    const Qt::Alignment align = textCursor().blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+    if (align & Qt::AlignRight)
+        return AlignRight;
+    if (align & Qt::AlignHCenter)
+        return AlignCenter;
+    if (align & Qt::AlignJustify)
+        return AlignJustify;
+    return AlignLeft;
+}
+
+void RichTextControl::setParaAlignment(int alignment)
+{
+    static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignRight,
+                                               Qt::AlignHCenter, Qt::AlignJustify};
+    QTextBlockFormat format;
+    format.setAlignment(kAlign[std::clamp(alignment, 0, 3)]);
+    QTextCursor cursor = textCursor();
+    cursor.mergeBlockFormat(format);
+    setTextCursor(cursor);
+}
+
+int RichTextControl::numbering() const
+{
+    const QTextList *list = textCursor().currentList();
+    if (!list)
+        return NoNumbering;
+    const auto style = list->format().style();
+    return (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+            || style == QTextListFormat::ListSquare)
+                   ? Bullets
+                   : Numbers;
+}
+
+// Calls change(cursor, blockFormat) for every paragraph the selection touches.
+template<typename Change>
+void RichTextControl::changeBlocks(Change change)
+{
+    QTextCursor selection = textCursor();
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    const QTextBlock last = document()->findBlock(selection.selectionEnd());
+    for (QTextBlock block = document()->findBlock(selection.selectionStart()); block.isValid();
+         block = block.next()) {
+        cursor.setPosition(block.position());
+        change(cursor, block);
+        if (block == last)
+            break;
+    }
+    cursor.endEditBlock();
+}
+
+void RichTextControl::setNumbering(int numbering)
+{
+    QTextList *shared = nullptr;
+    changeBlocks([&](QTextCursor &cursor, const QTextBlock &block) {
+        QTextBlockFormat format = block.blockFormat();
+        const double first = -format.textIndent();
+        double left = format.leftMargin() + format.textIndent();
+        if (numbering == NoNumbering) {
+            if (QTextList *list = block.textList())
+                list->remove(block);
+            format = cursor.blockFormat();
+            format.setObjectIndex(-1);
+            left = 0;
+        } else {
+            left = std::max(left, 10.0);
+        }
+        format.setLeftMargin(left + first);
+        format.setTextIndent(-first);
+        cursor.setBlockFormat(format);
+        if (numbering != NoNumbering) {
+            if (!shared) {
+                QTextListFormat listFormat;
+                listFormat.setStyle(numbering == Bullets ? QTextListFormat::ListDisc
+                                                         : QTextListFormat::ListDecimal);
+                listFormat.setIndent(0);
+                shared = cursor.createList(listFormat);
+            } else {
+                shared->add(cursor.block());
+            }
+        }
+    });
+}
+
+double RichTextControl::leftIndent() const
+{
+    const QTextBlockFormat format = textCursor().blockFormat();
+    return format.leftMargin() + format.textIndent();
+}
+
+void RichTextControl::setLeftIndent(double points)
+{
+    changeBlocks([&](QTextCursor &cursor, const QTextBlock &block) {
+        QTextBlockFormat format = block.blockFormat();
+        const double first = -format.textIndent();
+        format.setLeftMargin(points + first);
+        cursor.setBlockFormat(format);
+    });
+}
+
+double RichTextControl::firstIndent() const
+{
+    return -textCursor().blockFormat().textIndent();
+}
+
+void RichTextControl::setFirstIndent(double points)
+{
+    changeBlocks([&](QTextCursor &cursor, const QTextBlock &block) {
+        QTextBlockFormat format = block.blockFormat();
+        const double left = format.leftMargin() + format.textIndent();
+        format.setLeftMargin(left + points);
+        format.setTextIndent(-points);
+        cursor.setBlockFormat(format);
+    });
+}
+
+void RichTextControl::SetZoomState(int numerator, int denominator)
+{
+    m_zoom = (numerator > 0 && denominator > 0) ? static_cast<double>(numerator) / denominator
+                                                : 1.0;
+    // The layout measures text on this device: a higher resolution draws everything larger,
+    // explicitly sized text included, while the formats stay as they are.
+    m_zoomDevice = QImage(1, 1, QImage::Format_RGB32);
+    const int dotsPerMeter = qRound(96.0 * m_zoom / 0.0254);
+    m_zoomDevice.setDotsPerMeterX(dotsPerMeter);
+    m_zoomDevice.setDotsPerMeterY(dotsPerMeter);
+    document()->documentLayout()->setPaintDevice(&m_zoomDevice);
+    document()->markContentsDirty(0, document()->characterCount());
+}
+
+void RichTextControl::applyDefaultFormat(double firstIndentPoints)
+{
+    SelectAll();
+    setSelFontName(QStringLiteral("Arial"));
+    setSelFontSize(12);
+    setSelColor(Qt::black);
+    setFirstIndent(firstIndentPoints);
+    setSelLength(0);
+}
+
+int RichTextControl::roomLeft() const
+{
+    if (m_maxLength <= 0)
+        return INT_MAX;
+    return std::max(0, m_maxLength - (textLength() - selLength()));
+}
+
+void RichTextControl::keyPressEvent(QKeyEvent *event)
+{
+    emit keyDown(event->key(), event->modifiers());
+    const bool inserts = (!event->text().isEmpty() && event->text()[0].isPrint())
+                         || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+                         || event->key() == Qt::Key_Tab;
+    if (inserts && !isReadOnly() && roomLeft() < 1) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void RichTextControl::mousePressEvent(QMouseEvent *event)
+{
+    emit mouseDown();
+    QTextEdit::mousePressEvent(event);
+}
+
+void RichTextControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseReleaseEvent(event);
+    emit clicked();
+}
+
+void RichTextControl::insertFromMimeData(const QMimeData *source)
+{
+    const int room = roomLeft();
+    if (room == INT_MAX || source->text().size() <= room) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    // With a length limit a paste is cut to what still fits, as plain text.
+    QString text = source->text();
+    if (text.size() > room) {
+        QApplication::beep();
+        text.truncate(room);
+    }
+    textCursor().insertText(text);
+}

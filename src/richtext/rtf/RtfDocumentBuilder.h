@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QTextCursor>
+#include <QTextListFormat>
+
+#include <vector>
+
+class QTextDocument;
+class QTextTable;
+class QTextList;
+
+namespace rtf {
+
+// Which list a paragraph belongs to. Paragraphs with equal keys share one QTextList, so numbering
+// continues across them; key 0 means "not in a list".
+struct RtfListRequest
+{
+    quint64 key = 0;
+    QTextListFormat::Style style = QTextListFormat::ListDisc;
+    bool restartsEachRun = false; // old-style numbering restarts after a paragraph outside the list
+};
+
+// Appends text, paragraphs, tables and pictures to a QTextDocument in reading order.
+class RtfDocumentBuilder
+{
+public:
+    explicit RtfDocumentBuilder(QTextDocument &document);
+
+    void insertText(const QString &text, const QTextCharFormat &format);
+    // Ends the current paragraph: gives it its formats and list, then starts a new one unless
+    // startNew is false (the last paragraph of a cell or of the document).
+    void endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark,
+                      const RtfListRequest &list, bool startNew);
+    // Inserts a picture given as PNG, JPEG or BMP bytes, sized in points (0 = natural size).
+    void insertPicture(const QByteArray &bytes, double widthPoints, double heightPoints,
+                       const QTextCharFormat &format);
+
+    // Makes the cursor stand in a table cell nested depth levels deep (0: outside every table).
+    void setTableDepth(int depth);
+    void endCell(int depth);
+    void endRow(int depth);
+
+    static constexpr int kMaxTableDepth = 8;
+    static constexpr int kMaxColumns = 64;
+    static constexpr int kMaxRowsPerTable = 2000;
+
+private:
+    struct OpenTable
+    {
+        QTextTable *table = nullptr;
+        int row = 0;
+        int column = 0;
+        bool cellEnded = false;
+        bool rowEnded = false;
+    };
+    void openTable();
+    void closeTable();
+    void moveToPendingCell(OpenTable &open);
+
+    QTextDocument &m_document;
+    QTextCursor m_cursor;
+    std::vector<OpenTable> m_tables;
+    QHash<quint64, QTextList *> m_lists;
+    quint64 m_lastListKey = 0;
+    int m_pictureCount = 0;
+};
+
+} // namespace rtf

@@ -1,0 +1,516 @@
+#include "RtfWriter.h"
+
+#include "RtfCodePage.h"
+
+#include <QBuffer>
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include <string>
+
+namespace rtf {
+
+namespace {
+
+struct CharOut
+{
+    int font = -1;
+    int halfPoints = -1;
+    int foreground = 0;
+    int background = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    int caps = 0;
+    int vertical = 0;
+};
+
+struct ParaOut
+{
+    int align = 0;
+    int left = 0;
+    int right = 0;
+    int first = 0;
+    int before = 0;
+    int after = 0;
+    int tableDepth = 0;
+    int listStyle = 0; // 0: not in a list, else the QTextListFormat::Style
+    bool operator==(const ParaOut &) const = default;
+};
+
+bool isBulletStyle(int style)
+{
+    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
+           || style == QTextListFormat::ListSquare;
+}
+
+int twips(double points)
+{
+    return qRound(points * 20.0);
+}
+
+class Writer
+{
+public:
+    explicit Writer(const QTextDocument &document) : m_document(document)
+    {
+        m_defaultFamily = document.defaultFont().family();
+        if (m_defaultFamily.isEmpty())
+            m_defaultFamily = QStringLiteral("Arial");
+        m_defaultSize = document.defaultFont().pointSizeF();
+        if (m_defaultSize <= 0)
+            m_defaultSize = 12;
+        fontIndex(m_defaultFamily);
+    }
+
+    QByteArray run();
+
+private:
+    void writeFrameItems(QTextFrame::iterator it, int depth, const char *lastTerminator);
+    void writeTable(QTextTable *table, int depth);
+    void writeBlock(const QTextBlock &block, int depth);
+    void writeParagraphStart(const QTextBlock &block, int depth);
+    void writeFragment(const QTextFragment &fragment);
+    void writePicture(const QTextImageFormat &format);
+    void applyCharFormat(const QTextCharFormat &format);
+    void writeText(QStringView text);
+    void word(const char *controlWord);
+    void word(const char *controlWord, int param);
+    void hexByte(unsigned char byte);
+    int fontIndex(const QString &family);
+    int colorIndex(const QColor &color);
+    QString familyOf(const QTextCharFormat &format) const;
+
+    const QTextDocument &m_document;
+    std::string m_body;
+    bool m_needDelimiter = false;
+    QString m_defaultFamily;
+    double m_defaultSize = 12;
+    QStringList m_fonts;
+    QHash<QString, int> m_fontIndex;
+    std::vector<QRgb> m_colors;
+    QHash<QRgb, int> m_colorIndex;
+    CharOut m_char;
+    ParaOut m_para;
+    bool m_paraWritten = false;
+    int m_symbolFont = -1;
+};
+
+QByteArray Writer::run()
+{
+    m_body.reserve(static_cast<size_t>(m_document.characterCount()) * 2 + 256);
+    writeFrameItems(m_document.rootFrame()->begin(), 0, "");
+
+    std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl";
+    for (int i = 0; i < m_fonts.size(); ++i) {
+        header += "{\\f" + std::to_string(i) + "\\fnil\\fcharset"
+                  + (i == m_symbolFont ? "2 " : "0 ");
+        std::swap(header, m_body);
+        m_needDelimiter = false;
+        QString name = m_fonts[i];
+        name.replace(u';', u' ');
+        writeText(name);
+        std::swap(header, m_body);
+        header += ";}";
+    }
+    header += "}\r\n";
+    if (!m_colors.empty()) {
+        header += "{\\colortbl ;";
+        for (const QRgb rgb : m_colors)
+            header += "\\red" + std::to_string(qRed(rgb)) + "\\green" + std::to_string(qGreen(rgb))
+                      + "\\blue" + std::to_string(qBlue(rgb)) + ";";
+        header += "}\r\n";
+    }
+    header += "\\viewkind4\\uc1 \r\n";
+    QByteArray result;
+    result.reserve(static_cast<qsizetype>(header.size() + m_body.size() + 4));
+    result.append(header.data(), static_cast<qsizetype>(header.size()));
+    result.append(m_body.data(), static_cast<qsizetype>(m_body.size()));
+    result.append("}\r\n");
+    return result;
+}
+
+// Writes the blocks and tables of a frame. Every block but the last ends with \par; the last one
+// ends with lastTerminator (nothing for the document, \cell or \nestcell for a table cell).
+void Writer::writeFrameItems(QTextFrame::iterator it, int depth, const char *lastTerminator)
+{
+    while (!it.atEnd()) {
+        if (QTextFrame *frame = it.currentFrame()) {
+            ++it;
+            if (auto *table = qobject_cast<QTextTable *>(frame))
+                writeTable(table, depth + 1);
+            else
+                writeFrameItems(frame->begin(), depth, "\\par\r\n");
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
+        ++it;
+        // A table always follows a paragraph of its own in the document; when that paragraph is
+        // empty it is the place the table was put, not text, and the RTF gives it no \par.
+        if (block.length() <= 1 && !it.atEnd() && qobject_cast<QTextTable *>(it.currentFrame()))
+            continue;
+        writeBlock(block, depth);
+        if (it.atEnd()) {
+            m_body += lastTerminator;
+        } else {
+            m_body += "\\par\r\n";
+        }
+        m_needDelimiter = false;
+    }
+}
+
+void Writer::writeTable(QTextTable *table, int depth)
+{
+    const int columns = table->columns();
+    std::string rowDefinition = "\\trowd\\trgaph108";
+    const int width = columns > 0 ? 9000 / columns : 9000;
+    for (int c = 1; c <= columns; ++c)
+        rowDefinition += "\\cellx" + std::to_string(c * width);
+    for (int r = 0; r < table->rows(); ++r) {
+        if (depth == 1) {
+            m_body += rowDefinition;
+            m_needDelimiter = true;
+        }
+        for (int c = 0; c < columns; ++c) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            const char *end = depth == 1 ? "\\cell " : "\\nestcell ";
+            if (cell.row() != r || cell.column() != c) {
+                // A position covered by a merged cell: an empty cell keeps the grid.
+                m_paraWritten = false;
+                ParaOut para;
+                para.tableDepth = depth;
+                m_para = para;
+                m_body += depth == 1 ? std::string("\\pard\\intbl")
+                                     : "\\pard\\intbl\\itap" + std::to_string(depth);
+                m_body += end;
+                m_paraWritten = true;
+                m_needDelimiter = false;
+                continue;
+            }
+            writeFrameItems(cell.begin(), depth, end);
+        }
+        if (depth == 1) {
+            m_body += "\\row\r\n";
+        } else {
+            m_body += "{\\*\\nesttableprops" + rowDefinition + "\\nestrow}{\\nonesttables\\par}\r\n";
+        }
+        m_needDelimiter = false;
+    }
+}
+
+void Writer::writeBlock(const QTextBlock &block, int depth)
+{
+    writeParagraphStart(block, depth);
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        writeFragment(it.fragment());
+    if (block.length() <= 1) {
+        // An empty paragraph still carries the format of its paragraph mark.
+        applyCharFormat(block.charFormat());
+    }
+}
+
+void Writer::writeParagraphStart(const QTextBlock &block, int depth)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    ParaOut para;
+    const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
+    para.align = (align & Qt::AlignRight)     ? 1
+                 : (align & Qt::AlignHCenter) ? 2
+                 : (align & Qt::AlignJustify) ? 3
+                                              : 0;
+    para.left = twips(format.leftMargin());
+    para.right = twips(format.rightMargin());
+    para.first = twips(format.textIndent());
+    para.before = twips(format.topMargin());
+    para.after = twips(format.bottomMargin());
+    para.tableDepth = depth;
+    QTextList *list = block.textList();
+    if (list)
+        para.listStyle = list->format().style();
+    const bool bullet = para.listStyle != 0 && isBulletStyle(para.listStyle);
+    if (bullet && m_symbolFont < 0) {
+        m_symbolFont = fontIndex(QStringLiteral("Symbol"));
+    }
+
+    if (!m_paraWritten || !(para == m_para)) {
+        m_body += "\\pard";
+        m_needDelimiter = true;
+        if (depth > 0)
+            word("intbl");
+        if (depth > 1)
+            word("itap", depth);
+        if (para.listStyle != 0) {
+            if (bullet) {
+                m_body += "{\\pntext\\f" + std::to_string(m_symbolFont)
+                          + "\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + std::to_string(m_symbolFont)
+                          + "\\pnindent0{\\pntxtb\\'B7}}";
+            } else {
+                static const QHash<int, const char *> kNumberStyles = {
+                    {QTextListFormat::ListDecimal, "\\pndec"},
+                    {QTextListFormat::ListLowerAlpha, "\\pnlcltr"},
+                    {QTextListFormat::ListUpperAlpha, "\\pnucltr"},
+                    {QTextListFormat::ListLowerRoman, "\\pnlcrm"},
+                    {QTextListFormat::ListUpperRoman, "\\pnucrm"}};
+                std::string numberText = list->itemText(block).toStdString();
+                m_body += "{\\pntext\\f0 " + numberText + "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1"
+                          + kNumberStyles.value(para.listStyle, "\\pndec") + "{\\pntxta.}}";
+            }
+            m_needDelimiter = false;
+        }
+        static const char *const kAlign[] = {nullptr, "qr", "qc", "qj"};
+        if (para.align)
+            word(kAlign[para.align]);
+        if (para.first)
+            word("fi", para.first);
+        if (para.left)
+            word("li", para.left);
+        if (para.right)
+            word("ri", para.right);
+        if (para.before)
+            word("sb", para.before);
+        if (para.after)
+            word("sa", para.after);
+        m_para = para;
+        m_paraWritten = true;
+    } else if (para.listStyle != 0) {
+        if (bullet) {
+            m_body += "{\\pntext\\f" + std::to_string(m_symbolFont) + "\\'B7\\tab}";
+        } else {
+            m_body += "{\\pntext\\f0 " + list->itemText(block).toStdString() + "\\tab}";
+        }
+        m_needDelimiter = false;
+    }
+}
+
+void Writer::writeFragment(const QTextFragment &fragment)
+{
+    const QTextCharFormat format = fragment.charFormat();
+    if (format.isImageFormat()) {
+        const QTextImageFormat image = format.toImageFormat();
+        for (int i = 0; i < fragment.length(); ++i)
+            writePicture(image);
+        return;
+    }
+    applyCharFormat(format);
+    writeText(fragment.text());
+}
+
+void Writer::writePicture(const QTextImageFormat &format)
+{
+    const QUrl url(format.name());
+    QByteArray bytes = m_document.resource(QTextDocument::UserResource, url).toByteArray();
+    const bool jpeg = bytes.startsWith("\xFF\xD8");
+    if (!jpeg && !bytes.startsWith("\x89PNG")) {
+        const QVariant resource = m_document.resource(QTextDocument::ImageResource, url);
+        QImage image;
+        if (resource.userType() == QMetaType::QImage)
+            image = resource.value<QImage>();
+        else if (resource.userType() == QMetaType::QPixmap)
+            image = resource.value<QPixmap>().toImage();
+        else if (resource.userType() == QMetaType::QByteArray)
+            image = QImage::fromData(resource.toByteArray());
+        if (image.isNull())
+            return;
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    const QImage probe = format.width() > 0 && format.height() > 0 ? QImage()
+                                                                    : QImage::fromData(bytes);
+    const double width = format.width() > 0 ? format.width() : probe.width();
+    const double height = format.height() > 0 ? format.height() : probe.height();
+    m_body += jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip";
+    m_needDelimiter = true;
+    word("picw", qRound(width));
+    word("pich", qRound(height));
+    word("picwgoal", qRound(width * 15));
+    word("pichgoal", qRound(height * 15));
+    m_body += "\r\n";
+    static const char kHex[] = "0123456789abcdef";
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        m_body += kHex[b >> 4];
+        m_body += kHex[b & 15];
+        if (i % 64 == 63)
+            m_body += "\r\n";
+    }
+    m_body += "}";
+    m_needDelimiter = false;
+}
+
+QString Writer::familyOf(const QTextCharFormat &format) const
+{
+    const QString family = formatFamily(format);
+    return family.isEmpty() ? m_defaultFamily : family;
+}
+
+void Writer::applyCharFormat(const QTextCharFormat &format)
+{
+    CharOut next;
+    next.font = fontIndex(familyOf(format));
+    const double size = format.fontPointSize() > 0 ? format.fontPointSize() : m_defaultSize;
+    next.halfPoints = qRound(size * 2);
+    next.bold = format.fontWeight() >= QFont::DemiBold;
+    next.italic = format.fontItalic();
+    next.underline = format.fontUnderline();
+    next.strike = format.fontStrikeOut();
+    next.caps = format.fontCapitalization() == QFont::AllUppercase ? 1
+                : format.fontCapitalization() == QFont::SmallCaps  ? 2
+                                                                    : 0;
+    const auto vertical = format.verticalAlignment();
+    next.vertical = vertical == QTextCharFormat::AlignSuperScript ? 1
+                    : vertical == QTextCharFormat::AlignSubScript ? 2
+                                                                  : 0;
+    if (format.hasProperty(QTextFormat::ForegroundBrush)
+        && format.foreground().style() != Qt::NoBrush)
+        next.foreground = colorIndex(format.foreground().color());
+    if (format.hasProperty(QTextFormat::BackgroundBrush)
+        && format.background().style() != Qt::NoBrush)
+        next.background = colorIndex(format.background().color());
+
+    if (next.font != m_char.font)
+        word("f", next.font);
+    if (next.halfPoints != m_char.halfPoints)
+        word("fs", next.halfPoints);
+    if (next.foreground != m_char.foreground)
+        word("cf", next.foreground);
+    if (next.background != m_char.background)
+        word("highlight", next.background);
+    if (next.bold != m_char.bold)
+        word(next.bold ? "b" : "b0");
+    if (next.italic != m_char.italic)
+        word(next.italic ? "i" : "i0");
+    if (next.underline != m_char.underline)
+        word(next.underline ? "ul" : "ulnone");
+    if (next.strike != m_char.strike)
+        word(next.strike ? "strike" : "strike0");
+    if (next.caps != m_char.caps)
+        word(next.caps == 1 ? "caps" : next.caps == 2 ? "scaps" : (m_char.caps == 1 ? "caps0" : "scaps0"));
+    if (next.vertical != m_char.vertical)
+        word(next.vertical == 1 ? "super" : next.vertical == 2 ? "sub" : "nosupersub");
+    m_char = next;
+}
+
+void Writer::word(const char *controlWord)
+{
+    m_body += '\\';
+    m_body += controlWord;
+    m_needDelimiter = true;
+}
+
+void Writer::word(const char *controlWord, int param)
+{
+    m_body += '\\';
+    m_body += controlWord;
+    m_body += std::to_string(param);
+    m_needDelimiter = true;
+}
+
+void Writer::hexByte(unsigned char byte)
+{
+    static const char kHex[] = "0123456789abcdef";
+    m_body += "\\'";
+    m_body += kHex[byte >> 4];
+    m_body += kHex[byte & 15];
+    m_needDelimiter = false;
+}
+
+void Writer::writeText(QStringView text)
+{
+    const qsizetype n = text.size();
+    const char16_t *data = text.utf16();
+    for (qsizetype i = 0; i < n;) {
+        // Plain ASCII runs go out in one piece.
+        qsizetype j = i;
+        while (j < n && data[j] >= 0x20 && data[j] < 0x7F && data[j] != '\\' && data[j] != '{'
+               && data[j] != '}')
+            ++j;
+        if (j > i) {
+            if (m_needDelimiter)
+                m_body += ' ';
+            m_needDelimiter = false;
+            const size_t start = m_body.size();
+            m_body.resize(start + static_cast<size_t>(j - i));
+            char *out = m_body.data() + start;
+            for (qsizetype k = i; k < j; ++k)
+                *out++ = static_cast<char>(data[k]);
+            i = j;
+            continue;
+        }
+        const char16_t c = data[i++];
+        switch (c) {
+        case u'\\': m_body += "\\\\"; m_needDelimiter = false; continue;
+        case u'{': m_body += "\\{"; m_needDelimiter = false; continue;
+        case u'}': m_body += "\\}"; m_needDelimiter = false; continue;
+        case u'\t': word("tab"); continue;
+        case 0x2028: word("line"); continue;
+        case 0x2029: word("par"); continue;
+        case 0x2018: word("lquote"); continue;
+        case 0x2019: word("rquote"); continue;
+        case 0x201C: word("ldblquote"); continue;
+        case 0x201D: word("rdblquote"); continue;
+        default: break;
+        }
+        const int byte = c >= 0x20 ? encodeWindows1252(c) : -1;
+        if (byte >= 0x80) {
+            hexByte(static_cast<unsigned char>(byte));
+        } else {
+            word("u", c > 32767 ? static_cast<int>(c) - 65536 : static_cast<int>(c));
+            m_body += '?';
+            m_needDelimiter = false;
+        }
+    }
+}
+
+int Writer::fontIndex(const QString &family)
+{
+    const auto it = m_fontIndex.constFind(family);
+    if (it != m_fontIndex.constEnd())
+        return *it;
+    const int index = static_cast<int>(m_fonts.size());
+    m_fonts.append(family);
+    m_fontIndex.insert(family, index);
+    return index;
+}
+
+int Writer::colorIndex(const QColor &color)
+{
+    const QRgb rgb = color.rgb();
+    const auto it = m_colorIndex.constFind(rgb);
+    if (it != m_colorIndex.constEnd())
+        return *it;
+    m_colors.push_back(rgb);
+    const int index = static_cast<int>(m_colors.size());
+    m_colorIndex.insert(rgb, index);
+    return index;
+}
+
+} // namespace
+
+QString formatFamily(const QTextCharFormat &format)
+{
+    const QVariant families = format.property(QTextFormat::FontFamilies);
+    if (families.isValid()) {
+        const QStringList list = families.toStringList();
+        if (!list.isEmpty() && !list.first().isEmpty())
+            return list.first();
+    }
+    return format.property(QTextFormat::FontFamily).toString();
+}
+
+QByteArray RtfWriter::write(const QTextDocument &document)
+{
+    Writer writer(document);
+    return writer.run();
+}
+
+} // namespace rtf

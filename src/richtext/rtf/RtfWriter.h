@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QByteArray>
+
+class QTextCharFormat;
+class QTextDocument;
+class QString;
+
+namespace rtf {
+
+// Writes a document as RTF in the style of RichEdit, the dialect every RTF reader knows:
+// a font and colour table, \pard when paragraph properties change, \par with CR LF, bullets as
+// \pn groups, Windows-1252 bytes as \'hh and other characters as \uN?. Runs of one format are
+// written without a break, so a word typed in one format stands unbroken in the RTF source.
+class RtfWriter
+{
+public:
+    static QByteArray write(const QTextDocument &document);
+};
+
+// The font family a character format names, or an empty string when it names none.
+QString formatFamily(const QTextCharFormat &format);
+
+} // namespace rtf
