@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
@@ -113,9 +114,25 @@ void RtfDocumentBuilder::openTable()
     format.setCellSpacing(0);
     format.setCellPadding(3);
     format.setBorderCollapse(true);
+    // A table is put into the empty paragraph that follows the text before it, and that
+    // paragraph stays behind in front of the table; remove it so no blank line appears.
+    const QTextBlock here = m_cursor.block();
+    const QTextBlock previous = here.previous();
+    bool dropEmptyParagraph = here.length() == 1 && previous.isValid()
+                              && QTextCursor(previous).currentFrame() == m_cursor.currentFrame();
+    if (dropEmptyParagraph) {
+        if (QTextTable *outer = m_cursor.currentTable())
+            dropEmptyParagraph = outer->cellAt(previous.position()) == outer->cellAt(here.position());
+    }
+    const int previousEnd = previous.isValid() ? previous.position() + previous.length() - 1 : 0;
     OpenTable open;
     open.table = m_cursor.insertTable(1, 1, format);
     m_tables.push_back(open);
+    if (dropEmptyParagraph) {
+        QTextCursor join(&m_document);
+        join.setPosition(previousEnd);
+        join.deleteChar();
+    }
 }
 
 void RtfDocumentBuilder::closeTable()

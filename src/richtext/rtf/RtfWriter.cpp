@@ -153,10 +153,6 @@ void Writer::writeFrameItems(QTextFrame::iterator it, int depth, const char *las
         }
         const QTextBlock block = it.currentBlock();
         ++it;
-        // A table always follows a paragraph of its own in the document; when that paragraph is
-        // empty it is the place the table was put, not text, and the RTF gives it no \par.
-        if (block.length() <= 1 && !it.atEnd() && qobject_cast<QTextTable *>(it.currentFrame()))
-            continue;
         writeBlock(block, depth);
         if (it.atEnd()) {
             m_body += lastTerminator;

@@ -1,0 +1,124 @@
+// Whatever bytes come in, the reader gives a document: no crash, no hang, no runaway memory.
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextTable>
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace {
+
+QString readText(const QByteArray &rtf)
+{
+    QTextDocument doc;
+    rtf::RtfReader::read(rtf, doc);
+    return doc.toPlainText();
+}
+
+TEST(RtfRobustness, MalformedInputGivesTheReadableText)
+{
+    struct Case
+    {
+        const char *name;
+        QByteArray rtf;
+        QString text;
+    };
+    const Case cases[] = {
+        {"trailing NUL", QByteArray("{\\rtf1 hello}\0", 14), QStringLiteral("hello")},
+        {"missing closing braces", "{\\rtf1 {\\b bold {\\i both", QStringLiteral("bold both")},
+        {"text after the end", "{\\rtf1 in}} out {more}", QStringLiteral("in")},
+        {"broken hex escape", "{\\rtf1 a\\'zzb\\'4}", QStringLiteral("azzb4")},
+        {"backslash at the end", "{\\rtf1 a\\", QStringLiteral("a")},
+        {"huge parameters", "{\\rtf1\\fs99999999999999\\uc99999999 a\\u99999999999 b}",
+         QStringLiteral("a") + QChar(0xFFFF)},
+        {"negative \\bin", "{\\rtf1 a\\bin-5 b}", QStringLiteral("ab")},
+        {"\\bin longer than the input", "{\\rtf1 a{\\*\\x\\bin999999 }}", QStringLiteral("a")},
+        {"binary data with braces", "{\\rtf1 a{\\*\\x\\bin4 }}{\\}b}", QStringLiteral("ab")},
+        {"unknown destination skipped", "{\\rtf1 a{\\*\\unknown text}b}", QStringLiteral("ab")},
+        {"not RTF at all", "plain words", QString()},
+        {"empty", "", QString()},
+        {"control word too long",
+         "{\\rtf1 " + QByteArray(100, 'a').prepend('\\') + " x}",
+         QString(68, u'a') + QStringLiteral(" x")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(readText(c.rtf), c.text) << c.name;
+}
+
+TEST(RtfRobustness, MillionOpenBracesNeitherOverflowNorHang)
+{
+    QByteArray rtf = "{\\rtf1 start";
+    rtf.append(QByteArray(1000000, '{'));
+    rtf.append("deep");
+    rtf.append(QByteArray(1000000, '}'));
+    rtf.append(" end}");
+    EXPECT_EQ(readText(rtf), QStringLiteral("start end"));
+}
+
+TEST(RtfRobustness, DeepButAllowedNestingKeepsText)
+{
+    QByteArray rtf = "{\\rtf1 ";
+    for (int i = 0; i < 500; ++i)
+        rtf.append("{\\b ");
+    rtf.append("x");
+    rtf.append(QByteArray(500, '}'));
+    rtf.append("y}");
+    EXPECT_EQ(readText(rtf), QStringLiteral("xy"));
+}
+
+TEST(RtfRobustness, WideAndLongTablesKeepEveryCellApart)
+{
+    QByteArray rtf = "{\\rtf1 ";
+    for (int row = 0; row < 3; ++row) {
+        rtf.append("\\trowd\\pard\\intbl ");
+        for (int cell = 0; cell < 100; ++cell)
+            rtf.append("w" + QByteArray::number(cell) + "\\cell ");
+        rtf.append("\\row ");
+    }
+    rtf.append("\\pard end}");
+    QTextDocument doc;
+    rtf::RtfReader::read(rtf, doc);
+    const QString text = doc.toPlainText();
+    // Cells past the column limit share the last cell, separated by tabs: words never touch.
+    for (int cell = 0; cell < 100; ++cell) {
+        const QRegularExpression word(QStringLiteral("(^|\\s)w%1(\\s|$)").arg(cell));
+        EXPECT_EQ(text.count(word), 3) << "cell " << cell;
+    }
+    EXPECT_TRUE(text.endsWith(QStringLiteral("end")));
+}
+
+TEST(RtfRobustness, RandomBytesAndMutationsNeverCrash)
+{
+    const QByteArray seed = "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fcharset128 MS;}"
+                            "{\\f1\\fcharset0 Arial;}}{\\colortbl;\\red1\\green2\\blue3;}"
+                            "\\pard\\intbl\\itap2 a\\nestcell{\\*\\nesttableprops\\nestrow}"
+                            "\\cell\\row{\\pict\\pngblip 89504e47}\\f0\\'82\\'a0\\u-3?\\uc2\\u66 xy"
+                            "{\\*\\pn\\pnlvlblt}\\ls1\\ilvl3{\\field{\\*\\fldinst x}{\\fldrslt y}}\\par}";
+    std::mt19937 rng(12345);
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray input = seed;
+        const int edits = 1 + static_cast<int>(rng() % 12);
+        for (int e = 0; e < edits; ++e) {
+            const int at = static_cast<int>(rng() % static_cast<unsigned>(input.size()));
+            switch (rng() % 3) {
+            case 0: input[at] = static_cast<char>(rng() % 256); break;
+            case 1: input.remove(at, 1 + static_cast<int>(rng() % 8)); break;
+            default: input.insert(at, input.mid(static_cast<int>(rng() % input.size()), 12)); break;
+            }
+            if (input.isEmpty())
+                input = seed;
+        }
+        QTextDocument doc;
+        rtf::RtfReader::read(input, doc);
+        // What was read can always be written and read again.
+        QTextDocument again;
+        rtf::RtfReader::read(rtf::RtfWriter::write(doc), again);
+        ASSERT_EQ(doc.toPlainText(), again.toPlainText()) << input.toStdString();
+    }
+}
+
+} // namespace
