@@ -1,12 +1,14 @@
 #include "TfrmMain.h"
 
 #include "AppError.h"
+#include "Dialogs.h"
 #include "RichTextControl.h"
 
-#include <QMessageBox>
-
-TfrmMain::TfrmMain(QWidget *parent)
-    : QMainWindow(parent), m_reEdit(new RichTextControl(this)), m_reEditor(new RichTextControl(this))
+TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent),
+      m_dialogs(dialogs),
+      m_reEdit(new RichTextControl(this)),
+      m_reEditor(new RichTextControl(this))
 {
     setWindowTitle(QStringLiteral("Mindquill v2.0 - Prime"));
     setGeometry(328, 105, 1019, 675);
@@ -27,6 +29,6 @@ void TfrmMain::openFromCommandLine(const QString &path)
     try {
         m_reEdit->loadFromFile(path);
     } catch (const AppError &error) {
-        QMessageBox::critical(this, windowTitle(), error.message());
+        m_dialogs.showError(this, error.message());
     }
 }

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class Dialogs;
 class RichTextControl;
 
 // The main window: the note editor reEdit fills it; reEditor is the hidden scratch control that
@@ -10,7 +11,7 @@ class TfrmMain : public QMainWindow
 {
     Q_OBJECT
 public:
-    explicit TfrmMain(QWidget *parent = nullptr);
+    explicit TfrmMain(Dialogs &dialogs, QWidget *parent = nullptr);
 
     RichTextControl *reEdit() const { return m_reEdit; }
     RichTextControl *reEditor() const { return m_reEditor; }
@@ -19,6 +20,7 @@ public:
     void openFromCommandLine(const QString &path);
 
 private:
+    Dialogs &m_dialogs;
     RichTextControl *m_reEdit;
     RichTextControl *m_reEditor;
 };

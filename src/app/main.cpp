@@ -1,3 +1,4 @@
+#include "Dialogs.h"
 #include "TfrmMain.h"
 
 #include <QApplication>
@@ -6,7 +7,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MindquillPrime"));
-    TfrmMain window;
+    QtDialogs dialogs;
+    TfrmMain window(dialogs);
     window.show();
     const QStringList arguments = QApplication::arguments();
     if (arguments.size() > 1)
