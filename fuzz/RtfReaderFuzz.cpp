@@ -33,6 +33,13 @@ void addDictionaryFlag(int *argc, char ***argv)
 
 } // namespace
 
+// The build lets UndefinedBehaviorSanitizer report and go on; here a report must stop the run so
+// that libFuzzer keeps the input (UBSAN_OPTIONS still overrides this).
+extern "C" const char *__ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     addDictionaryFlag(argc, argv);

@@ -1,5 +1,8 @@
 // mqnote: the command-line companion of Mindquill Prime. It reads files as the editor would.
 #include "AppError.h"
+#include "NotebookCommands.h"
+#include "NotebookXml.h"
+#include "Output.h"
 #include "RichTextFile.h"
 #include "RtfWriter.h"
 
@@ -14,14 +17,14 @@ namespace {
 int usage()
 {
     std::fputs("usage: mqnote rtf2text FILE.rtf\n"
-               "       mqnote rtf-normalize FILE.rtf\n",
+               "       mqnote rtf-normalize FILE.rtf\n"
+               "       mqnote tree FILE\n"
+               "       mqnote cat FILE ID [--rtf]\n"
+               "       mqnote tasks FILE ID\n"
+               "       mqnote picture FILE ID OUT\n"
+               "       mqnote info FILE\n",
                stderr);
     return 2;
-}
-
-void writeOut(const QByteArray &bytes)
-{
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
 
 // The document as the editor holds it after loading the file.
@@ -46,6 +49,17 @@ int run(const QStringList &args)
             writeOut(rtf::RtfWriter::write(document));
         return 0;
     }
+    const qsizetype n = args.size();
+    if (command == QLatin1String("tree") && n == 3)
+        return NotebookCommands::tree(args.at(2));
+    if (command == QLatin1String("info") && n == 3)
+        return NotebookCommands::info(args.at(2));
+    if (command == QLatin1String("cat") && (n == 4 || (n == 5 && args.at(4) == QLatin1String("--rtf"))))
+        return NotebookCommands::cat(args.at(2), Xml::toInt(args.at(3)), n == 5);
+    if (command == QLatin1String("tasks") && n == 4)
+        return NotebookCommands::tasks(args.at(2), Xml::toInt(args.at(3)));
+    if (command == QLatin1String("picture") && n == 5)
+        return NotebookCommands::picture(args.at(2), Xml::toInt(args.at(3)), args.at(4));
     return usage();
 }
 

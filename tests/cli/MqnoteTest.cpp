@@ -49,7 +49,7 @@ TEST(Mqnote, RtfNormalizeWritesWhatTheWriterWrites)
     const ProcessResult first = mqnote({QStringLiteral("rtf-normalize"), path});
     ASSERT_EQ(first.exitCode, 0);
     EXPECT_TRUE(first.out.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0")) << first.out.toStdString();
-    EXPECT_TRUE(first.out.contains("\\fs20 x \\i y}")) << first.out.toStdString();
+    EXPECT_TRUE(first.out.contains("\\fs20 x \\i y\\par\r\n}")) << first.out.toStdString();
     // Normalising twice changes nothing more.
     const QString again = writeFile(dir, QStringLiteral("again.rtf"), first.out);
     EXPECT_EQ(mqnote({QStringLiteral("rtf-normalize"), again}).out, first.out);

@@ -41,7 +41,7 @@ TEST(RtfWriter, WritesRichEditHeaderAndParagraphs)
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033"
                                "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"))
             << rtf.toStdString();
-    EXPECT_TRUE(rtf.contains("\\viewkind4\\uc1 \r\n\\pard\\f0\\fs24 one\\par\r\ntwo}"))
+    EXPECT_TRUE(rtf.endsWith("\\viewkind4\\uc1 \r\n\\pard\\f0\\fs24 one\\par\r\ntwo\\par\r\n}\r\n"))
             << rtf.toStdString();
     EXPECT_FALSE(rtf.contains("{\\colortbl")) << "no colour table without colours";
 }

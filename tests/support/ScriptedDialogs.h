@@ -2,13 +2,56 @@
 
 #include "Dialogs.h"
 
+#include <QQueue>
+#include <optional>
 #include <QStringList>
 
-// Dialogs for tests: records what the program showed instead of opening windows.
+// Dialogs for tests: answers come from queues filled by the test, and everything shown is
+// recorded. An unexpected question (an empty queue) fails the test instead of blocking it.
 class ScriptedDialogs : public Dialogs
 {
 public:
     void showError(QWidget *, const QString &message) override { errors.append(message); }
+    void showMessage(QWidget *, const QString &message) override { messages.append(message); }
+    bool askYesNo(QWidget *, const QString &question) override
+    {
+        questions.append(question);
+        return take(yesNoAnswers, QStringLiteral("a Yes/No answer"));
+    }
+    QString inputBox(QWidget *, const QString &prompt, const QString &defaultText) override
+    {
+        prompts.append(prompt);
+        std::optional<QString> answer = take(inputAnswers, QStringLiteral("an input answer"));
+        return answer ? *answer : defaultText; // nullopt stands for Cancel
+    }
+    QString openFileName(QWidget *, const QString &title, const QString &filter) override
+    {
+        fileDialogs.append(title + u'|' + filter);
+        return take(fileAnswers, QStringLiteral("an open file answer"));
+    }
+    QString saveFileName(QWidget *, const QString &title, const QString &filter,
+                         const QString &suffix) override
+    {
+        fileDialogs.append(title + u'|' + filter + u'|' + suffix);
+        return take(fileAnswers, QStringLiteral("a save file answer"));
+    }
+    int chooseIcon(QWidget *) override { return take(iconAnswers, QStringLiteral("an icon")); }
 
-    QStringList errors;
+    QStringList errors, messages, questions, prompts, fileDialogs;
+    QQueue<bool> yesNoAnswers;
+    QQueue<std::optional<QString>> inputAnswers;
+    QQueue<QString> fileAnswers;
+    QQueue<int> iconAnswers;
+    QStringList unexpected;
+
+private:
+    template<typename T>
+    T take(QQueue<T> &queue, const QString &what)
+    {
+        if (queue.isEmpty()) {
+            unexpected.append(what);
+            return T{};
+        }
+        return queue.dequeue();
+    }
 };

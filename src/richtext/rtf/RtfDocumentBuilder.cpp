@@ -18,18 +18,32 @@ RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document)
     m_cursor.movePosition(QTextCursor::End);
 }
 
-void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &format)
+QUrl RtfDocumentBuilder::originalBytesUrl(const QString &imageName)
 {
+    return QUrl(imageName + QStringLiteral("/original"));
+}
+
+// Makes the paragraph a paragraph mark promised and moves into the cell content belongs to.
+void RtfDocumentBuilder::beginContent()
+{
+    if (m_paragraphPending) {
+        m_paragraphPending = false;
+        m_cursor.insertBlock(QTextBlockFormat(), m_pendingMark);
+    }
     if (!m_tables.empty())
         moveToPendingCell(m_tables.back());
+}
+
+void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &format)
+{
+    beginContent();
     m_cursor.insertText(text, format);
 }
 
 void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark,
                                       const RtfListRequest &list, bool startNew)
 {
-    if (!m_tables.empty())
-        moveToPendingCell(m_tables.back());
+    beginContent();
     m_cursor.setBlockFormat(block);
     m_cursor.setBlockCharFormat(mark);
     if (list.key != 0) {
@@ -46,8 +60,10 @@ void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &block, const QText
         }
     }
     m_lastListKey = list.key;
-    if (startNew)
-        m_cursor.insertBlock(QTextBlockFormat(), mark);
+    if (startNew) {
+        m_paragraphPending = true;
+        m_pendingMark = mark;
+    }
 }
 
 void RtfDocumentBuilder::insertPicture(const QByteArray &bytes, double widthPoints,
@@ -56,13 +72,12 @@ void RtfDocumentBuilder::insertPicture(const QByteArray &bytes, double widthPoin
     QImage image = QImage::fromData(bytes);
     if (image.isNull())
         return; // a picture we cannot decode is left out rather than shown as garbage
-    if (!m_tables.empty())
-        moveToPendingCell(m_tables.back());
+    beginContent();
     const QString name = QStringLiteral("rtfimage://%1").arg(++m_pictureCount);
     const QUrl url(name);
     m_document.addResource(QTextDocument::ImageResource, url, image);
     // Keep the original bytes so that saving writes the picture as it came in.
-    m_document.addResource(QTextDocument::UserResource, url, bytes);
+    m_document.addResource(QTextDocument::UserResource, originalBytesUrl(name), bytes);
     QTextImageFormat imageFormat;
     imageFormat.merge(format);
     imageFormat.setName(name);
@@ -79,6 +94,10 @@ void RtfDocumentBuilder::setTableDepth(int depth)
     depth = std::clamp(depth, 0, kMaxTableDepth);
     while (static_cast<int>(m_tables.size()) > depth)
         closeTable();
+    if (static_cast<int>(m_tables.size()) < depth && m_paragraphPending) {
+        m_paragraphPending = false;
+        m_cursor.insertBlock(QTextBlockFormat(), m_pendingMark);
+    }
     while (static_cast<int>(m_tables.size()) < depth) {
         if (!m_tables.empty())
             moveToPendingCell(m_tables.back());
@@ -140,6 +159,7 @@ void RtfDocumentBuilder::closeTable()
     QTextTable *table = m_tables.back().table;
     m_tables.pop_back();
     m_cursor.setPosition(table->lastPosition() + 1);
+    m_paragraphPending = false; // a paragraph promised inside the table ends with it
 }
 
 // Cells follow each other in the document, row by row, and the cursor always stands at the end

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <QTextCursor>
 #include <QTextListFormat>
+#include <QUrl>
 
 #include <vector>
 
@@ -29,10 +31,15 @@ public:
     explicit RtfDocumentBuilder(QTextDocument &document);
 
     void insertText(const QString &text, const QTextCharFormat &format);
-    // Ends the current paragraph: gives it its formats and list, then starts a new one unless
-    // startNew is false (the last paragraph of a cell or of the document).
+    // Ends the current paragraph: gives it its formats and list. With startNew a new paragraph
+    // follows, made once something comes to stand in it: a paragraph mark ends its paragraph,
+    // so a document ending in \par has no empty paragraph after it.
     void endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark,
                       const RtfListRequest &list, bool startNew);
+    // True after a paragraph mark that nothing has followed yet.
+    bool paragraphPending() const { return m_paragraphPending; }
+    // The URL under which a picture's original bytes are kept, beside the decoded image.
+    static QUrl originalBytesUrl(const QString &imageName);
     // Inserts a picture given as PNG, JPEG or BMP bytes, sized in points (0 = natural size).
     void insertPicture(const QByteArray &bytes, double widthPoints, double heightPoints,
                        const QTextCharFormat &format);
@@ -55,6 +62,7 @@ private:
         bool cellEnded = false;
         bool rowEnded = false;
     };
+    void beginContent();
     void openTable();
     void closeTable();
     void moveToPendingCell(OpenTable &open);
@@ -62,8 +70,12 @@ private:
     QTextDocument &m_document;
     QTextCursor m_cursor;
     std::vector<OpenTable> m_tables;
-    QHash<quint64, QTextList *> m_lists;
+    // Qt deletes a list when its last paragraph leaves it (an empty paragraph merged away, a
+    // block format set again), so the pointers are guarded: a deleted list reads as none.
+    QHash<quint64, QPointer<QTextList>> m_lists;
     quint64 m_lastListKey = 0;
+    bool m_paragraphPending = false;
+    QTextCharFormat m_pendingMark;
     int m_pictureCount = 0;
 };
 

@@ -209,7 +209,9 @@ void RtfParser::run()
     while (m_stack.size() > 1)
         closeGroup();
     flushText();
-    endParagraph(false, state().para.tableDepth);
+    // The last paragraph gets its formats here unless a paragraph mark already ended it.
+    if (!m_builder.paragraphPending())
+        endParagraph(false, state().para.tableDepth);
 }
 
 void RtfParser::openGroup()

@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "RtfCodePage.h"
+#include "RtfDocumentBuilder.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -107,7 +108,7 @@ private:
 QByteArray Writer::run()
 {
     m_body.reserve(static_cast<size_t>(m_document.characterCount()) * 2 + 256);
-    writeFrameItems(m_document.rootFrame()->begin(), 0, "");
+    writeFrameItems(m_document.rootFrame()->begin(), 0, "\\par\r\n");
 
     std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i) {
@@ -139,7 +140,8 @@ QByteArray Writer::run()
 }
 
 // Writes the blocks and tables of a frame. Every block but the last ends with \par; the last one
-// ends with lastTerminator (nothing for the document, \cell or \nestcell for a table cell).
+// ends with lastTerminator (\par for the document, as RichEdit ends its final paragraph too;
+// \cell or \nestcell for a table cell).
 void Writer::writeFrameItems(QTextFrame::iterator it, int depth, const char *lastTerminator)
 {
     while (!it.atEnd()) {
@@ -302,7 +304,10 @@ void Writer::writeFragment(const QTextFragment &fragment)
 void Writer::writePicture(const QTextImageFormat &format)
 {
     const QUrl url(format.name());
-    QByteArray bytes = m_document.resource(QTextDocument::UserResource, url).toByteArray();
+    QByteArray bytes = m_document
+                              .resource(QTextDocument::UserResource,
+                                        RtfDocumentBuilder::originalBytesUrl(format.name()))
+                              .toByteArray();
     const bool jpeg = bytes.startsWith("\xFF\xD8");
     if (!jpeg && !bytes.startsWith("\x89PNG")) {
         const QVariant resource = m_document.resource(QTextDocument::ImageResource, url);

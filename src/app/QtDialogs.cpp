@@ -1,0 +1,57 @@
+#include "QtDialogs.h"
+
+#include "TfrmIcons.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+void QtDialogs::showError(QWidget *parent, const QString &message)
+{
+    QMessageBox::critical(parent, kProductCaption, message);
+}
+
+void QtDialogs::showMessage(QWidget *parent, const QString &message)
+{
+    QMessageBox::information(parent, kProductCaption, message);
+}
+
+bool QtDialogs::askYesNo(QWidget *parent, const QString &question)
+{
+    return QMessageBox::question(parent, kProductCaption, question,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
+           == QMessageBox::Yes;
+}
+
+QString QtDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &defaultText)
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(parent, kProductCaption, prompt, QLineEdit::Normal,
+                                               defaultText, &ok);
+    return ok ? text : defaultText;
+}
+
+QString QtDialogs::openFileName(QWidget *parent, const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+}
+
+QString QtDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                const QString &defaultSuffix)
+{
+    QFileDialog dialog(parent, title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().first();
+}
+
+int QtDialogs::chooseIcon(QWidget *parent)
+{
+    TfrmIcons picker(parent);
+    if (picker.exec() != QDialog::Accepted)
+        return -1;
+    return picker.selectedIconIndex();
+}

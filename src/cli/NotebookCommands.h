@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QStringList>
+
+// mqnote's read-only notebook commands. Each returns the process exit code; output goes to
+// standard output, errors are thrown as AppError.
+namespace NotebookCommands {
+
+int tree(const QString &file);
+int cat(const QString &file, int nodeId, bool rawRtf);
+int tasks(const QString &file, int nodeId);
+int picture(const QString &file, int nodeId, const QString &out);
+int info(const QString &file);
+
+} // namespace NotebookCommands

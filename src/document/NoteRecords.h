@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class NotebookXml;
+
+// A row of a note's task list: the caption, the check box and the five texts after it
+// (start, due, priority, notes, timer), as the list displays them.
+struct TaskRecord
+{
+    bool checked = false;
+    QString caption;
+    QStringList subItems;
+    bool operator==(const TaskRecord &) const = default;
+};
+
+// The "Settings" + id record as written.
+struct NoteSettingsRecord
+{
+    int pageIndex = 0;
+    int colCount = 0;
+    int rowCount = 0;
+    int taskCount = 0;
+    QString editor;
+    int treeWidth = 0;
+};
+
+// The four records each note keeps under the root: "Note", "Picture", "Settings" and "Task",
+// each followed by the node id in decimal.
+namespace NoteRecords {
+
+QString name(const char *prefix, int nodeId);
+
+void writeNote(NotebookXml &xml, int nodeId, const QByteArray &rtf);
+void writePicture(NotebookXml &xml, int nodeId, const QByteArray &jpeg);
+void writeSettings(NotebookXml &xml, int nodeId, const NoteSettingsRecord &settings);
+void writeTasks(NotebookXml &xml, int nodeId, const QList<TaskRecord> &tasks);
+
+// The note's RTF bytes; none when there is no "Note" record or its text is empty.
+std::optional<QByteArray> readNote(const NotebookXml &xml, int nodeId);
+// The picture bytes (possibly empty); none when there is no "Picture" record.
+std::optional<QByteArray> readPicture(const NotebookXml &xml, int nodeId);
+// The task rows: positions 0 to count − 1 that exist, in order. Elements with fewer than three
+// attributes are an older form that gets today's date twice and a zero timer; without "Time" the
+// timer is zero; a missing attribute ends that row's texts where it is missing.
+QList<TaskRecord> readTasks(const NotebookXml &xml, int nodeId, int count, const QString &today);
+
+} // namespace NoteRecords

@@ -1,0 +1,108 @@
+#include "TreeCommands.h"
+
+#include "Dialogs.h"
+#include "ImageView.h"
+#include "NoteEditors.h"
+#include "Notebook.h"
+#include "RichTextControl.h"
+#include "TaskListView.h"
+
+#include <QTreeWidget>
+
+TreeCommands::TreeCommands(Notebook &notebook, QTreeWidget &tree, NoteEditors &editors,
+                           Dialogs &dialogs)
+    : m_notebook(notebook), m_tree(tree), m_editors(editors), m_dialogs(dialogs)
+{
+}
+
+void TreeCommands::ToolButton3Click()
+{
+    addNote(true);
+}
+
+void TreeCommands::ToolButton5Click()
+{
+    addNote(false);
+}
+
+// A new note starts with empty editors, whether it is a child or a top-level note; a child's
+// text starts with first indent 0, a top-level note's with the usual 5.
+void TreeCommands::addNote(bool asChild)
+{
+    Notebook &nb = m_notebook;
+    const QString title
+        = m_dialogs.inputBox(&nb.window(), QStringLiteral("Enter Name For Note"), QString());
+    if (!title.isEmpty()) {
+        nb.FChanged = true;
+        if (nb.FCurrentNodeId != -1)
+            nb.SaveCurrentNode();
+        ++nb.FNextNodeId;
+        QTreeWidgetItem *parent = asChild ? nb.selectedNode() : nullptr;
+        QTreeWidgetItem *item = nb.addNode(parent, title, nb.FNextNodeId, -1);
+        nb.FCurrentNodeId = nb.FNextNodeId;
+
+        m_editors.taskList().clearTasks();
+        m_editors.forgetShownTask();
+        m_editors.clearSheet();
+        m_editors.picture().clearPicture();
+        m_editors.setPageIndex(0);
+        RichTextControl &text = m_editors.richText();
+        text.clearContent();
+        text.applyDefaultFormat(asChild ? 0 : 5);
+
+        m_tree.setCurrentItem(item);
+        nb.LoadSelectedNode();
+    }
+    if (nb.FCurrentNodeId != -1)
+        nb.SaveCurrentNode();
+    nb.tvNotesMasterChange();
+}
+
+bool TreeCommands::branchHoldsNoteOnShow(const QTreeWidgetItem *branch) const
+{
+    if (Notebook::nodeId(branch) == m_notebook.FCurrentNodeId)
+        return true;
+    for (int i = 0; i < branch->childCount(); ++i) {
+        if (branchHoldsNoteOnShow(branch->child(i)))
+            return true;
+    }
+    return false;
+}
+
+void TreeCommands::ToolButton7Click()
+{
+    Notebook &nb = m_notebook;
+    if (QTreeWidgetItem *selected = nb.selectedNode()) {
+        nb.FChanged = true;
+        // The note on show goes with its node: nothing may be stored under a removed id.
+        if (nb.FCurrentNodeId != -1 && branchHoldsNoteOnShow(selected))
+            nb.dropNoteOnShow();
+        delete selected;
+    }
+    nb.tvNotesMasterChange();
+}
+
+void TreeCommands::ToolButton8Click()
+{
+    Notebook &nb = m_notebook;
+    if (QTreeWidgetItem *selected = nb.selectedNode()) {
+        const QString title
+            = m_dialogs.inputBox(&nb.window(), QStringLiteral("Enter Name"), selected->text(0));
+        if (!title.isEmpty()) {
+            nb.FChanged = true;
+            selected->setText(0, title);
+            selected->setToolTip(0, title);
+        }
+    }
+    nb.tvNotesMasterChange();
+}
+
+void TreeCommands::ToolButton16Click()
+{
+    Notebook &nb = m_notebook;
+    if (QTreeWidgetItem *selected = nb.selectedNode()) {
+        const int icon = m_dialogs.chooseIcon(&nb.window());
+        if (icon >= 0)
+            Notebook::setIconIndex(selected, icon);
+    }
+}

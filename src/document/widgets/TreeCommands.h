@@ -1,0 +1,29 @@
+#pragma once
+
+class Dialogs;
+class NoteEditors;
+class Notebook;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// The commands that shape the note tree: Add, Add Root, Delete, Edit Title and Change Icon.
+class TreeCommands
+{
+public:
+    TreeCommands(Notebook &notebook, QTreeWidget &tree, NoteEditors &editors, Dialogs &dialogs);
+
+    void ToolButton3Click(); // Add: a child of the selected note
+    void ToolButton5Click(); // Add Root
+    void ToolButton7Click(); // Delete
+    void ToolButton8Click(); // Edit Title
+    void ToolButton16Click(); // Change Icon
+
+private:
+    void addNote(bool asChild);
+    bool branchHoldsNoteOnShow(const QTreeWidgetItem *branch) const;
+
+    Notebook &m_notebook;
+    QTreeWidget &m_tree;
+    NoteEditors &m_editors;
+    Dialogs &m_dialogs;
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Every modal interaction of the program goes through this interface, so that tests answer from
+// a script instead of waiting on a real window. Captions are the product caption unless given.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    // The application's error message box.
+    virtual void showError(QWidget *parent, const QString &message) = 0;
+    // A message with an OK button.
+    virtual void showMessage(QWidget *parent, const QString &message) = 0;
+    // A Yes/No question with the question icon; true for Yes.
+    virtual bool askYesNo(QWidget *parent, const QString &question) = 0;
+    // A one-line input box; returns defaultText when the user cancels.
+    virtual QString inputBox(QWidget *parent, const QString &prompt, const QString &defaultText) = 0;
+    // File dialogs; an empty string when the user cancels. filter uses Qt's "Name (*.ext)" form.
+    virtual QString openFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
+    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
+                                 const QString &defaultSuffix) = 0;
+    // The tree icon picker; the chosen icon index, or -1 when it was closed without a choice.
+    virtual int chooseIcon(QWidget *parent) = 0;
+};
+
+inline const QString kProductCaption = QStringLiteral("Mindquill v2.0 - Prime");
