@@ -178,11 +178,18 @@ void TfrmMain::buildMenus()
         action->setToolTip(action->text().remove(u'&'));
         m_treeToolBar->addAction(action);
     }
-    action(QStringLiteral("ToolButton3"))->setIcon(QIcon::fromTheme(QStringLiteral("list-add"), TreeIcons::icon(1)));
-    action(QStringLiteral("ToolButton5"))->setIcon(QIcon::fromTheme(QStringLiteral("folder-new"), TreeIcons::icon(0)));
-    action(QStringLiteral("ToolButton7"))->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete"), TreeIcons::icon(4)));
-    action(QStringLiteral("ToolButton8"))->setIcon(QIcon::fromTheme(QStringLiteral("document-edit"), TreeIcons::icon(21)));
-    action(QStringLiteral("ToolButton16"))->setIcon(QIcon::fromTheme(QStringLiteral("insert-image"), TreeIcons::icon(3)));
+    // Theme icons where the desktop has them; otherwise pictures from the tree's own icon set.
+    const std::pair<const char *, std::pair<const char *, int>> icons[] = {
+        {"ToolButton3", {"document-new", TreeIcons::Note}},
+        {"ToolButton5", {"folder-new", TreeIcons::Folder}},
+        {"ToolButton7", {"edit-delete", 35}},   // red cross
+        {"ToolButton8", {"document-edit", 144}}, // blue pencil
+        {"ToolButton16", {"insert-image", 4}},  // orange star
+    };
+    for (const auto &[name, icon] : icons)
+        action(QString::fromLatin1(name))
+                ->setIcon(QIcon::fromTheme(QString::fromLatin1(icon.first),
+                                           TreeIcons::icon(icon.second)));
 }
 
 QAction *TfrmMain::action(const QString &objectName) const

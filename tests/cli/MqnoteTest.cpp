@@ -1,4 +1,9 @@
 // mqnote reads files as the editor does and reports failures in one line with exit code 1.
+#include "NoteRecords.h"
+#include "NotebookFile.h"
+#include "NotebookXml.h"
+#include "TreeRecords.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -74,6 +79,83 @@ TEST(Mqnote, FailuresGiveOneLineAndExitCode)
         EXPECT_TRUE(run.out.isEmpty());
         if (c.exitCode == 1)
             EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+}
+
+// A small notebook: Home (with a child Kitchen) and Work; Kitchen has text, a picture and tasks.
+QString writeNotebook(QTemporaryDir &dir)
+{
+    NotebookXml xml;
+    TreeRecords::write(xml, 9,
+                       {{QStringLiteral("Home"), 0, 1, -1, 0},
+                        {QStringLiteral("Kitchen"), 1, 2, 2, 1},
+                        {QStringLiteral("Work"), 0, 3, 40, 0}});
+    NoteRecords::writeNote(xml, 2, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Pots \\b and\\b0  pans\\par}");
+    NoteRecords::writePicture(xml, 2, QByteArray("\xFF\xD8\xFF picture bytes"));
+    NoteRecords::writePicture(xml, 3, QByteArray());
+    NoteRecords::writeSettings(xml, 2, {3, 27, 101, 2, QStringLiteral("ann"), 200});
+    NoteRecords::writeTasks(xml, 2,
+                            {{true, QStringLiteral("Wash up"),
+                              {QStringLiteral("01/01/2026"), QStringLiteral("02/01/2026"),
+                               QStringLiteral("High"), QStringLiteral("now"), QStringLiteral("5")}},
+                             {false, QStringLiteral("Dry"),
+                              {QString(), QString(), QString(), QString(), QStringLiteral("0")}}});
+    const QString path = dir.filePath(QStringLiteral("n.mqdPrime"));
+    NotebookFile::save(path, xml);
+    return path;
+}
+
+TEST(Mqnote, NotebookCommandsPrintWhatTheWindowWouldShow)
+{
+    QTemporaryDir dir;
+    const QString file = writeNotebook(dir);
+    const QString out = dir.filePath(QStringLiteral("picture.jpg"));
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        QByteArray output;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("tree"), file}, 0, "0\t1\t0\tHome\n1\t2\t1\tKitchen\n0\t3\t40\tWork\n"},
+        {{QStringLiteral("cat"), file, QStringLiteral("2")}, 0, "Pots and pans\n"},
+        {{QStringLiteral("cat"), file, QStringLiteral("2"), QStringLiteral("--rtf")}, 0,
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Pots \\b and\\b0  pans\\par}"},
+        {{QStringLiteral("cat"), file, QStringLiteral("1")}, 0, ""},
+        {{QStringLiteral("tasks"), file, QStringLiteral("2")}, 0,
+         "1\tWash up\t01/01/2026\t02/01/2026\tHigh\tnow\t5\n0\tDry\t\t\t\t\t0\n"},
+        {{QStringLiteral("tasks"), file, QStringLiteral("3")}, 0, ""},
+        {{QStringLiteral("picture"), file, QStringLiteral("2"), out}, 0, ""},
+        {{QStringLiteral("picture"), file, QStringLiteral("3"), out}, 3, ""},
+        {{QStringLiteral("picture"), file, QStringLiteral("1"), out}, 3, ""},
+    };
+    for (const Case &c : cases) {
+        const ProcessResult run = mqnote(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.out, c.output) << c.arguments.join(u' ').toStdString();
+    }
+    QFile picture(out);
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(picture.readAll(), QByteArray("\xFF\xD8\xFF picture bytes"));
+
+    const ProcessResult info = mqnote({QStringLiteral("info"), file});
+    EXPECT_EQ(info.exitCode, 0);
+    EXPECT_TRUE(info.out.startsWith("nodes\t3\nIDX\t9\nLastPage\t\nrecords\t5\n")) << info.out.data();
+}
+
+TEST(Mqnote, BrokenNotebooksGiveOneLineErrors)
+{
+    QTemporaryDir dir;
+    const QString notZlib = writeFile(dir, QStringLiteral("bad.mqdPrime"), "plain text");
+    const QString file = writeNotebook(dir);
+    for (const QStringList &arguments :
+         {QStringList{QStringLiteral("tree"), notZlib}, QStringList{QStringLiteral("info"), notZlib},
+          QStringList{QStringLiteral("cat"), file, QStringLiteral("two")},
+          QStringList{QStringLiteral("tasks"), dir.filePath(QStringLiteral("none")), QStringLiteral("1")}}) {
+        const ProcessResult run = mqnote(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
     }
 }
 
