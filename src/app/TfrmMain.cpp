@@ -221,7 +221,14 @@ void TfrmMain::Timer1Timer()
 
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
-    runCommand([this] { m_notebook->AskSaveFirst(); });
+    // When the user asked to save and saving failed, the window stays open: nothing is lost.
+    try {
+        m_notebook->AskSaveFirst();
+    } catch (const AppError &error) {
+        m_dialogs.showError(this, error.message());
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

@@ -364,6 +364,16 @@ TEST_F(NotebookWindow, SaveErrorsAreReportedAndNothingIsLost)
     EXPECT_EQ(dialogs.errors.size(), 1);
     EXPECT_EQ(readFile(file), before);
     dialogs.errors.clear();
+
+    // Closing with a save that fails keeps the window, and so the notebook, open.
+    nb().FFileName = folder;
+    nb().FChanged = true;
+    dialogs.yesNoAnswers.enqueue(true);
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    dialogs.errors.clear();
+    nb().FChanged = false;
 }
 
 } // namespace
