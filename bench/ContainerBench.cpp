@@ -2,7 +2,10 @@
 // JPEG-like bytes, built in memory the same way on every run), next to plain zlib measured in
 // the same run: level-9 compress2 on one thread, and streaming inflate into a growing buffer. Then
 // Base64 decoding and encoding next to Qt's. Each figure is the best of a few runs, since the
-// cores are shared. Prints figures and ratios; never fails.
+// cores are shared. Our large buffers ask for transparent huge pages, the floors' buffers get 4 KB
+// pages, whose faults on fresh memory can cost more than the work itself; to give every buffer
+// huge pages, run with GLIBC_TUNABLES=glibc.malloc.hugetlb=1. Prints figures and ratios; never
+// fails.
 
 #include "Base64.h"
 #include "NotebookContainer.h"
@@ -213,7 +216,8 @@ int main()
     const double brokenTime = bestOf(5, [&] { brokenDecoded = Base64::decode(brokenText); });
     const double qtBrokenTime
         = bestOf(3, [&] { qtBrokenDecoded = QByteArray::fromBase64(brokenText); });
-    // Floor: a copy into a new buffer of the decoded size, which pays the same page faults.
+    // Floor: a copy into a new buffer of the decoded size, which pays the page faults of fresh
+    // memory.
     QByteArray copy;
     const double copyTime = bestOf(5, [&] { copy = QByteArray(bytes.constData(), bytes.size()); });
     const double encodeTime = bestOf(5, [&] { encoded = Base64::encode(bytes); });
@@ -233,9 +237,9 @@ int main()
     std::printf("encode:                    ours %6.0f MB/s   QByteArray::toBase64   %6.0f MB/s   "
                 "%.1f x\n",
                 rate(text, encodeTime), rate(text, qtEncodeTime), qtEncodeTime / encodeTime);
-    std::printf("floor: copying the decoded bytes into a new buffer takes %.0f%% of our decoding "
-                "time\n",
-                100 * copyTime / decodeTime);
+    std::printf("floor: a plain copy of the decoded bytes into a new QByteArray: %6.0f MB/s of "
+                "text\n",
+                rate(text, copyTime));
     std::printf("results %s\n", same ? "identical" : "DIFFERENT");
     return 0;
 }

@@ -38,8 +38,7 @@ public:
     }
     int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
     bool chance(int percent) { return below(100) < percent; }
-    template<typename T, size_t N>
-    const T &pick(const T (&items)[N])
+    template<typename T, size_t N> const T &pick(const T (&items)[N])
     {
         return items[below(static_cast<int>(N))];
     }
@@ -70,20 +69,22 @@ struct Script
     std::vector<Paragraph> paragraphs;
 };
 
-const char *const kWords[] = {
-        "the", "note", "meeting", "agenda", "project", "budget", "review", "draft", "and", "of",
-        "to", "in", "for", "with", "on", "deadline", "schedule", "client", "report", "summary",
-        "action", "item", "follow", "up", "question", "answer", "idea", "plan", "list", "task",
-        "important", "remember", "call", "email", "Monday", "Friday", "quarterly", "figures",
-        "a", "is", "was", "will", "be", "by", "this", "that", "from", "we", "they", "it"};
-const char *const kUnicodeWords[] = {
-        "café", "naïve", "façade", "crème brûlée", "Ångström", "Müller", "señor", "Łódź",
-        "Dvořák", "Zürich", "Привет", "заметки", "документ", "Москва", "日本語", "漢字",
-        "中文笔记", "東京", "한국어", "“quoted”", "‘single’", "it’s", "— dash", "…", "€ 12,50",
-        "naïveté", "Ελληνικά"};
+const char *const kWords[]
+    = {"the",      "note",   "meeting", "agenda",  "project",   "budget",  "review",    "draft",
+       "and",      "of",     "to",      "in",      "for",       "with",    "on",        "deadline",
+       "schedule", "client", "report",  "summary", "action",    "item",    "follow",    "up",
+       "question", "answer", "idea",    "plan",    "list",      "task",    "important", "remember",
+       "call",     "email",  "Monday",  "Friday",  "quarterly", "figures", "a",         "is",
+       "was",      "will",   "be",      "by",      "this",      "that",    "from",      "we",
+       "they",     "it"};
+const char *const kUnicodeWords[]
+    = {"café",   "naïve",  "façade",   "crème brûlée", "Ångström", "Müller",   "señor",
+       "Łódź",   "Dvořák", "Zürich",   "Привет",       "заметки",  "документ", "Москва",
+       "日本語", "漢字",   "中文笔记", "東京",         "한국어",   "“quoted”", "‘single’",
+       "it’s",   "— dash", "…",        "€ 12,50",      "naïveté",  "Ελληνικά"};
 const char *const kEmoji = "🙂";
-const char *const kFamilies[] = {"Arial", "Times New Roman", "Courier New", "Verdana", "Georgia",
-                                 "Calibri"};
+const char *const kFamilies[]
+    = {"Arial", "Times New Roman", "Courier New", "Verdana", "Georgia", "Calibri"};
 const double kSizes[] = {9, 10, 11, 12, 12, 12, 14, 16, 18, 24};
 const QRgb kColors[] = {0x000000, 0xC00000, 0x0070C0, 0x00B050, 0x7030A0, 0xFF6600, 0x808080};
 const QRgb kBackgrounds[] = {0xFFFF00, 0xC6EFCE, 0xFFEB9C, 0xDDEBF7};
@@ -133,8 +134,8 @@ QString makeRunText(Random &random, int words)
 Paragraph makeParagraph(Random &random, int wordCount, int formatCount)
 {
     Paragraph paragraph;
-    static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight,
-                                               Qt::AlignJustify};
+    static constexpr Qt::Alignment kAlign[]
+        = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight, Qt::AlignJustify};
     const int a = random.below(10);
     paragraph.block.setAlignment(kAlign[a < 7 ? 0 : a - 6]);
     if (random.chance(25))
@@ -148,8 +149,8 @@ Paragraph makeParagraph(Random &random, int wordCount, int formatCount)
         const int format = random.chance(60) ? 0 : 1 + random.below(formatCount - 1);
         // Runs are separated by a space in the body format, as typed text is.
         if (written > 0)
-            paragraph.runs.push_back(Run{QStringLiteral(" "), 0});
-        paragraph.runs.push_back(Run{makeRunText(random, words), format});
+            paragraph.runs.push_back(Run {QStringLiteral(" "), 0});
+        paragraph.runs.push_back(Run {makeRunText(random, words), format});
         written += words;
     }
     return paragraph;
@@ -171,7 +172,7 @@ Script makeScript(uint64_t seed, int paragraphCount)
                 script.paragraphs.push_back(std::move(item));
             }
         } else if (random.chance(8)) {
-            script.paragraphs.push_back(Paragraph{}); // an empty line between sections
+            script.paragraphs.push_back(Paragraph {}); // an empty line between sections
         } else {
             script.paragraphs.push_back(makeParagraph(random, 10 + random.below(110), formatCount));
         }
@@ -258,8 +259,9 @@ int paragraphsFor(uint64_t seed, qsizetype targetBytes)
 {
     const int sample = 1000;
     const QByteArray rtf = rtf::RtfWriter::write(*build(makeScript(seed, sample)));
-    return std::max(1, static_cast<int>(static_cast<double>(targetBytes) * sample
-                                        / static_cast<double>(rtf.size())));
+    return std::max(1,
+                    static_cast<int>(static_cast<double>(targetBytes) * sample
+                                     / static_cast<double>(rtf.size())));
 }
 
 Figures measure(uint64_t seed, qsizetype targetBytes)
@@ -436,8 +438,8 @@ int main(int argc, char **argv)
         std::printf(" %27s", f.sameText ? "yes" : "NO");
     std::printf("\n  %-44s", "RTF size written again / first");
     for (const Figures &f : all)
-        std::printf(" %27.4f", static_cast<double>(f.rewrittenBytes)
-                                       / static_cast<double>(f.rtfBytes));
+        std::printf(" %27.4f",
+                    static_cast<double>(f.rewrittenBytes) / static_cast<double>(f.rtfBytes));
     std::printf("\n");
     std::fflush(stdout);
     return 0;

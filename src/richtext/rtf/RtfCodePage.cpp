@@ -172,11 +172,17 @@ int encodeWindows1252(char16_t ch)
 {
     if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
         return ch;
-    for (int b = 0; b < 32; ++b) {
-        if (kWindows1252High[b] == ch && ch >= 0x100)
-            return 0x80 + b;
-    }
-    return -1;
+    if (ch < 0x100)
+        return -1; // C1 controls have no byte of their own
+    static const QHash<char16_t, int> kHighBytes = [] {
+        QHash<char16_t, int> bytes;
+        for (int b = 0; b < 32; ++b) {
+            if (kWindows1252High[b] >= 0x100)
+                bytes.insert(kWindows1252High[b], 0x80 + b);
+        }
+        return bytes;
+    }();
+    return kHighBytes.value(ch, -1);
 }
 
 } // namespace rtf

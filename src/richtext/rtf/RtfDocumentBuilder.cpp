@@ -26,12 +26,22 @@ QUrl RtfDocumentBuilder::originalBytesUrl(const QString &imageName)
 // Makes the paragraph a paragraph mark promised and moves into the cell content belongs to.
 void RtfDocumentBuilder::beginContent()
 {
-    if (m_paragraphPending) {
-        m_paragraphPending = false;
-        m_cursor.insertBlock(QTextBlockFormat(), m_pendingMark);
-    }
+    if (m_paragraphPending)
+        startParagraph();
     if (!m_tables.empty())
         moveToPendingCell(m_tables.back());
+}
+
+// The new paragraph takes the last paragraph's formats: most paragraphs share them, and then
+// ending the paragraph needs no further format change.
+void RtfDocumentBuilder::startParagraph()
+{
+    m_paragraphPending = false;
+    if (!m_blockFormatsKnown)
+        m_blockFormat = QTextBlockFormat();
+    m_cursor.insertBlock(m_blockFormat, m_pendingMark);
+    m_blockMark = m_pendingMark;
+    m_blockFormatsKnown = true;
 }
 
 void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &format)
@@ -44,8 +54,15 @@ void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &block, const QText
                                       const RtfListRequest &list, bool startNew)
 {
     beginContent();
-    m_cursor.setBlockFormat(block);
-    m_cursor.setBlockCharFormat(mark);
+    if (!m_blockFormatsKnown || m_blockFormat != block) {
+        m_cursor.setBlockFormat(block);
+        m_blockFormat = block;
+    }
+    if (!m_blockFormatsKnown || m_blockMark != mark) {
+        m_cursor.setBlockCharFormat(mark);
+        m_blockMark = mark;
+    }
+    m_blockFormatsKnown = true;
     if (list.key != 0) {
         QTextList *textList = m_lists.value(list.key);
         if (list.restartsEachRun && m_lastListKey != list.key)
@@ -94,10 +111,8 @@ void RtfDocumentBuilder::setTableDepth(int depth)
     depth = std::clamp(depth, 0, kMaxTableDepth);
     while (static_cast<int>(m_tables.size()) > depth)
         closeTable();
-    if (static_cast<int>(m_tables.size()) < depth && m_paragraphPending) {
-        m_paragraphPending = false;
-        m_cursor.insertBlock(QTextBlockFormat(), m_pendingMark);
-    }
+    if (static_cast<int>(m_tables.size()) < depth && m_paragraphPending)
+        startParagraph();
     while (static_cast<int>(m_tables.size()) < depth) {
         if (!m_tables.empty())
             moveToPendingCell(m_tables.back());
@@ -146,6 +161,7 @@ void RtfDocumentBuilder::openTable()
     const int previousEnd = previous.isValid() ? previous.position() + previous.length() - 1 : 0;
     OpenTable open;
     open.table = m_cursor.insertTable(1, 1, format);
+    m_blockFormatsKnown = false;
     m_tables.push_back(open);
     if (dropEmptyParagraph) {
         QTextCursor join(&m_document);
@@ -159,6 +175,7 @@ void RtfDocumentBuilder::closeTable()
     QTextTable *table = m_tables.back().table;
     m_tables.pop_back();
     m_cursor.setPosition(table->lastPosition() + 1);
+    m_blockFormatsKnown = false;
     m_paragraphPending = false; // a paragraph promised inside the table ends with it
 }
 
@@ -180,6 +197,7 @@ void RtfDocumentBuilder::moveToPendingCell(OpenTable &open)
         ++open.row;
         open.column = 0;
         m_cursor.setPosition(open.table->cellAt(open.row, 0).firstPosition());
+        m_blockFormatsKnown = false;
         return;
     }
     if (!open.cellEnded)
@@ -193,6 +211,7 @@ void RtfDocumentBuilder::moveToPendingCell(OpenTable &open)
         open.table->appendColumns(1);
     ++open.column;
     m_cursor.setPosition(open.table->cellAt(open.row, open.column).firstPosition());
+    m_blockFormatsKnown = false;
 }
 
 } // namespace rtf

@@ -63,6 +63,7 @@ private:
         bool rowEnded = false;
     };
     void beginContent();
+    void startParagraph();
     void openTable();
     void closeTable();
     void moveToPendingCell(OpenTable &open);
@@ -76,6 +77,11 @@ private:
     quint64 m_lastListKey = 0;
     bool m_paragraphPending = false;
     QTextCharFormat m_pendingMark;
+    // The formats the cursor's paragraph was made with, to skip setting them again; unknown
+    // after the cursor moves to a paragraph the builder did not make.
+    bool m_blockFormatsKnown = false;
+    QTextBlockFormat m_blockFormat;
+    QTextCharFormat m_blockMark;
     int m_pictureCount = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -142,10 +143,15 @@ private:
     QString m_pending;
     RtfCharState m_pendingState;
 
-    // Format of the last run, reused while the state is the same.
-    RtfCharState m_formatState;
-    QTextCharFormat m_format;
-    bool m_formatValid = false;
+    // Formats of recent character states: documents switch between a few states again and again.
+    struct CachedFormat
+    {
+        RtfCharState state;
+        QTextCharFormat format;
+    };
+    std::vector<CachedFormat> m_formats;
+    size_t m_nextFormatSlot = 0;
+    static constexpr size_t kFormatCacheSize = 16;
 
     QHash<int, FontEntry> m_fonts;
     int m_fontNumber = 0;
@@ -682,7 +688,7 @@ void RtfParser::flushText()
     if (m_pending.isEmpty())
         return;
     m_builder.insertText(m_pending, charFormat(m_pendingState));
-    m_pending.clear();
+    m_pending.resize(0); // keeps the buffer for the next run
 }
 
 void RtfParser::endParagraph(bool startNew, int tableDepth)
@@ -717,7 +723,7 @@ void RtfParser::commitFont()
     m_fontName.clear();
     m_fontCharset = -1;
     m_codePageFont = -2;
-    m_formatValid = false;
+    m_formats.clear();
 }
 
 void RtfParser::commitColor()
@@ -726,7 +732,7 @@ void RtfParser::commitColor()
         m_colors.push_back(m_colorHasComponent ? QColor(m_red, m_green, m_blue) : QColor());
     m_red = m_green = m_blue = 0;
     m_colorHasComponent = false;
-    m_formatValid = false;
+    m_formats.clear();
 }
 
 void RtfParser::finishPicture()
@@ -763,8 +769,10 @@ void RtfParser::finishPicture()
 
 QTextCharFormat RtfParser::charFormat(const RtfCharState &ch)
 {
-    if (m_formatValid && m_formatState == ch)
-        return m_format;
+    for (const CachedFormat &cached : m_formats) {
+        if (cached.state == ch)
+            return cached.format;
+    }
     QTextCharFormat format;
     const auto font = m_fonts.constFind(ch.font < 0 ? m_defaultFont : ch.font);
     const auto fallback = m_fonts.constFind(m_defaultFont);
@@ -795,9 +803,12 @@ QTextCharFormat RtfParser::charFormat(const RtfCharState &ch)
     if (ch.background > 0 && ch.background < static_cast<int>(m_colors.size())
         && m_colors[ch.background].isValid())
         format.setBackground(m_colors[ch.background]);
-    m_format = format;
-    m_formatState = ch;
-    m_formatValid = true;
+    if (m_formats.size() < kFormatCacheSize) {
+        m_formats.push_back({ch, format});
+    } else {
+        m_formats[m_nextFormatSlot] = {ch, format};
+        m_nextFormatSlot = (m_nextFormatSlot + 1) % kFormatCacheSize;
+    }
     return format;
 }
 
@@ -861,8 +872,15 @@ RtfListRequest RtfParser::listRequest(const RtfParaState &para) const
 
 void RtfReader::read(const QByteArray &rtf, QTextDocument &document)
 {
+    // Loading is one change: no undo steps for every run, and the layout runs once at the end.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor batch(&document);
+    batch.beginEditBlock();
     RtfParser parser(rtf, document);
     parser.run();
+    batch.endEditBlock();
+    document.setUndoRedoEnabled(undo);
 }
 
 bool RtfReader::looksLikeRtf(const QByteArray &bytes)

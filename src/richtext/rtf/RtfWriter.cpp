@@ -14,6 +14,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <optional>
 #include <string>
 
 namespace rtf {
@@ -79,9 +80,12 @@ private:
     void writeTable(QTextTable *table, int depth);
     void writeBlock(const QTextBlock &block, int depth);
     void writeParagraphStart(const QTextBlock &block, int depth);
-    void writeFragment(const QTextFragment &fragment);
+    ParaOut paraOutFor(const QTextBlock &block);
+    void writeFragment(const QTextFragment &fragment, QStringView text);
     void writePicture(const QTextImageFormat &format);
-    void applyCharFormat(const QTextCharFormat &format);
+    void applyCharFormat(int formatIndex, const QTextCharFormat &format);
+    const CharOut &charOutFor(int formatIndex, const QTextCharFormat &format);
+    CharOut computeCharOut(const QTextCharFormat &format);
     void writeText(QStringView text);
     void word(const char *controlWord);
     void word(const char *controlWord, int param);
@@ -101,6 +105,9 @@ private:
     QHash<QRgb, int> m_colorIndex;
     CharOut m_char;
     ParaOut m_para;
+    std::vector<std::optional<CharOut>> m_charOuts; // by the document's format index
+    std::vector<std::optional<ParaOut>> m_paraOuts;
+    CharOut m_scratchCharOut;
     bool m_paraWritten = false;
     int m_symbolFont = -1;
 };
@@ -207,16 +214,26 @@ void Writer::writeTable(QTextTable *table, int depth)
 void Writer::writeBlock(const QTextBlock &block, int depth)
 {
     writeParagraphStart(block, depth);
-    for (auto it = block.begin(); !it.atEnd(); ++it)
-        writeFragment(it.fragment());
+    const QString text = block.text();
+    qsizetype offset = 0; // fragments follow each other: no need to ask each for its position
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        writeFragment(fragment, QStringView(text).mid(offset, fragment.length()));
+        offset += fragment.length();
+    }
     if (block.length() <= 1) {
         // An empty paragraph still carries the format of its paragraph mark.
-        applyCharFormat(block.charFormat());
+        applyCharFormat(block.charFormatIndex(), block.charFormat());
     }
 }
 
-void Writer::writeParagraphStart(const QTextBlock &block, int depth)
+// The RTF paragraph properties of a block format (list style included), computed once per
+// format of the document.
+ParaOut Writer::paraOutFor(const QTextBlock &block)
 {
+    const int index = block.blockFormatIndex();
+    if (index >= 0 && static_cast<size_t>(index) < m_paraOuts.size() && m_paraOuts[index])
+        return *m_paraOuts[static_cast<size_t>(index)];
     const QTextBlockFormat format = block.blockFormat();
     ParaOut para;
     const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
@@ -229,10 +246,21 @@ void Writer::writeParagraphStart(const QTextBlock &block, int depth)
     para.first = twips(format.textIndent());
     para.before = twips(format.topMargin());
     para.after = twips(format.bottomMargin());
-    para.tableDepth = depth;
-    QTextList *list = block.textList();
-    if (list)
+    if (QTextList *list = block.textList())
         para.listStyle = list->format().style();
+    if (index >= 0) {
+        if (static_cast<size_t>(index) >= m_paraOuts.size())
+            m_paraOuts.resize(static_cast<size_t>(index) + 1);
+        m_paraOuts[static_cast<size_t>(index)] = para;
+    }
+    return para;
+}
+
+void Writer::writeParagraphStart(const QTextBlock &block, int depth)
+{
+    ParaOut para = paraOutFor(block);
+    para.tableDepth = depth;
+    QTextList *list = para.listStyle != 0 ? block.textList() : nullptr;
     const bool bullet = para.listStyle != 0 && isBulletStyle(para.listStyle);
     if (bullet && m_symbolFont < 0) {
         m_symbolFont = fontIndex(QStringLiteral("Symbol"));
@@ -288,7 +316,7 @@ void Writer::writeParagraphStart(const QTextBlock &block, int depth)
     }
 }
 
-void Writer::writeFragment(const QTextFragment &fragment)
+void Writer::writeFragment(const QTextFragment &fragment, QStringView text)
 {
     const QTextCharFormat format = fragment.charFormat();
     if (format.isImageFormat()) {
@@ -297,8 +325,8 @@ void Writer::writeFragment(const QTextFragment &fragment)
             writePicture(image);
         return;
     }
-    applyCharFormat(format);
-    writeText(fragment.text());
+    applyCharFormat(fragment.charFormatIndex(), format);
+    writeText(text);
 }
 
 void Writer::writePicture(const QTextImageFormat &format)
@@ -354,7 +382,22 @@ QString Writer::familyOf(const QTextCharFormat &format) const
     return family.isEmpty() ? m_defaultFamily : family;
 }
 
-void Writer::applyCharFormat(const QTextCharFormat &format)
+// The RTF character state of a format, computed once per format of the document.
+const CharOut &Writer::charOutFor(int formatIndex, const QTextCharFormat &format)
+{
+    if (formatIndex >= 0) {
+        if (static_cast<size_t>(formatIndex) >= m_charOuts.size())
+            m_charOuts.resize(static_cast<size_t>(formatIndex) + 1);
+        std::optional<CharOut> &cached = m_charOuts[static_cast<size_t>(formatIndex)];
+        if (!cached)
+            cached = computeCharOut(format);
+        return *cached;
+    }
+    m_scratchCharOut = computeCharOut(format);
+    return m_scratchCharOut;
+}
+
+CharOut Writer::computeCharOut(const QTextCharFormat &format)
 {
     CharOut next;
     next.font = fontIndex(familyOf(format));
@@ -377,7 +420,12 @@ void Writer::applyCharFormat(const QTextCharFormat &format)
     if (format.hasProperty(QTextFormat::BackgroundBrush)
         && format.background().style() != Qt::NoBrush)
         next.background = colorIndex(format.background().color());
+    return next;
+}
 
+void Writer::applyCharFormat(int formatIndex, const QTextCharFormat &format)
+{
+    const CharOut &next = charOutFor(formatIndex, format);
     if (next.font != m_char.font)
         word("f", next.font);
     if (next.halfPoints != m_char.halfPoints)
@@ -439,12 +487,14 @@ void Writer::writeText(QStringView text)
             if (m_needDelimiter)
                 m_body += ' ';
             m_needDelimiter = false;
-            const size_t start = m_body.size();
-            m_body.resize(start + static_cast<size_t>(j - i));
-            char *out = m_body.data() + start;
-            for (qsizetype k = i; k < j; ++k)
-                *out++ = static_cast<char>(data[k]);
-            i = j;
+            char chunk[256];
+            while (i < j) {
+                const qsizetype n = std::min<qsizetype>(j - i, sizeof chunk);
+                for (qsizetype k = 0; k < n; ++k)
+                    chunk[k] = static_cast<char>(data[i + k]);
+                m_body.append(chunk, static_cast<size_t>(n));
+                i += n;
+            }
             continue;
         }
         const char16_t c = data[i++];
