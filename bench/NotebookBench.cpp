@@ -215,6 +215,8 @@ QByteArray writerRtf(Random &random, qsizetype size)
 // gives it about the size it gives a real photograph of the same dimensions.
 QByteArray photoJpeg(Random &random, int width, int height, int quality)
 {
+    // With this much grain a 4-megapixel picture at quality 85 takes about 1.6 MB, like a photo.
+    constexpr int kGrain = 64;
     QImage image(width, height, QImage::Format_RGB32);
     double base[3], slopeX[3], slopeY[3];
     std::vector<double> waveX[3], waveY[3];
@@ -234,12 +236,14 @@ QByteArray photoJpeg(Random &random, int width, int height, int quality)
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
+            // Grain as a camera sensor gives it: mostly in brightness, less in colour.
             const uint64_t noise = random.next();
+            const int grain = int((noise >> 48) & 255) * kGrain / 256 - kGrain / 2;
             int v[3];
             for (int c = 0; c < 3; ++c) {
                 const double level = base[c] + slopeX[c] * x + slopeY[c] * y
-                    + waveX[c][size_t(x)] + waveY[c][size_t(y)]
-                    + int((noise >> (16 * c)) & 15) - 7.5;
+                    + waveX[c][size_t(x)] + waveY[c][size_t(y)] + grain
+                    + int((noise >> (16 * c)) & 255) * kGrain / 1024 - kGrain / 8;
                 v[c] = std::clamp(int(level), 0, 255);
             }
             line[x] = qRgb(v[0], v[1], v[2]);
@@ -324,11 +328,11 @@ GeneratedNotebook generateNotebook(int noteCount)
     GeneratedNotebook made;
     made.notes = noteCount;
 
-    // A pool of pictures of 0.3 to 2 megapixels (generating hundreds would take minutes); the
-    // same picture on several notes lies megabytes apart, beyond zlib's 32 KB window.
-    static const QSize sizes[] = {{640, 480},   {800, 600},   {1024, 768}, {1280, 960},
-                                  {1600, 1200}, {1200, 900},  {960, 720},  {1440, 1080},
-                                  {720, 540},   {1152, 864},  {880, 660},  {1360, 1020}};
+    // A pool of pictures of 0.3 to 1.3 megapixels (generating hundreds would take minutes);
+    // the same picture on several notes lies megabytes apart, beyond zlib's 32 KB window.
+    static const QSize sizes[] = {{640, 480},  {800, 600},  {1024, 768}, {1280, 960},
+                                  {1200, 900}, {960, 720},  {720, 540},  {1152, 864},
+                                  {880, 660},  {1360, 1020}, {1056, 792}, {1120, 840}};
     std::vector<QByteArray> pool;
     for (const QSize &size : sizes)
         pool.push_back(photoJpeg(random, size.width(), size.height(), 80 + random.below(11)));
@@ -363,7 +367,7 @@ GeneratedNotebook generateNotebook(int noteCount)
             const double scale = std::pow(100.0, random.below(1000) / 1000.0);
             rtf = random.chance(20) ? writerRtf(random, qsizetype(1000 * scale))
                                     : richEditRtf(random, qsizetype(1000 * scale));
-            if (random.chance(28)) {
+            if (random.chance(14)) {
                 jpeg = pool[size_t(random.below(int(pool.size())))];
                 lastPage = lastPage == 0 && entry.level > 0 ? id : lastPage;
             }

@@ -153,7 +153,8 @@ private:
     QTextCharFormat charFormat()
     {
         static const QString kFamilies[] = {QStringLiteral("Arial"), QStringLiteral("Times New Roman"),
-                                            QStringLiteral("Courier New"), QStringLiteral("DejaVu Sans")};
+                                            QStringLiteral("Courier New"),
+                                            QStringLiteral("\uFF2D\uFF33 \u660E\u671D")};
         QTextCharFormat f;
         f.setFontFamilies({kFamilies[pick(0, 3)]});
         f.setFontPointSize(pick(12, 144) / 2.0);

@@ -120,6 +120,8 @@ private:
     void endParagraph(bool startNew, int tableDepth);
     void appendAscii(std::string_view ascii);
     void commitFont();
+    int fontCodePage() const;
+    void decodeFontNameBytes();
     void commitColor();
     void finishPicture();
     const RtfCodePage &currentCodePage();
@@ -156,7 +158,8 @@ private:
     QHash<int, FontEntry> m_fonts;
     int m_fontNumber = 0;
     int m_fontCharset = -1;
-    QByteArray m_fontName;
+    QByteArray m_fontName;     // bytes of the font name not decoded yet
+    QString m_fontNameText;    // the font name decoded so far
     int m_codePageFont = -2;
     const RtfCodePage *m_codePage = nullptr;
 
@@ -298,6 +301,12 @@ void RtfParser::controlWord(const RtfToken &token)
             m_fontCharset = -1000 - token.param;
         } else if (keyword == Kw::SkipDestination) {
             state().dest = Dest::Skip;
+        } else if (keyword == Kw::Unicode) {
+            decodeFontNameBytes();
+            m_fontNameText += QChar(static_cast<char16_t>(token.param & 0xFFFF));
+            m_skipRemaining = state().unicodeSkip;
+        } else if (keyword == Kw::UnicodeSkip) {
+            state().unicodeSkip = std::clamp(token.param, 0, 16);
         }
         return;
     case Dest::ColorTable:
@@ -384,6 +393,7 @@ void RtfParser::destinationWord(Kw keyword, const RtfToken &token)
         m_fontNumber = 0;
         m_fontCharset = -1;
         m_fontName.clear();
+        m_fontNameText.clear();
         break;
     case Kw::ColorTable:
         s.dest = Dest::ColorTable;
@@ -699,29 +709,41 @@ void RtfParser::endParagraph(bool startNew, int tableDepth)
     m_builder.endParagraph(blockFormat(s.para), charFormat(s.ch), listRequest(s.para), startNew);
 }
 
-void RtfParser::commitFont()
+int RtfParser::fontCodePage() const
 {
-    if (m_fontName.isEmpty())
-        return;
-    int codePage = 0;
     if (m_fontCharset <= -1000)
-        codePage = -1000 - m_fontCharset;
-    else if (m_fontCharset >= 0)
-        codePage = RtfCodePage::forCharset(m_fontCharset);
+        return -1000 - m_fontCharset;
+    if (m_fontCharset >= 0)
+        return RtfCodePage::forCharset(m_fontCharset);
+    return 0;
+}
+
+// Moves the font name's bytes so far into its text, decoded in the font's code page.
+void RtfParser::decodeFontNameBytes()
+{
+    const int codePage = fontCodePage();
     const RtfCodePage &page = RtfCodePage::get(codePage ? codePage : m_documentCodePage);
-    QString name;
     for (qsizetype i = 0; i < m_fontName.size(); ++i) {
         const auto byte = static_cast<uint8_t>(m_fontName[i]);
         if (page.isDoubleByte() && page.isLeadByte(byte) && i + 1 < m_fontName.size())
-            name += page.pair(byte, static_cast<uint8_t>(m_fontName[++i]));
+            m_fontNameText += page.pair(byte, static_cast<uint8_t>(m_fontName[++i]));
         else
-            name += QChar(page.single(byte));
+            m_fontNameText += QChar(page.single(byte));
     }
-    name = name.trimmed();
-    if (!name.isEmpty() && (m_fonts.size() < kMaxFonts || m_fonts.contains(m_fontNumber)))
-        m_fonts.insert(m_fontNumber, FontEntry{name, codePage});
     m_fontName.clear();
+}
+
+void RtfParser::commitFont()
+{
+    decodeFontNameBytes();
+    const int codePage = fontCodePage();
+    const QString name = m_fontNameText.trimmed();
+    m_fontNameText.clear();
     m_fontCharset = -1;
+    if (name.isEmpty())
+        return;
+    if (m_fonts.size() < kMaxFonts || m_fonts.contains(m_fontNumber))
+        m_fonts.insert(m_fontNumber, FontEntry{name, codePage});
     m_codePageFont = -2;
     m_formats.clear();
 }

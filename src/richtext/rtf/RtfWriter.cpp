@@ -351,7 +351,8 @@ void Writer::writePicture(const QTextImageFormat &format)
         bytes.clear();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        if (!image.save(&buffer, "PNG") || bytes.isEmpty())
+            return; // a picture no encoder takes (absurdly large) cannot be written
     }
     const QImage probe = format.width() > 0 && format.height() > 0 ? QImage()
                                                                     : QImage::fromData(bytes);
