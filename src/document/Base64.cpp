@@ -1,10 +1,8 @@
 #include "Base64.h"
 
+#include "LargeBuffers.h"
+
 #include <QtEndian>
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 #include <array>
 #include <cstdint>
@@ -43,25 +41,6 @@ constexpr std::array<std::array<uint32_t, 256>, 4> kDecode
     = {makeDecodeTable(0), makeDecodeTable(1), makeDecodeTable(2), makeDecodeTable(3)};
 constexpr const auto &kValue = kDecode[3]; // plain 6-bit values
 
-// Filling a large new buffer costs mostly page faults on some Linux systems: on the development
-// machine a 48 MB copy into fresh memory took 0.147 s with 4 KB pages and 0.012 s with 2 MB ones.
-// Where transparent huge pages are left to madvise (the usual setting), ask for them. Only a
-// hint: when refused nothing changes.
-void adviseHugePages(char *data, qsizetype size)
-{
-#ifdef Q_OS_LINUX
-    if (size < (qsizetype(4) << 20)) // smaller buffers hold at most one huge page
-        return;
-    const auto page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr begin = (reinterpret_cast<quintptr>(data) + page - 1) & ~(page - 1);
-    const quintptr end = (reinterpret_cast<quintptr>(data) + quintptr(size)) & ~(page - 1);
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
-
 inline void putGroup(char *out, uint32_t group)
 {
     out[0] = static_cast<char>(group >> 16);
@@ -76,7 +55,7 @@ QByteArray encode(QByteArrayView bytes)
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype n = bytes.size();
     QByteArray text((n + 2) / 3 * 4, Qt::Uninitialized);
-    adviseHugePages(text.data(), text.size());
+    LargeBuffers::adviseHugePages(text.data(), text.size());
     char *out = text.data();
 
     qsizetype i = 0;
@@ -103,7 +82,7 @@ QByteArray decode(QByteArrayView text)
     const auto *in = reinterpret_cast<const unsigned char *>(text.data());
     const qsizetype n = text.size();
     QByteArray bytes(n / 4 * 3 + 2, Qt::Uninitialized);
-    adviseHugePages(bytes.data(), bytes.size());
+    LargeBuffers::adviseHugePages(bytes.data(), bytes.size());
     char *const begin = bytes.data();
     char *out = begin;
 

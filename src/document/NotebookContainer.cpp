@@ -1,5 +1,7 @@
 #include "NotebookContainer.h"
 
+#include "LargeBuffers.h"
+
 #include "AppError.h"
 
 #include <libdeflate.h>
@@ -7,10 +9,6 @@
 #include <zlib.h>
 
 #include <QtEndian>
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 #include <algorithm>
 #include <atomic>
@@ -55,25 +53,6 @@ struct DecompressorFree
     void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
 };
 
-// Filling a large new buffer costs mostly page faults on some Linux systems: on the development
-// machine a 48 MB copy into fresh memory took 0.147 s with 4 KB pages and 0.012 s with 2 MB ones.
-// Where transparent huge pages are left to madvise (the usual setting), ask for them. Only a
-// hint: when refused nothing changes.
-void adviseHugePages(char *data, qsizetype size)
-{
-#ifdef Q_OS_LINUX
-    if (size < (qsizetype(4) << 20)) // smaller buffers hold at most one huge page
-        return;
-    const auto page = quintptr(sysconf(_SC_PAGESIZE));
-    const quintptr begin = (reinterpret_cast<quintptr>(data) + page - 1) & ~(page - 1);
-    const quintptr end = (reinterpret_cast<quintptr>(data) + quintptr(size)) & ~(page - 1);
-    madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
-
 [[noreturn]] void throwTruncated()
 {
     throw AppError(QStringLiteral(
@@ -102,7 +81,7 @@ QByteArray deflateRaw(QByteArrayView data)
         throw std::bad_alloc();
     QByteArray out(qsizetype(libdeflate_deflate_compress_bound(compressor.get(), data.size())),
                    Qt::Uninitialized);
-    adviseHugePages(out.data(), out.size());
+    LargeBuffers::adviseHugePages(out.data(), out.size());
     const size_t written = libdeflate_deflate_compress(compressor.get(), data.data(), data.size(),
                                                        out.data(), out.size());
     if (written == 0) // cannot happen: the bound leaves room
@@ -222,7 +201,7 @@ Inflated inflateBody(QByteArrayView body, qsizetype limit)
     qsizetype capacity = std::min(std::max(body.size() * kFirstGuessRatio, kMinFirstGuess), limit);
     for (;;) {
         QByteArray out(capacity, Qt::Uninitialized);
-        adviseHugePages(out.data(), out.size());
+        LargeBuffers::adviseHugePages(out.data(), out.size());
         size_t consumed = 0;
         size_t produced = 0;
         const libdeflate_result result
@@ -281,7 +260,7 @@ QByteArray compress(const QByteArray &xml, qsizetype partCount)
         total += part.size();
     QByteArray file;
     file.reserve(total);
-    adviseHugePages(file.data(), file.capacity());
+    LargeBuffers::adviseHugePages(file.data(), file.capacity());
     file.append(kHeader, kHeaderSize);
     for (QByteArray &part : parts) {
         file.append(part);

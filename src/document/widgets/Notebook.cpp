@@ -154,16 +154,9 @@ void Notebook::AskSaveFirst()
         return;
     if (!m_dialogs.askYesNo(&m_window, QStringLiteral("Would you like to save first?")))
         return;
-    if (FFileName.isEmpty()) {
-        const QString chosen = m_dialogs.saveFileName(&m_window, QStringLiteral("Save File"),
-                                                      kSaveFilter, QStringLiteral("mqdPrime"));
-        if (chosen.isEmpty())
-            return;
-        FFileName = chosen;
-    }
-    if (FCurrentNodeId != -1)
-        SaveCurrentNode();
-    SaveDocument(FFileName);
+    if (FFileName.isEmpty() && !chooseFileName())
+        return;
+    storeNoteAndSave();
 }
 
 void Notebook::btnOpenClick()
@@ -176,23 +169,29 @@ void Notebook::btnOpenClick()
 
 void Notebook::btnSaveClick()
 {
-    if (FFileName.isEmpty()) {
-        const QString chosen = m_dialogs.saveFileName(&m_window, QStringLiteral("Save File"),
-                                                      kSaveFilter, QStringLiteral("mqdPrime"));
-        if (!chosen.isEmpty())
-            FFileName = chosen;
-    }
-    if (FCurrentNodeId != -1)
-        SaveCurrentNode();
-    SaveDocument(FFileName);
+    if (FFileName.isEmpty())
+        chooseFileName();
+    storeNoteAndSave();
 }
 
 void Notebook::MenuItem17Click()
 {
+    chooseFileName(); // cancelled, the notebook is still saved under its present name
+    storeNoteAndSave();
+}
+
+bool Notebook::chooseFileName()
+{
     const QString chosen = m_dialogs.saveFileName(&m_window, QStringLiteral("Save File"),
                                                   kSaveFilter, QStringLiteral("mqdPrime"));
-    if (!chosen.isEmpty())
-        FFileName = chosen;
+    if (chosen.isEmpty())
+        return false;
+    FFileName = chosen;
+    return true;
+}
+
+void Notebook::storeNoteAndSave()
+{
     if (FCurrentNodeId != -1)
         SaveCurrentNode();
     SaveDocument(FFileName);

@@ -68,6 +68,9 @@ public:
 
 private:
     void writeFile(const QString &fileName);
+    // Asks for a file name with the Save dialog; false when the user cancels.
+    bool chooseFileName();
+    void storeNoteAndSave();
     void showTree(const RebuiltTree &tree);
     QList<TreeEntry> treeEntries() const;
     void dropRecordsOfRemovedNotes();

@@ -14,17 +14,6 @@ inline bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
-inline int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 inline bool isPlainTextByte(char c)
 {
     return c != '\\' && c != '{' && c != '}' && c != '\r' && c != '\n' && c != '\0';
@@ -102,8 +91,8 @@ RtfToken RtfLexer::next()
         }
         ++m_pos;
         if (d == '\'') {
-            const int hi = m_pos < size ? hexValue(m_data[m_pos]) : -1;
-            const int lo = m_pos + 1 < size ? hexValue(m_data[m_pos + 1]) : -1;
+            const int hi = m_pos < size ? hexDigitValue(m_data[m_pos]) : -1;
+            const int lo = m_pos + 1 < size ? hexDigitValue(m_data[m_pos + 1]) : -1;
             if (hi >= 0 && lo >= 0) {
                 m_pos += 2;
                 token.type = RtfToken::HexByte;

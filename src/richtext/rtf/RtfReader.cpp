@@ -68,17 +68,6 @@ constexpr int kMaxFonts = 4096;
 constexpr int kMaxColors = 4096;
 constexpr int kMaxLists = 4096;
 
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 QTextListFormat::Style styleForLevelFormat(int nfc)
 {
     switch (nfc) {
@@ -616,7 +605,7 @@ void RtfParser::text(std::string_view bytes)
         if (m_picture.kind == PictureState::Unsupported || m_picture.data.size() > (1 << 28))
             return;
         for (const char c : bytes) {
-            const int v = hexDigit(c);
+            const int v = hexDigitValue(c);
             if (v < 0)
                 continue;
             if (m_picture.highNibble < 0) {
