@@ -10,7 +10,6 @@
 // figure is the best of a few runs, since the cores are shared. Prints figures and ratios; never
 // fails.
 
-#include "Dialogs.h"
 #include "ImageView.h"
 #include "NoteRecords.h"
 #include "Notebook.h"
@@ -18,6 +17,7 @@
 #include "NotebookXml.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
+#include "ScriptedDialogs.h"
 #include "TfrmMain.h"
 #include "TreeRecords.h"
 
@@ -67,27 +67,6 @@ public:
 
 private:
     uint64_t m_state;
-};
-
-// Dialogs that answer at once: No, Cancel, no file, no icon.
-class SilentDialogs : public Dialogs
-{
-public:
-    void showError(QWidget *, const QString &message) override { errors.append(message); }
-    void showMessage(QWidget *, const QString &) override { }
-    bool askYesNo(QWidget *, const QString &) override { return false; }
-    QString inputBox(QWidget *, const QString &, const QString &defaultText) override
-    {
-        return defaultText;
-    }
-    QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
-    QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return {};
-    }
-    int chooseIcon(QWidget *) override { return -1; }
-
-    QStringList errors;
 };
 
 const char *const kWords[]
@@ -367,7 +346,7 @@ GeneratedNotebook generateNotebook(int noteCount)
             const double scale = std::pow(100.0, random.below(1000) / 1000.0);
             rtf = random.chance(20) ? writerRtf(random, qsizetype(1000 * scale))
                                     : richEditRtf(random, qsizetype(1000 * scale));
-            if (random.chance(14)) {
+            if (random.chance(10)) {
                 jpeg = pool[size_t(random.below(int(pool.size())))];
                 lastPage = lastPage == 0 && entry.level > 0 ? id : lastPage;
             }
@@ -452,7 +431,7 @@ void click(QTreeWidget &tree, Notebook &notebook, QTreeWidgetItem *item)
     notebook.LoadSelectedNode();
 }
 
-void benchOpenAndSave(TfrmMain &window, SilentDialogs &dialogs, const GeneratedNotebook &made,
+void benchOpenAndSave(TfrmMain &window, ScriptedDialogs &dialogs, const GeneratedNotebook &made,
                       const QTemporaryDir &dir)
 {
     Notebook &notebook = window.notebook();
@@ -611,7 +590,7 @@ int main(int argc, char **argv)
                 made.notes, made.pictures, mb(made.rtfBytes), mb(made.jpegBytes));
 
     QTemporaryDir dir;
-    SilentDialogs dialogs;
+    ScriptedDialogs dialogs; // with no answers queued: No, Cancel, never a modal window
     TfrmMain window(dialogs);
     window.show();
     QCoreApplication::processEvents();

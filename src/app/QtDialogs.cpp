@@ -2,7 +2,9 @@
 
 #include "TfrmIcons.h"
 
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -54,4 +56,20 @@ int QtDialogs::chooseIcon(QWidget *parent)
     if (picker.exec() != QDialog::Accepted)
         return -1;
     return picker.selectedIconIndex();
+}
+
+std::optional<FontChoice> QtDialogs::chooseFont(QWidget *parent, const QString &title,
+                                                const FontChoice &initial)
+{
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial.font, parent, title);
+    if (!ok)
+        return std::nullopt;
+    // Qt's font dialog has no colour: the text keeps the colour it had.
+    return FontChoice{font, initial.color};
+}
+
+QColor QtDialogs::chooseColor(QWidget *parent, const QColor &initial)
+{
+    return QColorDialog::getColor(initial, parent);
 }

@@ -14,4 +14,7 @@ public:
     QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
                          const QString &defaultSuffix) override;
     int chooseIcon(QWidget *parent) override;
+    std::optional<FontChoice> chooseFont(QWidget *parent, const QString &title,
+                                         const FontChoice &initial) override;
+    QColor chooseColor(QWidget *parent, const QColor &initial) override;
 };

@@ -1,8 +1,19 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 
+#include <optional>
+
 class QWidget;
+
+// What the font dialog gives back.
+struct FontChoice
+{
+    QFont font; // family, point size, bold, italic, underline, strike-out
+    QColor color;
+};
 
 // Every modal interaction of the program goes through this interface, so that tests answer from
 // a script instead of waiting on a real window. Captions are the product caption unless given.
@@ -24,6 +35,11 @@ public:
                                  const QString &defaultSuffix) = 0;
     // The tree icon picker; the chosen icon index, or -1 when it was closed without a choice.
     virtual int chooseIcon(QWidget *parent) = 0;
+    // The font dialog with the given title, preset; none when the user cancels.
+    virtual std::optional<FontChoice> chooseFont(QWidget *parent, const QString &title,
+                                                 const FontChoice &initial) = 0;
+    // The colour dialog; an invalid colour when the user cancels.
+    virtual QColor chooseColor(QWidget *parent, const QColor &initial) = 0;
 };
 
 inline const QString kProductCaption = QStringLiteral("Mindquill v2.0 - Prime");

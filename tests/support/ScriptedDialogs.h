@@ -36,8 +36,22 @@ public:
         return take(fileAnswers, QStringLiteral("a save file answer"));
     }
     int chooseIcon(QWidget *) override { return take(iconAnswers, QStringLiteral("an icon")); }
+    std::optional<FontChoice> chooseFont(QWidget *, const QString &title,
+                                         const FontChoice &initial) override
+    {
+        fontDialogs.append(title);
+        fontPresets.append(initial);
+        return take(fontAnswers, QStringLiteral("a font answer"));
+    }
+    QColor chooseColor(QWidget *, const QColor &) override
+    {
+        return take(colorAnswers, QStringLiteral("a colour"));
+    }
 
-    QStringList errors, messages, questions, prompts, fileDialogs;
+    QStringList errors, messages, questions, prompts, fileDialogs, fontDialogs;
+    QList<FontChoice> fontPresets;
+    QQueue<std::optional<FontChoice>> fontAnswers;
+    QQueue<QColor> colorAnswers;
     QQueue<bool> yesNoAnswers;
     QQueue<std::optional<QString>> inputAnswers;
     QQueue<QString> fileAnswers;
