@@ -1,27 +1,48 @@
 #include "TfrmMain.h"
 
 #include "AppError.h"
+#include "AppPaths.h"
 #include "Dialogs.h"
+#include "FormattingCommands.h"
 #include "ImageView.h"
+#include "IniFile.h"
 #include "Notebook.h"
 #include "RichTextControl.h"
 #include "TaskListView.h"
+#include "TextFormatPage.h"
+#include "TfrmSplash.h"
 #include "TreeCommands.h"
-#include "TreeIcons.h"
+#include "WindowPlacement.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QHeaderView>
-#include <QMenuBar>
+#include <QDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QStatusBar>
 #include <QTableWidget>
+#include <QThread>
 #include <QTimer>
-#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+constexpr int kDesignedLeft = 328;
+constexpr int kDesignedTop = 105;
+constexpr int kDesignedWidth = 1019;
+constexpr int kDesignedHeight = 675;
+
+const QString kHomePage = QStringLiteral("https://halvarn.example.com/");
+
+} // namespace
 
 TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent),
@@ -31,29 +52,47 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProductCaption);
-    setGeometry(328, 105, 1019, 675);
+    setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
 
     buildEditors();
     buildTreePanel();
     m_splitter = new QSplitter(Qt::Horizontal);
+    m_splitter->setObjectName(QStringLiteral("Splitter1"));
     m_splitter->addWidget(m_panel2);
     m_splitter->addWidget(m_nbEditors);
     m_splitter->setStretchFactor(1, 1);
-    m_splitter->setSizes({227, 1019 - 227});
+    m_splitter->setSizes({227, kDesignedWidth - 227});
     m_splitter->setChildrenCollapsible(false);
-    setCentralWidget(m_splitter);
-    statusBar();
+
+    auto *central = new QWidget;
+    auto *column = new QVBoxLayout(central);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopPanel());
+    column->addWidget(m_splitter, 1);
+    setCentralWidget(central);
+    buildStatusBar();
 
     m_notebook = std::make_unique<Notebook>(*this, *m_tree, *this, m_dialogs);
     m_treeCommands = std::make_unique<TreeCommands>(*m_notebook, *m_tree, *this, m_dialogs);
+    m_formatting = std::make_unique<FormattingCommands>(
+            *m_reEdit, *m_textFormatPage, [this] { return pageIndex(); }, m_dialogs, *this);
+    m_formatting->runCommand = [this](const std::function<void()> &handler) { runCommand(handler); };
     buildMenus();
+    connectToolButtons();
 
     connect(m_tree, &QTreeWidget::itemClicked, this,
             [this] { runCommand([this] { m_notebook->LoadSelectedNode(); }); });
-    connect(m_reEdit, &RichTextControl::keyDown, this, [this] { m_notebook->FChanged = true; });
-    connect(m_reEdit, &RichTextControl::clicked, this, [this] { m_notebook->FChanged = true; });
+    const auto editorTouched = [this] {
+        m_formatting->UpdateFormatControls();
+        m_notebook->FChanged = true;
+    };
+    connect(m_reEdit, &RichTextControl::keyDown, this, editorTouched);
+    connect(m_reEdit, &RichTextControl::clicked, this, editorTouched);
+    connect(m_reEdit, &RichTextControl::mouseDown, this, &TfrmMain::reEditMouseDown);
 
     m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
     m_timer1->setInterval(150);
     connect(m_timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     m_timer1->start();
@@ -66,135 +105,149 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
 
 TfrmMain::~TfrmMain() = default;
 
-void TfrmMain::buildEditors()
+void TfrmMain::connectToolButtons()
 {
-    m_reEdit->setObjectName(QStringLiteral("reEdit"));
-    m_reEditor->setObjectName(QStringLiteral("reEditor"));
-    m_reEditor->hide();
-    m_reEditor->setReadOnly(true);
-    m_reEditor->setLineWrapMode(QTextEdit::NoWrap);
-
-    m_picture = new ImageView;
-    m_picture->setObjectName(QStringLiteral("ScrollBox1"));
-    m_grid = new QTableWidget(100, 26);
-    m_grid->setObjectName(QStringLiteral("Grid"));
-    m_tasks = new TaskListView;
-
-    m_nbEditors = new QStackedWidget;
-    m_nbEditors->setObjectName(QStringLiteral("nbEditors"));
-    for (QWidget *page : {static_cast<QWidget *>(m_reEdit), static_cast<QWidget *>(m_picture),
-                          static_cast<QWidget *>(m_grid), static_cast<QWidget *>(m_tasks)})
-        m_nbEditors->addWidget(page);
-}
-
-void TfrmMain::buildTreePanel()
-{
-    m_panel2 = new QWidget;
-    m_panel2->setObjectName(QStringLiteral("Panel2"));
-    m_treeToolBar = new QToolBar;
-    m_treeToolBar->setObjectName(QStringLiteral("ToolBar4"));
-    m_treeToolBar->setIconSize(QSize(22, 22));
-    m_tree = new QTreeWidget;
-    m_tree->setObjectName(QStringLiteral("tvNotesMaster"));
-    m_tree->setHeaderHidden(true);
-    m_tree->setColumnCount(1);
-    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_tree->setRootIsDecorated(true);
-    m_tree->setIconSize(QSize(22, 22));
-    m_tree->setUniformRowHeights(true);
-    m_tree->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
-    auto *layout = new QVBoxLayout(m_panel2);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_treeToolBar);
-    layout->addWidget(m_tree);
-    m_panel2->resize(227, m_panel2->height());
-}
-
-QAction *TfrmMain::addCommand(QMenu *menu, const QString &objectName, const QString &text,
-                              const QKeySequence &key, const std::function<void()> &handler)
-{
-    auto *action = new QAction(text, this);
-    action->setObjectName(objectName);
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
-    if (menu)
-        menu->addAction(action);
-    else
-        addAction(action);
-    return action;
-}
-
-void TfrmMain::buildMenus()
-{
+    const auto onClick = [this](const char *name, const std::function<void()> &handler) {
+        auto *button = findChild<QToolButton *>(QString::fromLatin1(name));
+        connect(button, &QToolButton::clicked, this, [this, handler] { runCommand(handler); });
+    };
     Notebook &nb = *m_notebook;
-    TreeCommands &tree = *m_treeCommands;
-    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
-    addCommand(file, QStringLiteral("MenuItem11"), QStringLiteral("&New"), {},
-               [&nb] { nb.MenuItem11Click(); });
-    addCommand(file, QStringLiteral("btnOpen"), QStringLiteral("&Open"), {},
-               [&nb] { nb.btnOpenClick(); });
-    addCommand(file, QStringLiteral("btnSave"), QStringLiteral("&Save"),
-               QKeySequence(Qt::CTRL | Qt::Key_S), [&nb] { nb.btnSaveClick(); });
-    addCommand(file, QStringLiteral("MenuItem17"), QStringLiteral("Save &As"),
-               QKeySequence(Qt::Key_F12), [&nb] { nb.MenuItem17Click(); });
-    file->addSeparator();
-    addCommand(file, QStringLiteral("MenuItem22"), QStringLiteral("&Exit"),
-               QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
-
-    QMenu *treeMenu = menuBar()->addMenu(QStringLiteral("&Tree"));
-    struct TreeCommand
-    {
-        const char *name;
-        const char *text;
-        QKeySequence key;
-        void (TreeCommands::*handler)();
-        bool inMenu;
-        int icon;
-    };
-    const TreeCommand commands[] = {
-        {"ToolButton3", "Add", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
-         &TreeCommands::ToolButton3Click, true, 1},
-        {"ToolButton5", "Add Root", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A),
-         &TreeCommands::ToolButton5Click, true, 0},
-        {"ToolButton7", "Delete", {}, &TreeCommands::ToolButton7Click, true, -1},
-        {"ToolButton8", "Edit &Title", QKeySequence(Qt::CTRL | Qt::Key_T),
-         &TreeCommands::ToolButton8Click, true, -1},
-        {"ToolButton16", "Change Icon", {}, &TreeCommands::ToolButton16Click, false, -1},
-    };
-    for (const TreeCommand &command : commands) {
-        if (command.inMenu && QByteArray(command.name) == "ToolButton7")
-            treeMenu->addSeparator();
-        if (command.inMenu && QByteArray(command.name) == "ToolButton8")
-            treeMenu->addSeparator();
-        const auto handler = command.handler;
-        QAction *action = addCommand(command.inMenu ? treeMenu : nullptr,
-                                     QString::fromLatin1(command.name),
-                                     QString::fromLatin1(command.text), command.key,
-                                     [&tree, handler] { (tree.*handler)(); });
-        action->setToolTip(action->text().remove(u'&'));
-        m_treeToolBar->addAction(action);
-    }
-    // Theme icons where the desktop has them; otherwise pictures from the tree's own icon set.
-    const std::pair<const char *, std::pair<const char *, int>> icons[] = {
-        {"ToolButton3", {"document-new", TreeIcons::Note}},
-        {"ToolButton5", {"folder-new", TreeIcons::Folder}},
-        {"ToolButton7", {"edit-delete", 35}},   // red cross
-        {"ToolButton8", {"document-edit", 144}}, // blue pencil
-        {"ToolButton16", {"insert-image", 4}},  // orange star
-    };
-    for (const auto &[name, icon] : icons)
-        action(QString::fromLatin1(name))
-                ->setIcon(QIcon::fromTheme(QString::fromLatin1(icon.first),
-                                           TreeIcons::icon(icon.second)));
+    FormattingCommands &fmt = *m_formatting;
+    onClick("btnNew", [&nb] { nb.MenuItem11Click(); });
+    onClick("btnOpen", [&nb] { nb.btnOpenClick(); });
+    onClick("btnSave", [&nb] { nb.btnSaveClick(); });
+    onClick("ToolButton12", [this] { ToolButton12Click(); });
+    onClick("btnCut", [&fmt] { fmt.btnCutClick(); });
+    onClick("btnCopy", [&fmt] { fmt.btnCopyClick(); });
+    onClick("btnPaste", [&fmt] { fmt.btnPasteClick(); });
+    auto *zoom = findChild<QToolButton *>(QStringLiteral("btnZoom"));
+    zoom->setMenu(m_formatting->popZoom());
+    zoom->setPopupMode(QToolButton::InstantPopup);
+    connect(m_chkProp, &QToolButton::toggled, this, [this] { reapplyPictureMode(); });
 }
+
+// ---------------------------------------------------------------------------------------------
+// Start and stop
+
+void TfrmMain::FormCreate(const StartOptions &options)
+{
+    FAppDataDir = AppPaths::dataFolder();
+    AppPaths::ensureDataFolder();
+    AppPaths::copyDefaultSettingsIfMissing();
+
+    m_splash = std::make_unique<TfrmSplash>();
+    m_splash->show();
+    m_splash->setStatusText(QStringLiteral("Loading settings..."));
+    QApplication::processEvents();
+    QThread::msleep(static_cast<unsigned long>(std::max(0, options.splashWaitMs)));
+
+    m_formatting->FFormatEventsEnabled = true;
+    QString lastProject;
+    readSettings(lastProject);
+    m_notebook->FChanged = false;
+    m_reEdit->clearContent();
+    m_reEdit->applyDefaultFormat();
+    m_reEdit->setMaxLength(999999);
+    m_reEditor->setMaxLength(999999);
+    m_notebook->FDocument = NotebookXml();
+    m_notebook->FCurrentNodeId = -1;
+    m_textFormatPage->fillFonts();
+
+    if (!options.arguments.isEmpty()) {
+        openFromCommandLine(options.arguments.first());
+    } else if (!lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
+        if (m_dialogs.askYesNo(m_splash.get(),
+                               QStringLiteral("Would you load previously worked on project?")))
+            openFromCommandLine(lastProject);
+    }
+    reapplyPictureMode();
+    m_splash->hide();
+}
+
+bool TfrmMain::FormClose()
+{
+    // When the user asked to save and saving failed, the window stays open: nothing is lost.
+    try {
+        m_notebook->AskSaveFirst();
+    } catch (const AppError &error) {
+        m_dialogs.showError(this, error.message());
+        return false;
+    }
+    try {
+        writeSettings();
+    } catch (const AppError &error) {
+        m_dialogs.showError(this, error.message()); // the notebook is safe; the settings are not
+    }
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmMain::readSettings(QString &lastProject)
+{
+    IniFile settings(AppPaths::settingsFile());
+    const QRect bounds = geometry();
+    const int top = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Top"), bounds.top());
+    const int left = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Left"), bounds.left());
+    const int width = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Width"), bounds.width());
+    const int height = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Height"), bounds.height());
+    const bool maximised = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("State"), 0) == 1;
+    placeWindow(left, top, width, height, maximised);
+    lastProject = settings.readString(QStringLiteral("Files"), QStringLiteral("LastProj"), QString());
+    m_chkProp->setChecked(settings.readBool(QStringLiteral("Settings"), QStringLiteral("Prop"), false));
+    m_formatting->FZoom = settings.readInteger(QStringLiteral("Settings"), QStringLiteral("Zoom"), 100);
+    applyZoom();
+}
+
+// The window comes up where the settings say, but always on a screen and at a usable size.
+void TfrmMain::placeWindow(int left, int top, int width, int height, bool maximised)
+{
+    const QScreen *screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect();
+    setGeometry(WindowPlacement::fit(left, top, width, height, available, QSize(400, 300)));
+    if (maximised)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void TfrmMain::writeSettings()
+{
+    IniFile settings(AppPaths::settingsFile());
+    if (isMaximized()) {
+        settings.writeInteger(QStringLiteral("Layout"), QStringLiteral("State"), 1);
+    } else {
+        const QRect bounds = geometry();
+        settings.writeInteger(QStringLiteral("Layout"), QStringLiteral("State"), 0);
+        settings.writeInteger(QStringLiteral("Layout"), QStringLiteral("Width"), bounds.width());
+        settings.writeInteger(QStringLiteral("Layout"), QStringLiteral("Height"), bounds.height());
+        settings.writeInteger(QStringLiteral("Layout"), QStringLiteral("Top"), bounds.top());
+        settings.writeInteger(QStringLiteral("Layout"), QStringLiteral("Left"), bounds.left());
+    }
+    if (!m_notebook->FFileName.isEmpty())
+        settings.writeString(QStringLiteral("Files"), QStringLiteral("LastProj"), m_notebook->FFileName);
+    settings.writeBool(QStringLiteral("Settings"), QStringLiteral("Prop"), m_chkProp->isChecked());
+    settings.writeInteger(QStringLiteral("Settings"), QStringLiteral("Zoom"), m_formatting->FZoom);
+    settings.save();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
 
 QAction *TfrmMain::action(const QString &objectName) const
 {
     return findChild<QAction *>(objectName);
+}
+
+QString TfrmMain::statusText(int panel) const
+{
+    return m_statusPanels[std::clamp(panel, 0, 3)]->text();
 }
 
 void TfrmMain::runCommand(const std::function<void()> &command)
@@ -213,26 +266,97 @@ void TfrmMain::openFromCommandLine(const QString &path)
     runCommand([&] { m_notebook->OpenDocument(path); });
 }
 
+void TfrmMain::reEditMouseDown()
+{
+    const RichTextControl::CaretCoordinates at = m_reEdit->GetCaretCoordinates();
+    m_statusPanels[0]->setText(QStringLiteral("%1 : %2").arg(at.line + 1).arg(at.column + 1));
+    m_statusPanels[1]->setText(m_reEdit->GetWordAtPos(m_reEdit->selStart()));
+}
+
 void TfrmMain::Timer1Timer()
 {
+    static const QString kCaptions[] = {QStringLiteral("Text Editing"), QStringLiteral("Image Tools"),
+                                        QStringLiteral("Sheet Editing"), QStringLiteral("Tasks")};
+    const int page = pageIndex();
+    m_nbFormat->setCurrentIndex(page);
+    m_grpFormat->setTitle(kCaptions[page]);
+    reEditMouseDown();
+    m_formatting->UpdateFormatControls();
+    for (int i = 0; i < 4; ++i)
+        m_viewButtons[i]->setChecked(i == page);
     if (m_notebook->FChanged && !windowTitle().contains(u'*'))
         setWindowTitle(windowTitle() + QStringLiteral(" - *"));
+    enableToolsForPage(page);
 }
 
-void TfrmMain::closeEvent(QCloseEvent *event)
+void TfrmMain::enableToolsForPage(int page)
 {
-    // When the user asked to save and saving failed, the window stays open: nothing is lost.
-    try {
-        m_notebook->AskSaveFirst();
-    } catch (const AppError &error) {
-        m_dialogs.showError(this, error.message());
-        event->ignore();
-        return;
+    static const char *const kTools[] = {"btnZoom", "btnFind", "btnSearchReplace1", "btnCut",
+                                         "btnCopy", "btnPaste", "cboBoilerPlates",
+                                         "btnSaveAsBoiler", "btnStartExternalEdit1"};
+    for (const char *name : kTools) {
+        if (auto *tool = findChild<QWidget *>(QString::fromLatin1(name)))
+            tool->setEnabled(page == 0);
     }
-    event->accept();
+    for (const char *name : {"btnImport1", "btnExport1"}) {
+        if (auto *tool = findChild<QWidget *>(QString::fromLatin1(name)))
+            tool->setEnabled(page != 3);
+    }
+    m_grpStyles->setEnabled(page == 0);
 }
 
-// --- NoteEditors ---------------------------------------------------------------------------
+void TfrmMain::ToolButton12Click()
+{
+    switch (pageIndex()) {
+    case 0: m_reEdit->clearContent(); break;
+    case 1: m_picture->clearPicture(); break;
+    case 2: clearSheet(); break;
+    case 3:
+        m_tasks->clearTasks();
+        forgetShownTask();
+        break;
+    default: break;
+    }
+}
+
+void TfrmMain::btnRichClick(int page)
+{
+    setPageIndex(page);
+}
+
+// The help file beside the program: the Windows help file when there is one, else the HTML help
+// we ship. Nothing is reported when it cannot be opened.
+void TfrmMain::mnuHelpContentsClick()
+{
+    const QString base = AppPaths::programFolder() + QFileInfo(AppPaths::programFile()).completeBaseName();
+    for (const QString &suffix : {QStringLiteral(".chm"), QStringLiteral(".html")}) {
+        if (QFileInfo::exists(base + suffix)) {
+            AppPaths::openWithDesktop(base + suffix);
+            return;
+        }
+    }
+}
+
+void TfrmMain::MenuItem64Click()
+{
+    IniFile settings(AppPaths::settingsFile());
+    AppPaths::openWithDesktop(
+            settings.readString(QStringLiteral("Online"), QStringLiteral("HomePage"), kHomePage));
+}
+
+void TfrmMain::mnuAboutClick()
+{
+    QDialog about(this);
+    about.setObjectName(QStringLiteral("frmAbout"));
+    about.setWindowTitle(QStringLiteral("About Mindquill v2.0 - Prime"));
+    about.setFixedSize(576, 364);
+    auto *layout = new QVBoxLayout(&about);
+    layout->addWidget(new QLabel(QStringLiteral("Mindquill v2.0 - Prime")), 0, Qt::AlignCenter);
+    about.exec();
+}
+
+// ---------------------------------------------------------------------------------------------
+// NoteEditors
 
 RichTextControl &TfrmMain::richText()
 {
@@ -287,14 +411,14 @@ int TfrmMain::treePanelWidth() const
 
 void TfrmMain::setTreePanelWidth(int width)
 {
-    const int total = m_splitter->width();
+    const int total = std::max(m_splitter->width(), kDesignedWidth);
     const int clamped = std::clamp(width, 50, std::max(50, total - 100));
     m_splitter->setSizes({clamped, std::max(100, total - clamped)});
 }
 
 void TfrmMain::applyZoom()
 {
-    m_reEdit->SetZoomState(1, 1);
+    m_formatting->ApplyZoom(m_formatting->FZoom);
 }
 
 void TfrmMain::reapplyPictureMode()

@@ -8,22 +8,35 @@
 #include <memory>
 
 class Dialogs;
+class FormattingCommands;
 class ImageView;
 class Notebook;
 class QAction;
+class QGroupBox;
+class QLabel;
 class QSplitter;
 class QStackedWidget;
 class QTableWidget;
 class QTimer;
 class QToolBar;
+class QToolButton;
 class QTreeWidget;
 class RichTextControl;
 class TaskListView;
+class TextFormatPage;
+class TfrmSplash;
 class TreeCommands;
 
-// The main window: the note tree at the left, the editors of the note on show at the right,
-// the menu bar above. It builds the window and connects the commands to the subsystem objects
-// that hold them.
+// How the program starts; tests shorten the splash wait.
+struct StartOptions
+{
+    QStringList arguments;   // the command line without the program name
+    int splashWaitMs = 1000; // how long the splash window stays before the settings are read
+};
+
+// The main window: tool groups above, the note tree at the left, the editors of the note on show
+// at the right, the status bar below. It builds the window and the menus and connects the
+// commands to the subsystem objects that hold them.
 class TfrmMain : public QMainWindow, public NoteEditors
 {
     Q_OBJECT
@@ -31,19 +44,36 @@ public:
     explicit TfrmMain(Dialogs &dialogs, QWidget *parent = nullptr);
     ~TfrmMain() override;
 
+    // Start-up: settings, the splash window, the command-line notebook or the last one.
+    void FormCreate(const StartOptions &options);
+    // Close: the save prompt and the settings. Returns false when the window must stay open.
+    bool FormClose();
+
     RichTextControl *reEdit() const { return m_reEdit; }
     RichTextControl *reEditor() const { return m_reEditor; }
     QTreeWidget *tvNotesMaster() const { return m_tree; }
     Notebook &notebook() const { return *m_notebook; }
     TreeCommands &treeCommands() const { return *m_treeCommands; }
+    FormattingCommands &formatting() const { return *m_formatting; }
+    TextFormatPage &textFormatPage() const { return *m_textFormatPage; }
     QAction *action(const QString &objectName) const;
+    QString statusText(int panel) const;
 
     // Opens the notebook named on the command line; an error is shown and start-up goes on.
     void openFromCommandLine(const QString &path);
     // Runs a command: an error it raises is shown in the error message box and the program goes on.
     void runCommand(const std::function<void()> &command);
-    // The periodic refresh: marks the title while the notebook has unsaved changes.
+
+    // Commands of the shell.
     void Timer1Timer();
+    void ToolButton12Click();    // Clear the editor page on show
+    void btnRichClick(int page); // the view selector
+    void mnuHelpContentsClick();
+    void MenuItem64Click();      // the maker's home page
+    void mnuAboutClick();
+    void reEditMouseDown();
+
+    QString FAppDataDir;
 
     // NoteEditors
     RichTextControl &richText() override;
@@ -66,11 +96,28 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Layout (TfrmMainLayout.cpp).
     void buildEditors();
     void buildTreePanel();
+    QWidget *buildTopPanel();
+    QGroupBox *buildFileGroup();
+    QGroupBox *buildEditorsGroup();
+    QGroupBox *buildEditingGroup();
+    QGroupBox *buildFormatGroup();
+    QGroupBox *buildStylesGroup();
     void buildMenus();
+    void buildStatusBar();
+    void connectToolButtons();
     QAction *addCommand(QMenu *menu, const QString &objectName, const QString &text,
                         const QKeySequence &key, const std::function<void()> &handler);
+    QToolButton *toolButton(const QString &objectName, const QString &hint, const QString &theme,
+                            const QString &caption = QString());
+
+    // Start and stop (TfrmMain.cpp).
+    void readSettings(QString &lastProject);
+    void writeSettings();
+    void placeWindow(int left, int top, int width, int height, bool maximised);
+    void enableToolsForPage(int page);
 
     Dialogs &m_dialogs;
     RichTextControl *m_reEdit;
@@ -79,11 +126,21 @@ private:
     TaskListView *m_tasks = nullptr;
     QTableWidget *m_grid = nullptr;
     QStackedWidget *m_nbEditors = nullptr;
+    QStackedWidget *m_nbFormat = nullptr;
+    QGroupBox *m_grpFormat = nullptr;
+    QGroupBox *m_grpStyles = nullptr;
+    TextFormatPage *m_textFormatPage = nullptr;
     QWidget *m_panel2 = nullptr;
     QToolBar *m_treeToolBar = nullptr;
     QTreeWidget *m_tree = nullptr;
     QSplitter *m_splitter = nullptr;
+    QLabel *m_statusPanels[4] = {};
+    QToolButton *m_viewButtons[4] = {};
+    QToolButton *m_chkProp = nullptr;
     QTimer *m_timer1 = nullptr;
+    std::unique_ptr<TfrmSplash> m_splash;
     std::unique_ptr<Notebook> m_notebook;
     std::unique_ptr<TreeCommands> m_treeCommands;
+    std::unique_ptr<FormattingCommands> m_formatting;
+    bool m_closing = false;
 };

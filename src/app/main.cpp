@@ -1,5 +1,6 @@
 #include "QtDialogs.h"
 #include "TfrmMain.h"
+#include "ToolIcons.h"
 
 #include <QApplication>
 
@@ -7,11 +8,12 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("MindquillPrime"));
+    ToolIcons::chooseTheme();
     QtDialogs dialogs;
     TfrmMain window(dialogs);
+    StartOptions options;
+    options.arguments = QApplication::arguments().mid(1);
+    window.FormCreate(options);
     window.show();
-    const QStringList arguments = QApplication::arguments();
-    if (arguments.size() > 1)
-        window.openFromCommandLine(arguments.at(1));
     return QApplication::exec();
 }

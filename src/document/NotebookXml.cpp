@@ -1,7 +1,9 @@
 #include "NotebookXml.h"
 
 #include "AppError.h"
+#include "LargeBuffers.h"
 
+#include <algorithm>
 
 namespace {
 
@@ -10,13 +12,20 @@ std::string utf8(const QString &text)
     return text.toStdString();
 }
 
-// Collects pugixml's output into a QByteArray.
+// Collects pugixml's output into a QByteArray. It grows by doubling, and each new buffer is
+// given huge pages where the system grants them: with 4 KB pages, the page faults of a 190 MB
+// notebook's text took most of the time of writing it.
 class ByteArrayWriter : public pugi::xml_writer
 {
 public:
     explicit ByteArrayWriter(QByteArray &out) : m_out(out) { }
     void write(const void *data, size_t size) override
     {
+        const qsizetype needed = m_out.size() + static_cast<qsizetype>(size);
+        if (needed > m_out.capacity()) {
+            m_out.reserve(std::max(needed, 2 * m_out.capacity()));
+            LargeBuffers::adviseHugePages(m_out.data(), m_out.capacity());
+        }
         m_out.append(static_cast<const char *>(data), static_cast<qsizetype>(size));
     }
 

@@ -1,11 +1,13 @@
 #include "TreeRecords.h"
 
+#include "AppError.h"
 #include "NotebookXml.h"
 
 #include <QHash>
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 
 namespace TreeRecords {
@@ -88,6 +90,15 @@ std::map<qint64, pugi::xml_node> listedPositions(pugi::xml_node treeElement, qin
     return positions;
 }
 
+// The id after the highest one given so far ("IDX"), which cannot go past the largest int.
+int freshNodeId(int &nextNodeId)
+{
+    if (nextNodeId == std::numeric_limits<int>::max())
+        throw AppError(QStringLiteral("The note tree has no free note id left: \"IDX\" is %1.")
+                               .arg(nextNodeId));
+    return ++nextNodeId;
+}
+
 } // namespace
 
 void write(NotebookXml &xml, int nextNodeId, const QList<TreeEntry> &entries)
@@ -137,7 +148,7 @@ RebuiltTree read(const NotebookXml &xml, int nextNodeId)
                                  : -1;
         node.nodeId = Xml::hasAttribute(element, "StateIndex")
                               ? Xml::attributeInt(element, "StateIndex")
-                              : ++tree.nextNodeId;
+                              : freshNodeId(tree.nextNodeId);
         const bool hasOwner = level > 0 && Xml::hasAttribute(element, "Owner");
         const int owner = hasOwner ? Xml::attributeInt(element, "Owner") : 0;
         if (level < 0)

@@ -43,7 +43,8 @@ void write(NotebookXml &xml, int nextNodeId, const QList<TreeEntry> &entries);
 // Rebuilds the tree: each listed node becomes the last child of the last node (in display
 // order) carrying its "Owner" id, or a top-level node when it has level 0 or its owner is not
 // found. Positions are read in ascending order up to "Count" − 1, in time proportional to what
-// the file holds. Throws AppError when a value that must be an integer is not one.
+// the file holds. Throws AppError when a value that must be an integer is not one, and when a
+// node without an id would need one past the largest int.
 RebuiltTree read(const NotebookXml &xml, int nextNodeId);
 
 struct DisplayRow

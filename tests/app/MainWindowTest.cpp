@@ -43,15 +43,38 @@ TEST(MainWindow, MenusCarryTheirCaptionsAndKeys)
     };
     const Case cases[] = {
         {"MenuItem11", "&New", {}},
-        {"btnOpen", "&Open", {}},
-        {"btnSave", "&Save", QKeySequence(QStringLiteral("Ctrl+S"))},
+        {"MenuItem12", "&Open", {}},
+        {"MenuItem13", "&Save", QKeySequence(QStringLiteral("Ctrl+S"))},
         {"MenuItem17", "Save &As", QKeySequence(QStringLiteral("F12"))},
+        {"mnuSaveToTemplate", "Save To Template", QKeySequence(QStringLiteral("Ctrl+F12"))},
+        {"mnuImport", "&Import", {}},
+        {"mnuExport", "&Export", {}},
         {"MenuItem22", "&Exit", QKeySequence(QStringLiteral("Alt+F4"))},
+        {"mnuCut", "Cu&t", QKeySequence(QStringLiteral("Ctrl+X"))},
+        {"mnuCopy", "&Copy", QKeySequence(QStringLiteral("Ctrl+C"))},
+        {"mnuPaste", "&Paste", QKeySequence(QStringLiteral("Ctrl+V"))},
+        {"MenuItem27", "Word Count", QKeySequence(QStringLiteral("Ctrl+W"))},
+        {"mnuFind", "&Find", QKeySequence(QStringLiteral("Ctrl+F"))},
+        {"mnuReplace", "&Replace", QKeySequence(QStringLiteral("Ctrl+H"))},
+        {"MenuItem68", "Select All (Editor)", QKeySequence(QStringLiteral("Ctrl+A"))},
+        {"mnuBold", "&Bold", QKeySequence(QStringLiteral("Ctrl+B"))},
+        {"mnuItalic", "&Italic", QKeySequence(QStringLiteral("Ctrl+I"))},
+        {"mnuUnderline", "&Underline", QKeySequence(QStringLiteral("Ctrl+U"))},
+        {"mnuLeft", "&Left", QKeySequence(QStringLiteral("Ctrl+L"))},
+        {"mnuCentre", "C&entre", QKeySequence(QStringLiteral("Ctrl+E"))},
+        {"mnuRight", "&Right", QKeySequence(QStringLiteral("Ctrl+R"))},
+        {"mnuJustify", "Full Justify", QKeySequence(QStringLiteral("Ctrl+J"))},
+        {"mnuBullets", "Set  Bulletted", QKeySequence(QStringLiteral("Ctrl+Shift+B"))},
+        {"mnuFont", "Font", QKeySequence(QStringLiteral("Ctrl+Shift+F"))},
         {"ToolButton3", "Add", QKeySequence(QStringLiteral("Ctrl+Shift+A"))},
         {"ToolButton5", "Add Root", QKeySequence(QStringLiteral("Ctrl+Alt+A"))},
         {"ToolButton7", "Delete", {}},
         {"ToolButton8", "Edit &Title", QKeySequence(QStringLiteral("Ctrl+T"))},
         {"ToolButton16", "Change Icon", {}},
+        {"mnuSaveToBoilerPlate", "Save To Boiler Plate", {}},
+        {"mnuHelpContents", "Contents", QKeySequence(QStringLiteral("F1"))},
+        {"MenuItem64", "Halvarn's Software", {}},
+        {"mnuAbout", "About", {}},
     };
     for (const Case &c : cases) {
         QAction *action = window.action(QString::fromLatin1(c.name));
@@ -61,12 +84,19 @@ TEST(MainWindow, MenusCarryTheirCaptionsAndKeys)
         EXPECT_FALSE(action->icon().isNull() && QByteArray(c.name).startsWith("ToolButton"))
                 << c.name << " needs an icon on the tree tool bar";
     }
-    QStringList treeMenu;
-    for (QAction *entry : window.menuBar()->actions().at(1)->menu()->actions())
-        treeMenu << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
-    EXPECT_EQ(treeMenu, QStringList({QStringLiteral("Add"), QStringLiteral("Add Root"),
-                                     QStringLiteral("-"), QStringLiteral("Delete"),
-                                     QStringLiteral("-"), QStringLiteral("Edit &Title")}));
+    const auto entries = [&](int menu) {
+        QStringList texts;
+        for (QAction *entry : window.menuBar()->actions().at(menu)->menu()->actions())
+            texts << (entry->isSeparator() ? QStringLiteral("-") : entry->text());
+        return texts.join(u'|');
+    };
+    QStringList menus;
+    for (QAction *menu : window.menuBar()->actions())
+        menus << menu->text();
+    EXPECT_EQ(menus.join(u'|'), QStringLiteral("&File|&Edit|&Formating|&Tree|Tools|&Help"));
+    EXPECT_EQ(entries(2), QStringLiteral("&Bold|&Italic|&Underline|-|Alignment|-|Set  Bulletted|-|Font"));
+    EXPECT_EQ(entries(3), QStringLiteral("Add|Add Root|-|Delete|-|Edit &Title"));
+    EXPECT_FALSE(window.action(QStringLiteral("MenuItem27"))->isEnabled());
 }
 
 TEST(MainWindow, ReportsANotebookThatCannotBeOpenedAndGoesOn)

@@ -169,7 +169,8 @@ TEST(TreeRecords, MissingPartsAndBadNumbers)
                             "<Settings IDX='1' Count='1'/><Tree0 Text='a' Level='zero' "
                             "StateIndex='1' IconIndex='1'/>",
                             "<Settings IDX='1' Count='1'/><Tree0 Text='a' Level='1' "
-                            "StateIndex='1' IconIndex='1' Owner='one'/>"}) {
+                            "StateIndex='1' IconIndex='1' Owner='one'/>",
+                            "<Settings IDX='2147483647' Count='1'/><Tree0 Text='no id'/>"}) {
         const QByteArray xml = QByteArray("<J><Tree>") + bad + "</Tree></J>";
         EXPECT_THROW(TreeRecords::read(parse(xml), 0), AppError) << bad;
     }

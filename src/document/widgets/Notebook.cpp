@@ -384,9 +384,11 @@ void Notebook::LoadSelectedNode()
     m_editors.picture().clearPicture();
     text.setMaxLength(999999);
     m_editors.scratchText().setMaxLength(999999);
+    // The zoom is applied while the editor is empty: applied after loading, it would lay out the
+    // whole note a second time. It stays with the editor's layout when new content comes in.
+    m_editors.applyZoom();
     if (const std::optional<QByteArray> rtf = NoteRecords::readNote(FDocument, id))
         text.loadRtf(*rtf);
-    m_editors.applyZoom();
     if (const std::optional<QByteArray> picture = NoteRecords::readPicture(FDocument, id)) {
         m_editors.picture().scrollToTopLeft();
         if (!picture->isEmpty())

@@ -1,5 +1,6 @@
 #include "TreeCommands.h"
 
+#include "AppError.h"
 #include "Dialogs.h"
 #include "ImageView.h"
 #include "NoteEditors.h"
@@ -8,6 +9,8 @@
 #include "TaskListView.h"
 
 #include <QTreeWidget>
+
+#include <limits>
 
 TreeCommands::TreeCommands(Notebook &notebook, QTreeWidget &tree, NoteEditors &editors,
                            Dialogs &dialogs)
@@ -33,6 +36,8 @@ void TreeCommands::addNote(bool asChild)
     const QString title
         = m_dialogs.inputBox(&nb.window(), QStringLiteral("Enter Name For Note"), QString());
     if (!title.isEmpty()) {
+        if (nb.FNextNodeId == std::numeric_limits<int>::max())
+            throw AppError(QStringLiteral("The notebook has no free note id left for a new note."));
         nb.FChanged = true;
         if (nb.FCurrentNodeId != -1)
             nb.SaveCurrentNode();

@@ -1,0 +1,206 @@
+// Feeds arbitrary bytes to the notebook reader as a notebook file: the zlib container, the XML
+// store, the "Tree" element and every listed note's records, then the same file through
+// Notebook::OpenDocument of a main window. Input that begins with '<' is taken as the XML itself
+// and packed here, so that mutations reach the XML and the records instead of breaking the
+// compressed stream. AppError is how the program refuses a file; anything else (a crash, a
+// sanitizer report, a leak, a hang, a broken property below) is a finding.
+
+#include "AppError.h"
+#include "Base64.h"
+#include "NoteRecords.h"
+#include "Notebook.h"
+#include "NotebookContainer.h"
+#include "NotebookXml.h"
+#include "ScriptedDialogs.h"
+#include "TfrmMain.h"
+#include "TreeRecords.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Far below the program's limit, so that a small input cannot make every run allocate a gigabyte.
+constexpr qsizetype kInflateLimit = qsizetype(64) << 20;
+// Packing is checked against unpacking up to this size of XML; more would slow every run.
+constexpr qsizetype kMaxRoundTripBytes = qsizetype(1) << 20;
+
+// libFuzzer parses its flags after LLVMFuzzerInitialize returns, so a dictionary added here is
+// used by every run (./mq fuzz included) unless the command line already names one.
+void addDictionaryFlag(int *argc, char ***argv)
+{
+    for (int i = 1; i < *argc; ++i) {
+        if (std::strncmp((*argv)[i], "-dict=", 6) == 0)
+            return;
+    }
+    static std::vector<char *> args;
+    static char flag[] = "-dict=" MQ_NOTEBOOK_DICTIONARY;
+    args.assign(*argv, *argv + *argc);
+    args.insert(args.begin() + 1, flag);
+    args.push_back(nullptr);
+    *argc += 1;
+    *argv = args.data();
+}
+
+[[noreturn]] void finding(const char *what)
+{
+    std::fprintf(stderr, "notebook_open_fuzz: %s\n", what);
+    std::abort();
+}
+
+// One main window for the whole run, with dialogs that never wait: each input is opened in it
+// and the window is emptied again afterwards.
+struct Window
+{
+    ScriptedDialogs dialogs;
+    TfrmMain main{dialogs};
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("input.mqdPrime"));
+};
+Window *window = nullptr;
+
+// What we write, we read back, and writing what we read back gives the same text.
+void checkSerializing(const NotebookXml &xml)
+{
+    const QByteArray once = xml.serialize();
+    QByteArray twice;
+    try {
+        twice = NotebookXml::parse(once).serialize();
+    } catch (const AppError &) {
+        finding("the XML we wrote does not parse");
+    }
+    if (twice != once)
+        finding("writing the XML read back from our own XML gives different text");
+}
+
+// Base64::decode promises QByteArray::fromBase64's result (skipping foreign characters).
+void checkBase64(pugi::xml_node record)
+{
+    const pugi::xml_node text = record.first_child();
+    if (text.type() != pugi::node_pcdata && text.type() != pugi::node_cdata)
+        return;
+    const QByteArray encoded(text.value());
+    if (Base64::decode(encoded) != QByteArray::fromBase64(encoded))
+        finding("Base64::decode differs from QByteArray::fromBase64");
+}
+
+// The tree and the records of every node it lists, as opening and showing notes reads them.
+void readRecords(const NotebookXml &xml)
+{
+    const RebuiltTree tree = TreeRecords::read(xml, 0);
+    if (TreeRecords::displayOrder(tree).size() != tree.nodes.size())
+        finding("the display order does not list every rebuilt node once");
+    for (const RebuiltNode &node : tree.nodes) {
+        const int id = node.nodeId;
+        checkBase64(xml.element(NoteRecords::name("Note", id)));
+        checkBase64(xml.element(NoteRecords::name("Picture", id)));
+        try {
+            NoteRecords::readNote(xml, id);
+            NoteRecords::readPicture(xml, id);
+            const pugi::xml_node settings = xml.element(NoteRecords::name("Settings", id));
+            const int taskCount = settings ? Xml::attributeInt(settings, "TaskCount") : 0;
+            NoteRecords::readTasks(xml, id, taskCount, QStringLiteral("01/02/2025"));
+        } catch (const AppError &) {
+        }
+    }
+}
+
+// The XML of the input and the notebook file to open: the input itself when it is a container,
+// the packed XML when the input is XML. Empty XML when the container is refused.
+struct Input
+{
+    QByteArray xml;
+    QByteArray file;
+};
+
+Input unpack(const QByteArray &bytes)
+{
+    Input input;
+    if (bytes.startsWith('<')) {
+        input.xml = bytes;
+        input.file = NotebookContainer::compress(bytes);
+    } else {
+        input.file = bytes;
+        try {
+            input.xml = NotebookContainer::decompress(bytes, kInflateLimit);
+        } catch (const AppError &) {
+            return input;
+        }
+    }
+    if (input.xml.size() <= kMaxRoundTripBytes
+        && NotebookContainer::decompress(NotebookContainer::compress(input.xml)) != input.xml)
+        finding("packing and unpacking changes the XML");
+    return input;
+}
+
+void openInWindow(const QByteArray &file)
+{
+    QFile out(window->path);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size())
+        finding("cannot write the temporary notebook file");
+    out.close();
+    Notebook &notebook = window->main.notebook();
+    try {
+        notebook.OpenDocument(window->path);
+    } catch (const AppError &) {
+    }
+    notebook.NewDocument();
+    window->dialogs = ScriptedDialogs(); // forget what was shown
+}
+
+} // namespace
+
+// The build lets UndefinedBehaviorSanitizer report and go on; here a report must stop the run so
+// that libFuzzer keeps the input (UBSAN_OPTIONS still overrides this).
+extern "C" const char *__ubsan_default_options()
+{
+    return "halt_on_error=1:print_stacktrace=1";
+}
+
+// Caches that system libraries fill once per process and never free (the list of the tests,
+// tests/support/lsan.supp): the window's fonts come from fontconfig.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libdbus\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    addDictionaryFlag(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt must not see libFuzzer's flags: give it the program name only.
+    static int qtArgc = 1;
+    static char *qtArgv[] = {(*argv)[0], nullptr};
+    static QApplication app(qtArgc, qtArgv);
+    window = new Window; // lives as long as the process
+    window->main.show();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // No copy: reads past the end of the input are caught by AddressSanitizer. The XML store
+    // copies the text it parses in place.
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
+                                                     static_cast<qsizetype>(size));
+    const Input input = unpack(bytes);
+    if (!input.xml.isNull()) {
+        try {
+            const NotebookXml xml = NotebookXml::parse(input.xml);
+            checkSerializing(xml);
+            readRecords(xml);
+        } catch (const AppError &) {
+        }
+    }
+    openInWindow(input.file);
+    return 0;
+}

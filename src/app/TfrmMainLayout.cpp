@@ -1,0 +1,436 @@
+// The main window's layout and menu bar.
+#include "TfrmMain.h"
+
+#include "FormattingCommands.h"
+#include "ImageView.h"
+#include "Notebook.h"
+#include "RichTextControl.h"
+#include "TaskListView.h"
+#include "TextFormatPage.h"
+#include "ToolIcons.h"
+#include "TreeCommands.h"
+#include "TreeIcons.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QGroupBox *group(const QString &objectName, const QString &title)
+{
+    auto *box = new QGroupBox(title);
+    box->setObjectName(objectName);
+    return box;
+}
+
+} // namespace
+
+QToolButton *TfrmMain::toolButton(const QString &objectName, const QString &hint,
+                                  const QString &theme, const QString &caption)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setToolTip(hint);
+    button->setIcon(ToolIcons::icon(theme));
+    if (!caption.isEmpty()) {
+        button->setText(caption);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    }
+    button->setAutoRaise(true);
+    return button;
+}
+
+void TfrmMain::buildEditors()
+{
+    m_reEdit->setObjectName(QStringLiteral("reEdit"));
+    m_reEditor->setObjectName(QStringLiteral("reEditor"));
+    m_reEditor->hide();
+    m_reEditor->setReadOnly(true);
+    m_reEditor->setLineWrapMode(QTextEdit::NoWrap);
+
+    m_picture = new ImageView;
+    m_picture->setObjectName(QStringLiteral("ScrollBox1"));
+    m_grid = new QTableWidget(100, 26);
+    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_tasks = new TaskListView;
+
+    m_nbEditors = new QStackedWidget;
+    m_nbEditors->setObjectName(QStringLiteral("nbEditors"));
+    for (QWidget *page : {static_cast<QWidget *>(m_reEdit), static_cast<QWidget *>(m_picture),
+                          static_cast<QWidget *>(m_grid), static_cast<QWidget *>(m_tasks)})
+        m_nbEditors->addWidget(page);
+}
+
+void TfrmMain::buildTreePanel()
+{
+    m_panel2 = new QWidget;
+    m_panel2->setObjectName(QStringLiteral("Panel2"));
+    m_treeToolBar = new QToolBar;
+    m_treeToolBar->setObjectName(QStringLiteral("ToolBar4"));
+    m_treeToolBar->setIconSize(QSize(22, 22));
+    m_tree = new QTreeWidget;
+    m_tree->setObjectName(QStringLiteral("tvNotesMaster"));
+    m_tree->setHeaderHidden(true);
+    m_tree->setColumnCount(1);
+    m_tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_tree->setRootIsDecorated(true);
+    m_tree->setIconSize(QSize(22, 22));
+    m_tree->setUniformRowHeights(true);
+    m_tree->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
+    auto *layout = new QVBoxLayout(m_panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_treeToolBar);
+    layout->addWidget(m_tree);
+}
+
+QWidget *TfrmMain::buildTopPanel()
+{
+    // The tool groups scroll sideways on a screen too narrow for them, so that the window can
+    // always be made to fit its screen.
+    auto *scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("TopPanelScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setFixedHeight(136);
+    auto *panel = new QWidget;
+    panel->setObjectName(QStringLiteral("Panel1"));
+    scroller->setWidget(panel);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(4, 2, 4, 2);
+    row->setSpacing(4);
+    row->addWidget(buildFileGroup());
+    row->addWidget(buildEditorsGroup());
+    row->addWidget(buildEditingGroup());
+    row->addWidget(buildFormatGroup(), 1);
+    row->addWidget(buildStylesGroup());
+    return scroller;
+}
+
+QGroupBox *TfrmMain::buildFileGroup()
+{
+    QGroupBox *box = group(QStringLiteral("grpFile"), QStringLiteral("File"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 2);
+    auto *big = new QHBoxLayout;
+    auto *small = new QHBoxLayout;
+    const struct
+    {
+        const char *name, *hint, *theme;
+        QHBoxLayout *row;
+    } buttons[] = {
+        {"btnNew", "New", "document-new", big},
+        {"btnOpen", "Open", "document-open", big},
+        {"btnSave", "Save", "document-save", big},
+        {"btnExport1", "Export", "document-export", small},
+        {"btnImport1", "Import", "document-import", small},
+        {"btnStartExternalEdit1", "External Edit", "document-edit", small},
+        {"ToolButton12", "Clear", "edit-clear", small},
+    };
+    for (const auto &b : buttons) {
+        QToolButton *button = toolButton(QString::fromLatin1(b.name), QString::fromLatin1(b.hint),
+                                         QString::fromLatin1(b.theme));
+        button->setIconSize(b.row == big ? QSize(32, 32) : QSize(16, 16));
+        b.row->addWidget(button);
+    }
+    layout->addLayout(big);
+    layout->addLayout(small);
+    return box;
+}
+
+QGroupBox *TfrmMain::buildEditorsGroup()
+{
+    QGroupBox *box = group(QStringLiteral("grpEditors"), QStringLiteral("View/Editors"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(1);
+    auto *selector = new QButtonGroup(this);
+    selector->setExclusive(true);
+    const struct
+    {
+        const char *name, *caption, *theme;
+    } buttons[] = {
+        {"btnRich", "Rich Text Editor", "accessories-text-editor"},
+        {"btnImage", "Image View       ", "image-x-generic"},
+        {"btnGrid", "Grid Editor         ", "x-office-spreadsheet"},
+        {"btnTasks", "Task Manager    ", "view-task"},
+    };
+    for (int tag = 0; tag < 4; ++tag) {
+        QToolButton *button = toolButton(QString::fromLatin1(buttons[tag].name),
+                                         QString::fromLatin1(buttons[tag].caption).trimmed(),
+                                         QString::fromLatin1(buttons[tag].theme));
+        button->setText(QString::fromLatin1(buttons[tag].caption));
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        button->setIconSize(QSize(16, 16));
+        button->setCheckable(true);
+        button->setProperty("tag", tag);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        selector->addButton(button, tag);
+        connect(button, &QToolButton::clicked, this, [this, tag] { btnRichClick(tag); });
+        layout->addWidget(button);
+        m_viewButtons[tag] = button;
+    }
+    // The sheet page opens with a note stored on it; it has no button of its own.
+    m_viewButtons[2]->setEnabled(false);
+    m_viewButtons[2]->hide();
+    m_viewButtons[0]->setChecked(true);
+    return box;
+}
+
+QGroupBox *TfrmMain::buildEditingGroup()
+{
+    QGroupBox *box = group(QStringLiteral("grpEditing"), QStringLiteral("Editing"));
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(1);
+    const struct
+    {
+        const char *name, *hint, *theme;
+        int row;
+    } buttons[] = {
+        {"btnFind", "Find", "edit-find", 0},
+        {"btnSearchReplace1", "Replace", "edit-find-replace", 0},
+        {"btnZoom", "Zoom", "zoom-in|stock_zoom-in", 0},
+        {"btnSpell", "Spellcheck", "tools-check-spelling|stock_spellcheck", 0},
+        {"btnPaste", "Paste", "edit-paste", 1},
+        {"btnCut", "Cut", "edit-cut", 1},
+        {"btnCopy", "Copy", "edit-copy", 1},
+    };
+    QHBoxLayout *rows[] = {new QHBoxLayout, new QHBoxLayout};
+    for (const auto &b : buttons) {
+        QToolButton *button = toolButton(QString::fromLatin1(b.name), QString::fromLatin1(b.hint),
+                                         QString::fromLatin1(b.theme));
+        button->setIconSize(QSize(22, 22));
+        rows[b.row]->addWidget(button);
+    }
+    for (QHBoxLayout *row : rows) {
+        row->addStretch(1);
+        layout->addLayout(row);
+    }
+    auto *boilerplates = new QHBoxLayout;
+    auto *list = new QComboBox;
+    list->setObjectName(QStringLiteral("cboBoilerPlates"));
+    list->setToolTip(QStringLiteral("Boilerplates"));
+    list->setMinimumWidth(110);
+    boilerplates->addWidget(list, 1);
+    QToolButton *save = toolButton(QStringLiteral("btnSaveAsBoiler"),
+                                   QStringLiteral("Save To Boiler Plate"),
+                                   QStringLiteral("document-save-as"));
+    boilerplates->addWidget(save);
+    layout->addLayout(boilerplates);
+    return box;
+}
+
+QGroupBox *TfrmMain::buildFormatGroup()
+{
+    m_grpFormat = group(QStringLiteral("grpFormat"), QStringLiteral("Formatting"));
+    auto *layout = new QVBoxLayout(m_grpFormat);
+    layout->setContentsMargins(4, 2, 4, 2);
+    m_nbFormat = new QStackedWidget;
+    m_nbFormat->setObjectName(QStringLiteral("nbFormat"));
+    m_textFormatPage = new TextFormatPage;
+    m_nbFormat->addWidget(m_textFormatPage);
+    // The picture, sheet and task pages fill as their editors grow.
+    auto *page7 = new QWidget;
+    page7->setObjectName(QStringLiteral("Page7"));
+    auto *pictureTools = new QHBoxLayout(page7);
+    m_chkProp = toolButton(QStringLiteral("chkProp"),
+                           QStringLiteral("Set Proportional Resize True/False"),
+                           QStringLiteral("zoom-fit-best"));
+    m_chkProp->setCheckable(true);
+    m_chkProp->setIconSize(QSize(32, 32));
+    pictureTools->addWidget(m_chkProp);
+    pictureTools->addStretch();
+    m_nbFormat->addWidget(page7);
+    for (const char *name : {"Page8", "Page9"}) {
+        auto *page = new QWidget;
+        page->setObjectName(QString::fromLatin1(name));
+        m_nbFormat->addWidget(page);
+    }
+    layout->addWidget(m_nbFormat);
+    return m_grpFormat;
+}
+
+QGroupBox *TfrmMain::buildStylesGroup()
+{
+    m_grpStyles = group(QStringLiteral("grpStyles"), QStringLiteral("Styles"));
+    auto *layout = new QHBoxLayout(m_grpStyles);
+    layout->setContentsMargins(4, 2, 4, 2);
+    auto *list = new QListWidget;
+    list->setObjectName(QStringLiteral("lvStyles"));
+    list->setFixedWidth(130);
+    layout->addWidget(list);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(toolButton(QStringLiteral("btnAddStyle"), QStringLiteral("Add Style"),
+                                  QStringLiteral("list-add")));
+    buttons->addWidget(toolButton(QStringLiteral("btnDeleteStyle"), QStringLiteral("Delete Style"),
+                                  QStringLiteral("list-remove")));
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    return m_grpStyles;
+}
+
+void TfrmMain::buildStatusBar()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbar"));
+    const int widths[] = {150, 150, 250, 50};
+    for (int i = 0; i < 4; ++i) {
+        m_statusPanels[i] = new QLabel;
+        m_statusPanels[i]->setFixedWidth(widths[i]);
+        m_statusPanels[i]->setFrameShape(QFrame::StyledPanel);
+        bar->addWidget(m_statusPanels[i]);
+    }
+}
+
+QAction *TfrmMain::addCommand(QMenu *menu, const QString &objectName, const QString &text,
+                              const QKeySequence &key, const std::function<void()> &handler)
+{
+    auto *action = new QAction(text, this);
+    action->setObjectName(objectName);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, [this, handler] { runCommand(handler); });
+    if (menu)
+        menu->addAction(action);
+    else
+        addAction(action);
+    return action;
+}
+
+void TfrmMain::buildMenus()
+{
+    Notebook &nb = *m_notebook;
+    TreeCommands &tree = *m_treeCommands;
+    FormattingCommands &fmt = *m_formatting;
+    const auto none = [] {};
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("&File"));
+    addCommand(file, QStringLiteral("MenuItem11"), QStringLiteral("&New"), {},
+               [&nb] { nb.MenuItem11Click(); });
+    addCommand(file, QStringLiteral("MenuItem12"), QStringLiteral("&Open"), {},
+               [&nb] { nb.btnOpenClick(); });
+    addCommand(file, QStringLiteral("MenuItem13"), QStringLiteral("&Save"),
+               QKeySequence(Qt::CTRL | Qt::Key_S), [&nb] { nb.btnSaveClick(); });
+    addCommand(file, QStringLiteral("MenuItem17"), QStringLiteral("Save &As"),
+               QKeySequence(Qt::Key_F12), [&nb] { nb.MenuItem17Click(); });
+    addCommand(file, QStringLiteral("mnuSaveToTemplate"), QStringLiteral("Save To Template"),
+               QKeySequence(Qt::CTRL | Qt::Key_F12), none);
+    file->addSeparator();
+    addCommand(file, QStringLiteral("mnuImport"), QStringLiteral("&Import"), {}, none);
+    addCommand(file, QStringLiteral("mnuExport"), QStringLiteral("&Export"), {}, none);
+    file->addSeparator();
+    addCommand(file, QStringLiteral("MenuItem22"), QStringLiteral("&Exit"),
+               QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    addCommand(edit, QStringLiteral("mnuCut"), QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X),
+               [&fmt] { fmt.btnCutClick(); });
+    addCommand(edit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
+               [&fmt] { fmt.btnCopyClick(); });
+    addCommand(edit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste"),
+               QKeySequence(Qt::CTRL | Qt::Key_V), [&fmt] { fmt.btnPasteClick(); });
+    addCommand(edit, QStringLiteral("MenuItem27"), QStringLiteral("Word Count"),
+               QKeySequence(Qt::CTRL | Qt::Key_W), none)
+            ->setEnabled(false);
+    addCommand(edit, QStringLiteral("mnuFind"), QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F),
+               none);
+    addCommand(edit, QStringLiteral("mnuReplace"), QStringLiteral("&Replace"),
+               QKeySequence(Qt::CTRL | Qt::Key_H), none);
+    addCommand(edit, QStringLiteral("MenuItem68"), QStringLiteral("Select All (Editor)"),
+               QKeySequence(Qt::CTRL | Qt::Key_A), [&fmt] { fmt.MenuItem68Click(); });
+
+    QMenu *format = menuBar()->addMenu(QStringLiteral("&Formating"));
+    addCommand(format, QStringLiteral("mnuBold"), QStringLiteral("&Bold"), QKeySequence(Qt::CTRL | Qt::Key_B),
+               [&fmt] { fmt.tbBoldClick(); });
+    addCommand(format, QStringLiteral("mnuItalic"), QStringLiteral("&Italic"),
+               QKeySequence(Qt::CTRL | Qt::Key_I), [&fmt] { fmt.tbItalicClick(); });
+    addCommand(format, QStringLiteral("mnuUnderline"), QStringLiteral("&Underline"),
+               QKeySequence(Qt::CTRL | Qt::Key_U), [&fmt] { fmt.tbUnderlineClick(); });
+    format->addSeparator();
+    QMenu *alignment = format->addMenu(QStringLiteral("Alignment"));
+    alignment->setObjectName(QStringLiteral("mnuAlignment"));
+    addCommand(alignment, QStringLiteral("mnuLeft"), QStringLiteral("&Left"),
+               QKeySequence(Qt::CTRL | Qt::Key_L), [&fmt] { fmt.tbLeftAlignClick(); });
+    addCommand(alignment, QStringLiteral("mnuCentre"), QStringLiteral("C&entre"),
+               QKeySequence(Qt::CTRL | Qt::Key_E), [&fmt] { fmt.tbCenterAlignClick(); });
+    addCommand(alignment, QStringLiteral("mnuRight"), QStringLiteral("&Right"),
+               QKeySequence(Qt::CTRL | Qt::Key_R), [&fmt] { fmt.tbRightAlignClick(); });
+    alignment->addSeparator();
+    addCommand(alignment, QStringLiteral("mnuJustify"), QStringLiteral("Full Justify"),
+               QKeySequence(Qt::CTRL | Qt::Key_J), [&fmt] { fmt.tbJustifyClick(); });
+    format->addSeparator();
+    addCommand(format, QStringLiteral("mnuBullets"), QStringLiteral("Set  Bulletted"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), [&fmt] { fmt.miBulletsClick(); });
+    format->addSeparator();
+    addCommand(format, QStringLiteral("mnuFont"), QStringLiteral("Font"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [&fmt] { fmt.btnFontClick(); });
+
+    QMenu *treeMenu = menuBar()->addMenu(QStringLiteral("&Tree"));
+    struct TreeCommand
+    {
+        const char *name;
+        const char *text;
+        QKeySequence key;
+        void (TreeCommands::*handler)();
+        bool inMenu;
+        int fallbackIcon;
+        const char *theme;
+    };
+    const TreeCommand commands[] = {
+        {"ToolButton3", "Add", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_A),
+         &TreeCommands::ToolButton3Click, true, TreeIcons::Note, "document-new"},
+        {"ToolButton5", "Add Root", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A),
+         &TreeCommands::ToolButton5Click, true, TreeIcons::Folder, "folder-new"},
+        {"ToolButton7", "Delete", {}, &TreeCommands::ToolButton7Click, true, 35, "edit-delete"},
+        {"ToolButton8", "Edit &Title", QKeySequence(Qt::CTRL | Qt::Key_T),
+         &TreeCommands::ToolButton8Click, true, 144, "document-properties"},
+        {"ToolButton16", "Change Icon", {}, &TreeCommands::ToolButton16Click, false, 4,
+         "preferences-desktop-icons"},
+    };
+    for (const TreeCommand &command : commands) {
+        const QByteArray name(command.name);
+        if (name == "ToolButton7" || name == "ToolButton8")
+            treeMenu->addSeparator();
+        const auto handler = command.handler;
+        QAction *action = addCommand(command.inMenu ? treeMenu : nullptr, QString::fromLatin1(name),
+                                     QString::fromLatin1(command.text), command.key,
+                                     [&tree, handler] { (tree.*handler)(); });
+        action->setToolTip(action->text().remove(u'&'));
+        action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.theme),
+                                         TreeIcons::icon(command.fallbackIcon)));
+        m_treeToolBar->addAction(action);
+    }
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("Tools"));
+    addCommand(tools, QStringLiteral("mnuSaveToBoilerPlate"), QStringLiteral("Save To Boiler Plate"),
+               {}, none);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    addCommand(help, QStringLiteral("mnuHelpContents"), QStringLiteral("Contents"),
+               QKeySequence(Qt::Key_F1), [this] { mnuHelpContentsClick(); });
+    QMenu *online = help->addMenu(QStringLiteral("Online"));
+    online->setObjectName(QStringLiteral("mnuOnline"));
+    addCommand(online, QStringLiteral("MenuItem64"), QStringLiteral("Halvarn's Software"), {},
+               [this] { MenuItem64Click(); });
+    addCommand(help, QStringLiteral("mnuAbout"), QStringLiteral("About"), {},
+               [this] { mnuAboutClick(); });
+}

@@ -1,0 +1,102 @@
+#include "AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace AppPaths {
+
+namespace {
+
+QString withTrailingSlash(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// The program's file name with its last extension, if any, replaced by ".settings".
+QString settingsFileName()
+{
+    return QFileInfo(programFile()).completeBaseName() + QStringLiteral(".settings");
+}
+
+QString dataHome()
+{
+    if (const QString overridden = qEnvironmentVariable("MQ_DATA_HOME"); !overridden.isEmpty())
+        return QFileInfo(overridden).absoluteFilePath();
+    // The XDG rules say to ignore a relative XDG_DATA_HOME.
+    if (const QString xdg = qEnvironmentVariable("XDG_DATA_HOME"); QDir::isAbsolutePath(xdg))
+        return QDir::cleanPath(xdg);
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+// "scheme:..." with a scheme of at least two characters, as addresses start.
+bool looksLikeUrl(const QString &text)
+{
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    return scheme.match(text).hasMatch();
+}
+
+} // namespace
+
+QString programFile()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+QString programFolder()
+{
+    return withTrailingSlash(QFileInfo(programFile()).absolutePath());
+}
+
+QString dataFolder()
+{
+    return withTrailingSlash(dataHome()) + QStringLiteral("MindquillPrime/");
+}
+
+QString settingsFile()
+{
+    return dataFolder() + settingsFileName();
+}
+
+QString defaultSettingsFile()
+{
+    return programFolder() + settingsFileName();
+}
+
+bool ensureDataFolder()
+{
+    const QString folder = dataFolder();
+    QDir().mkdir(folder);
+    return QFileInfo(folder).isDir();
+}
+
+void copyDefaultSettingsIfMissing()
+{
+    const QString user = settingsFile();
+    const QString shipped = defaultSettingsFile();
+    if (QFileInfo::exists(user) || !QFileInfo(shipped).isFile() || !ensureDataFolder())
+        return;
+    // QFile::copy makes the copy writable for its owner even when the shipped file is read-only.
+    QFile::copy(shipped, user);
+}
+
+bool openWithDesktop(const QString &fileOrUrl)
+{
+    if (fileOrUrl.isEmpty())
+        return false;
+    const QUrl url = looksLikeUrl(fileOrUrl) && !QFileInfo::exists(fileOrUrl)
+        ? QUrl(fileOrUrl, QUrl::StrictMode)
+        : QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath());
+    // A handler installed with QDesktopServices::setUrlHandler is our code and may throw.
+    try {
+        return url.isValid() && QDesktopServices::openUrl(url);
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace AppPaths

@@ -1,0 +1,265 @@
+#include "TextFormatPage.h"
+
+#include "ColorButton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+constexpr int kButtonSide = 32;
+constexpr int kIconSide = 24;
+
+// Drawn icons stand in where the desktop's icon theme has none, so no button is ever blank.
+// The drawing works in a 32 by 32 square whatever the pixmap size.
+using Drawing = std::function<void(QPainter &painter, const QColor &ink)>;
+
+QIcon drawnIcon(const Drawing &draw)
+{
+    const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(side / 32.0, side / 32.0);
+        draw(painter, ink);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon themed(const char *name, const QIcon &fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+}
+
+Drawing letter(QChar character, QFont::Weight weight, bool italic, bool underline, bool serif)
+{
+    return [=](QPainter &painter, const QColor &ink) {
+        QFont font(serif ? QStringLiteral("Serif") : QStringLiteral("Sans"));
+        font.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
+        font.setPixelSize(underline ? 23 : 27);
+        font.setWeight(weight);
+        font.setItalic(italic);
+        painter.setFont(font);
+        painter.setPen(ink);
+        const QRectF box = underline ? QRectF(0, 0, 32, 26) : QRectF(0, 0, 32, 32);
+        painter.drawText(box, Qt::AlignCenter, QString(character));
+        if (underline)
+            painter.fillRect(QRectF(7, 26, 18, 3), ink);
+    };
+}
+
+// Five text lines of a paragraph laid out as the alignment would place them.
+Drawing alignmentLines(Qt::Alignment alignment)
+{
+    return [=](QPainter &painter, const QColor &ink) {
+        const double widths[] = {24, 16, 24, 12, 20};
+        for (int line = 0; line < 5; ++line) {
+            double width = widths[line];
+            if (alignment == Qt::AlignJustify)
+                width = line == 4 ? 14 : 24;
+            double left = 4;
+            if (alignment == Qt::AlignHCenter)
+                left = 16 - width / 2;
+            else if (alignment == Qt::AlignRight)
+                left = 28 - width;
+            painter.fillRect(QRectF(left, 5 + line * 5, width, 2.5), ink);
+        }
+    };
+}
+
+void drawBullets(QPainter &painter, const QColor &ink)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    for (int row = 0; row < 3; ++row) {
+        const double y = 8 + row * 8;
+        painter.drawEllipse(QPointF(6.5, y), 2.6, 2.6);
+        painter.fillRect(QRectF(12, y - 1.25, 16, 2.5), ink);
+    }
+}
+
+// An upper-case A, the usual picture of the text colour.
+void drawTextColorGlyph(QPainter &painter, const QColor &ink)
+{
+    QFont font(QStringLiteral("Sans"));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(32);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(ink);
+    painter.drawText(QRectF(0, -2, 32, 36), Qt::AlignCenter, QStringLiteral("A"));
+}
+
+// A tipped paint bucket pouring, the usual picture of a fill colour.
+void drawFillGlyph(QPainter &painter, const QColor &ink)
+{
+    painter.setPen(QPen(ink, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(QApplication::palette().color(QPalette::Base));
+    painter.drawPolygon(QPolygonF({{4, 14}, {13, 5}, {24, 16}, {15, 25}}));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    painter.drawPolygon(QPolygonF({{4, 14}, {13, 5}, {16, 8}, {7, 17}})); // the open top
+    QPainterPath drop;
+    drop.moveTo(26, 13);
+    drop.cubicTo(31, 20, 31, 27, 27, 27);
+    drop.cubicTo(23, 27, 23, 20, 26, 13);
+    painter.drawPath(drop);
+}
+
+} // namespace
+
+TextFormatPage::TextFormatPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Page6"));
+    // Two rows, so that the page fits the formatting group beside the other tool groups: the
+    // font above, the character and paragraph tools below.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto *fontRow = new QHBoxLayout;
+    auto *toolRow = new QHBoxLayout;
+    layout->addLayout(fontRow);
+    layout->addLayout(toolRow);
+    layout->addStretch(1);
+
+    QToolBar *fontBar = addToolBar(QStringLiteral("FontToolBar"), fontRow);
+    m_cboFont = new QComboBox;
+    m_cboFont->setObjectName(QStringLiteral("cboFont"));
+    m_cboFont->setToolTip(tr("Font"));
+    m_cboFont->setEditable(true);
+    m_cboFont->setInsertPolicy(QComboBox::NoInsert);
+    m_cboFont->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    m_cboFont->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    m_cboFont->setMaxVisibleItems(25);
+    m_cboFont->setFixedWidth(175);
+    fontBar->addWidget(m_cboFont);
+    m_seFontSize = new QSpinBox;
+    m_seFontSize->setObjectName(QStringLiteral("seFontSize"));
+    m_seFontSize->setToolTip(tr("Font Size"));
+    m_seFontSize->setRange(1, 1638);
+    m_seFontSize->setSingleStep(2);
+    m_seFontSize->setValue(12);
+    fontBar->addWidget(m_seFontSize);
+    m_btnFont = addButton(fontBar, QStringLiteral("btnFont"), tr("Font..."),
+                          themed("preferences-desktop-font",
+                                 drawnIcon(letter(u'F', QFont::DemiBold, false, false, true))),
+                          false);
+
+    fontRow->addStretch(1);
+    QToolBar *styleBar = addToolBar(QStringLiteral("StyleToolBar"), toolRow);
+    m_tbBold = addButton(
+        styleBar, QStringLiteral("tbBold"), tr("Bold"),
+        themed("format-text-bold", drawnIcon(letter(u'B', QFont::Black, false, false, false))),
+        true);
+    m_tbItalic = addButton(
+        styleBar, QStringLiteral("tbItalic"), tr("Italic"),
+        themed("format-text-italic", drawnIcon(letter(u'I', QFont::DemiBold, true, false, true))),
+        true);
+    m_tbUnderline = addButton(
+        styleBar, QStringLiteral("tbUnderline"), tr("Underline"),
+        themed("format-text-underline", drawnIcon(letter(u'U', QFont::Medium, false, true, false))),
+        true);
+    m_cbForeColor = addButton<ColorButton>(styleBar, QStringLiteral("cbForeColor"),
+                                           tr("Text Color"), {}, false);
+    m_cbForeColor->setGlyph(themed("format-text-color", drawnIcon(drawTextColorGlyph)));
+    m_cbForeColor->setColor(Qt::black);
+    m_cbBackColor = addButton<ColorButton>(styleBar, QStringLiteral("cbBackColor"),
+                                           tr("Background Color"), {}, false);
+    m_cbBackColor->setGlyph(
+        themed("format-fill-color", themed("color-fill", drawnIcon(drawFillGlyph))));
+    m_cbBackColor->setColor(Qt::white);
+
+    QToolBar *paragraphBar = addToolBar(QStringLiteral("ParagraphToolBar"), toolRow);
+    m_miBullets = addButton(paragraphBar, QStringLiteral("miBullets"), tr("Bullets"),
+                            themed("format-list-unordered", drawnIcon(drawBullets)), true);
+    struct Align
+    {
+        QToolButton *TextFormatPage::*button;
+        const char *name;
+        const char *toolTip;
+        const char *icon;
+        Qt::Alignment alignment;
+        int tag; // 0: none
+    };
+    const Align aligns[] = {
+        {&TextFormatPage::m_tbLeftAlign, "tbLeftAlign", QT_TR_NOOP("Align Left"),
+         "format-justify-left", Qt::AlignLeft, 101},
+        {&TextFormatPage::m_tbCenterAlign, "tbCenterAlign", QT_TR_NOOP("Center"),
+         "format-justify-center", Qt::AlignHCenter, 102},
+        {&TextFormatPage::m_tbRightAlign, "tbRightAlign", QT_TR_NOOP("Align Right"),
+         "format-justify-right", Qt::AlignRight, 103},
+        {&TextFormatPage::m_tbJustify, "tbJustify", QT_TR_NOOP("Justify"), "format-justify-fill",
+         Qt::AlignJustify, 0},
+    };
+    for (const Align &align : aligns) {
+        QToolButton *button
+            = addButton(paragraphBar, QString::fromLatin1(align.name), tr(align.toolTip),
+                        themed(align.icon, drawnIcon(alignmentLines(align.alignment))), true);
+        if (align.tag != 0)
+            button->setProperty("tag", align.tag);
+        this->*align.button = button;
+    }
+    toolRow->addStretch(1);
+}
+
+void TextFormatPage::fillFonts()
+{
+    const QString typed = m_cboFont->currentText();
+    m_cboFont->clear();
+    m_cboFont->addItems(QFontDatabase::families());
+    m_cboFont->setEditText(typed);
+}
+
+QToolBar *TextFormatPage::addToolBar(const QString &objectName, QBoxLayout *row)
+{
+    if (row->count() > 0) {
+        auto *line = new QFrame(this);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        row->addWidget(line);
+    }
+    auto *bar = new QToolBar(this);
+    bar->setObjectName(objectName);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    row->addWidget(bar);
+    return bar;
+}
+
+template<typename Button>
+Button *TextFormatPage::addButton(QToolBar *bar, const QString &objectName, const QString &toolTip,
+                                  const QIcon &icon, bool checkable)
+{
+    auto *button = new Button;
+    button->setObjectName(objectName);
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setFixedSize(kButtonSide, kButtonSide);
+    button->setIconSize(QSize(kIconSide, kIconSide));
+    button->setFocusPolicy(Qt::NoFocus);
+    if (!icon.isNull())
+        button->setIcon(icon);
+    button->setCheckable(checkable);
+    bar->addWidget(button);
+    return button;
+}

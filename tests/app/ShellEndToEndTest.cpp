@@ -1,0 +1,245 @@
+// Start-up, the settings file, the close sequence and the periodic refresh, through the real
+// main window with scripted dialogs and a settings folder of the test's own.
+#include "AppPaths.h"
+#include "FormattingCommands.h"
+#include "IniFile.h"
+#include "Notebook.h"
+#include "NotebookFile.h"
+#include "NotebookXml.h"
+#include "RichTextControl.h"
+#include "ScriptedDialogs.h"
+#include "TextFormatPage.h"
+#include "TfrmMain.h"
+#include "TreeRecords.h"
+#include "WindowPlacement.h"
+
+#include <QAction>
+#include <QFile>
+#include <QGroupBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Shell : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        m_previousHome = qgetenv("MQ_DATA_HOME");
+        qputenv("MQ_DATA_HOME", home.path().toUtf8());
+    }
+    void TearDown() override
+    {
+        qputenv("MQ_DATA_HOME", m_previousHome);
+        EXPECT_TRUE(dialogs.unexpected.isEmpty()) << dialogs.unexpected.join(u',').toStdString();
+    }
+
+    std::unique_ptr<TfrmMain> start(const QStringList &arguments = {})
+    {
+        auto window = std::make_unique<TfrmMain>(dialogs);
+        window->FormCreate({arguments, 0});
+        window->show();
+        return window;
+    }
+    void writeSettings(const QByteArray &text)
+    {
+        QDir().mkpath(AppPaths::dataFolder());
+        QFile file(AppPaths::settingsFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QString notebookFile(const QString &name)
+    {
+        NotebookXml xml;
+        TreeRecords::write(xml, 1, {{QStringLiteral("Only"), 0, 1, -1, 0}});
+        const QString path = home.filePath(name);
+        NotebookFile::save(path, xml);
+        return path;
+    }
+
+    QTemporaryDir home;
+    QByteArray m_previousHome;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(Shell, FirstStartUsesTheDesignedBoundsAndWritesSettingsOnlyAtClose)
+{
+    auto window = start();
+    EXPECT_FALSE(QFile::exists(AppPaths::settingsFile()));
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_EQ(window->geometry(), WindowPlacement::fit(328, 105, 1019, 675, screen, QSize(400, 300)))
+            << "the designed bounds, as far as the screen allows";
+    const QRect bounds = window->geometry();
+    EXPECT_EQ(window->formatting().FZoom, 100);
+    EXPECT_TRUE(window->formatting().FFormatEventsEnabled);
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    ASSERT_TRUE(window->close());
+    IniFile written(AppPaths::settingsFile());
+    EXPECT_EQ(written.readInteger(QStringLiteral("layout"), QStringLiteral("WIDTH"), 0), bounds.width());
+    EXPECT_EQ(written.readInteger(QStringLiteral("Layout"), QStringLiteral("Left"), -1), bounds.left());
+    EXPECT_EQ(written.readInteger(QStringLiteral("Layout"), QStringLiteral("State"), -1), 0);
+    EXPECT_EQ(written.readInteger(QStringLiteral("Settings"), QStringLiteral("Zoom"), 0), 100);
+    EXPECT_FALSE(written.valueExists(QStringLiteral("Files"), QStringLiteral("LastProj")));
+}
+
+TEST_F(Shell, ZoomAndBoundsSurviveARestart)
+{
+    writeSettings("[Settings]\nZoom=300\n");
+    QRect bounds;
+    {
+        auto window = start();
+        EXPECT_EQ(window->formatting().FZoom, 300);
+        EXPECT_DOUBLE_EQ(window->reEdit()->zoomFactor(), 3.0);
+        window->formatting().MenuItem1Click(25);
+        window->setGeometry(10, 20, 700, 500);
+        bounds = window->geometry();
+        ASSERT_TRUE(window->close());
+    }
+    auto again = start();
+    EXPECT_EQ(again->formatting().FZoom, 25);
+    EXPECT_DOUBLE_EQ(again->reEdit()->zoomFactor(), 0.25);
+    EXPECT_EQ(again->geometry(), bounds);
+}
+
+TEST_F(Shell, AbsurdSettingsGiveAUsableWindow)
+{
+    writeSettings("[Layout]\nTop=-99999\nLeft=0x7fffffff\nWidth=5\nHeight=999999\nState=7\n"
+                  "[Settings]\nZoom=99999\nProp=word\n\x01\x02\xff garbage\n");
+    auto window = start();
+    const QRect screen = window->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(window->geometry())) << "the window comes up on the screen";
+    EXPECT_GE(window->width(), 400);
+    EXPECT_FALSE(window->isMaximized());
+    EXPECT_DOUBLE_EQ(window->reEdit()->zoomFactor(), 5.0) << "the nearest zoom step";
+}
+
+TEST_F(Shell, CommandLineNotebookOpensWithoutTheQuestion)
+{
+    const QString last = notebookFile(QStringLiteral("last.mqdPrime"));
+    const QString given = notebookFile(QStringLiteral("given.mqdPrime"));
+    writeSettings("[Files]\nLastProj=" + last.toUtf8() + "\n");
+    auto window = start({given});
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+    EXPECT_EQ(window->notebook().FFileName, given);
+}
+
+TEST_F(Shell, LastProjectIsOfferedAndOpenedOnYes)
+{
+    const QString last = notebookFile(QStringLiteral("last.mqdPrime"));
+    writeSettings("[Files]\nLastProj=" + last.toUtf8() + "\n");
+    dialogs.yesNoAnswers.enqueue(true);
+    auto window = start();
+    EXPECT_EQ(dialogs.questions,
+              QStringList{QStringLiteral("Would you load previously worked on project?")});
+    EXPECT_EQ(window->notebook().FFileName, last);
+
+    QFile::remove(last); // a last project that is gone is not offered
+    dialogs.questions.clear();
+    auto second = start();
+    EXPECT_TRUE(dialogs.questions.isEmpty());
+}
+
+TEST_F(Shell, CommandLineNotebookThatFailsIsReportedAndStartUpCompletes)
+{
+    auto window = start({home.filePath(QStringLiteral("missing.mqdPrime"))});
+    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mindquill v2.0 - Prime"));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(Shell, ClosingMaximisedKeepsTheNormalBoundsAndUntitledKeepsTheLastProject)
+{
+    writeSettings("[Layout]\nTop=5\nLeft=6\nWidth=700\nHeight=500\n[Files]\nLastProj=/kept.mqdPrime\n");
+    {
+        auto window = start();
+        window->showMaximized();
+        QTest::qWait(50);
+        ASSERT_TRUE(window->close());
+    }
+    IniFile written(AppPaths::settingsFile());
+    EXPECT_EQ(written.readInteger(QStringLiteral("Layout"), QStringLiteral("State"), 0), 1);
+    EXPECT_EQ(written.readInteger(QStringLiteral("Layout"), QStringLiteral("Width"), 0), 700);
+    EXPECT_EQ(written.readInteger(QStringLiteral("Layout"), QStringLiteral("Top"), 0), 5);
+    EXPECT_EQ(written.readString(QStringLiteral("Files"), QStringLiteral("LastProj"), QString()),
+              QStringLiteral("/kept.mqdPrime"));
+}
+
+TEST_F(Shell, RefreshMarksTheTitleOnceAndFollowsThePage)
+{
+    auto window = start();
+    QTest::keyClick(window->reEdit(), Qt::Key_Right);
+    EXPECT_TRUE(window->notebook().FChanged) << "any key in the editor marks the notebook changed";
+    window->Timer1Timer();
+    window->Timer1Timer();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mindquill v2.0 - Prime - *"));
+    EXPECT_EQ(window->statusText(0), QStringLiteral("1 : 1"));
+
+    struct Case
+    {
+        int page;
+        const char *caption;
+        bool cut, import, styles;
+    };
+    for (const Case &c : {Case{0, "Text Editing", true, true, true}, Case{1, "Image Tools", false, true, false},
+                          Case{2, "Sheet Editing", false, true, false}, Case{3, "Tasks", false, false, false}}) {
+        window->setPageIndex(c.page);
+        window->Timer1Timer();
+        EXPECT_EQ(window->findChild<QGroupBox *>(QStringLiteral("grpFormat"))->title(),
+                  QString::fromLatin1(c.caption));
+        EXPECT_EQ(window->findChild<QStackedWidget *>(QStringLiteral("nbFormat"))->currentIndex(), c.page);
+        EXPECT_EQ(window->findChild<QToolButton *>(QStringLiteral("btnCut"))->isEnabled(), c.cut) << c.page;
+        EXPECT_EQ(window->findChild<QToolButton *>(QStringLiteral("btnImport1"))->isEnabled(), c.import) << c.page;
+        EXPECT_EQ(window->findChild<QGroupBox *>(QStringLiteral("grpStyles"))->isEnabled(), c.styles) << c.page;
+        const char *buttons[] = {"btnRich", "btnImage", "btnGrid", "btnTasks"};
+        for (int b = 0; b < 4; ++b)
+            EXPECT_EQ(window->findChild<QToolButton *>(QString::fromLatin1(buttons[b]))->isChecked(), b == c.page);
+    }
+    dialogs.yesNoAnswers.enqueue(false); // the save prompt at close
+}
+
+TEST_F(Shell, BoldToggleOnAMixedSelectionThroughTheMenu)
+{
+    auto window = start();
+    RichTextControl &edit = *window->reEdit();
+    edit.insertPlainText(QStringLiteral("abcdef"));
+    edit.setSelStart(0);
+    edit.setSelLength(2);
+    window->action(QStringLiteral("mnuBold"))->trigger();
+    edit.setSelStart(1);
+    edit.setSelLength(4); // b is bold, cde are not: the first character decides
+    window->action(QStringLiteral("mnuBold"))->trigger();
+    for (int i = 0; i < 6; ++i) {
+        edit.setSelStart(i);
+        edit.setSelLength(1);
+        EXPECT_EQ(edit.selStyle().testFlag(RichTextControl::Bold), i == 0) << i;
+    }
+    edit.setSelStart(2);
+    edit.setSelLength(3);
+    window->action(QStringLiteral("mnuItalic"))->trigger();
+    window->action(QStringLiteral("mnuUnderline"))->trigger();
+    EXPECT_EQ(edit.selStyle(), RichTextControl::Italic | RichTextControl::Underline);
+    window->action(QStringLiteral("mnuLeft"))->trigger();
+    window->action(QStringLiteral("mnuCentre"))->trigger();
+    EXPECT_EQ(edit.paraAlignment(), RichTextControl::AlignCenter);
+    window->action(QStringLiteral("mnuLeft"))->trigger();
+    EXPECT_EQ(edit.paraAlignment(), RichTextControl::AlignLeft);
+}
+
+TEST_F(Shell, ClearEmptiesThePageOnShowWithoutMarkingChanges)
+{
+    auto window = start();
+    window->reEdit()->insertPlainText(QStringLiteral("text"));
+    window->notebook().FChanged = false;
+    window->setPageIndex(0);
+    window->ToolButton12Click();
+    EXPECT_EQ(window->reEdit()->plainText(), QString());
+    EXPECT_FALSE(window->notebook().FChanged);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "AppPaths.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// Sets an environment variable, or removes it for std::nullopt, until the end of the scope.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char *name, const std::optional<QString> &value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        set(value ? std::optional<QByteArray>(value->toLocal8Bit()) : std::nullopt);
+    }
+    ~ScopedEnvironment() { set(m_wasSet ? std::optional<QByteArray>(m_old) : std::nullopt); }
+    ScopedEnvironment(const ScopedEnvironment &) = delete;
+    ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
+
+private:
+    void set(const std::optional<QByteArray> &value)
+    {
+        if (value)
+            qputenv(m_name, *value);
+        else
+            qunsetenv(m_name);
+    }
+
+    const char *m_name;
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
+QString programFileName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    file.write(bytes);
+}
+
+TEST(AppPaths, DataFolderIsTheOverrideOrTheXdgDataHome)
+{
+    QTemporaryDir temp;
+    const QString root = temp.path();
+    const struct
+    {
+        const char *name;
+        std::optional<QString> mqDataHome;
+        std::optional<QString> xdgDataHome;
+        QString expected;
+    } cases[] = {
+        {"override", root + "/mq", root + "/xdg", root + "/mq/MindquillPrime/"},
+        {"override with slash", root + "/mq/", std::nullopt, root + "/mq/MindquillPrime/"},
+        {"XDG", std::nullopt, root + "/xdg", root + "/xdg/MindquillPrime/"},
+        {"empty override", QString(), root + "/xdg/", root + "/xdg/MindquillPrime/"},
+        {"no XDG", std::nullopt, std::nullopt, root + "/home/.local/share/MindquillPrime/"},
+        {"relative XDG", std::nullopt, "relative/data",
+         root + "/home/.local/share/MindquillPrime/"},
+    };
+    const ScopedEnvironment home("HOME", root + "/home");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScopedEnvironment mq("MQ_DATA_HOME", c.mqDataHome);
+        const ScopedEnvironment xdg("XDG_DATA_HOME", c.xdgDataHome);
+        EXPECT_EQ(AppPaths::dataFolder(), c.expected);
+        EXPECT_EQ(AppPaths::settingsFile(), c.expected + programFileName() + ".settings");
+    }
+}
+
+TEST(AppPaths, ProgramPathsAndSettingsFilesAreNamedAfterTheProgram)
+{
+    QTemporaryDir temp;
+    const ScopedEnvironment mq("MQ_DATA_HOME", temp.path());
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString folder = QCoreApplication::applicationDirPath() + '/';
+
+    EXPECT_EQ(AppPaths::programFile(), program);
+    EXPECT_EQ(AppPaths::programFolder(), folder);
+    EXPECT_TRUE(
+        AppPaths::settingsFile().endsWith("/MindquillPrime/" + programFileName() + ".settings"))
+        << AppPaths::settingsFile().toStdString();
+    EXPECT_TRUE(AppPaths::settingsFile().startsWith(temp.path() + '/'));
+    EXPECT_EQ(AppPaths::defaultSettingsFile(), folder + programFileName() + ".settings");
+}
+
+TEST(AppPaths, EnsureDataFolderCreatesOneLevel)
+{
+    QTemporaryDir temp;
+    {
+        const ScopedEnvironment mq("MQ_DATA_HOME", temp.path());
+        EXPECT_TRUE(AppPaths::ensureDataFolder());
+        EXPECT_TRUE(QFileInfo(temp.path() + "/MindquillPrime").isDir());
+        EXPECT_TRUE(AppPaths::ensureDataFolder());
+    }
+    {
+        const ScopedEnvironment mq("MQ_DATA_HOME", temp.path() + "/missing/deeper");
+        EXPECT_FALSE(AppPaths::ensureDataFolder());
+        EXPECT_FALSE(QFileInfo::exists(temp.path() + "/missing"));
+    }
+}
+
+// One test, not several: the default settings file lies beside the test program, shared by any
+// test cases running at the same time.
+TEST(AppPaths, CopiesTheDefaultSettingsOnlyWhenTheUserHasNone)
+{
+    QTemporaryDir temp;
+    const ScopedEnvironment mq("MQ_DATA_HOME", temp.path());
+    const QString shipped = AppPaths::defaultSettingsFile();
+    const QString user = AppPaths::settingsFile();
+    struct RemoveAtEnd
+    {
+        QString path;
+        ~RemoveAtEnd() { QFile::remove(path); }
+    } cleanUp {shipped};
+    QFile::remove(shipped);
+
+    AppPaths::copyDefaultSettingsIfMissing();
+    EXPECT_FALSE(QFileInfo::exists(user));
+
+    writeFile(shipped, "[Window]\nWidth=800\n");
+    ASSERT_TRUE(QFile::setPermissions(
+        shipped, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    AppPaths::copyDefaultSettingsIfMissing();
+    EXPECT_EQ(readFile(user), "[Window]\nWidth=800\n");
+    EXPECT_TRUE(QFile::permissions(user) & QFileDevice::WriteOwner);
+
+    writeFile(user, "[Window]\nWidth=1024\n");
+    AppPaths::copyDefaultSettingsIfMissing();
+    EXPECT_EQ(readFile(user), "[Window]\nWidth=1024\n");
+}
+
+// Stands in for the desktop: records what it is asked to open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE void open(const QUrl &url) { opened.append(url); }
+    QList<QUrl> opened;
+};
+
+TEST(AppPaths, OpenWithDesktopHandsFilesAndAddressesOn)
+{
+    UrlRecorder recorder;
+    const QStringList schemes = {"file", "https", "mailto"};
+    for (const QString &scheme : schemes)
+        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+
+    const struct
+    {
+        QString given;
+        QUrl expected;
+    } cases[] = {
+        {"/tmp/some notes/list #1.txt", QUrl::fromLocalFile("/tmp/some notes/list #1.txt")},
+        {"relative/notes.txt", QUrl::fromLocalFile(QDir::currentPath() + "/relative/notes.txt")},
+        {"https://example.org/a?b=c#d", QUrl("https://example.org/a?b=c#d")},
+        {"mailto:someone@example.org", QUrl("mailto:someone@example.org")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given.toStdString());
+        recorder.opened.clear();
+        EXPECT_TRUE(AppPaths::openWithDesktop(c.given));
+        EXPECT_EQ(recorder.opened, QList<QUrl>({c.expected}));
+    }
+
+    recorder.opened.clear();
+    EXPECT_FALSE(AppPaths::openWithDesktop(""));
+    EXPECT_FALSE(AppPaths::openWithDesktop("https://[broken"));
+    EXPECT_TRUE(recorder.opened.isEmpty());
+
+    for (const QString &scheme : schemes)
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+} // namespace
+
+#include "AppPathsTest.moc"
