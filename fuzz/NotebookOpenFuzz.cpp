@@ -121,23 +121,31 @@ struct Input
     QByteArray file;
 };
 
+// Packing and unpacking give the XML back. Each packing allocates the compressor's tables
+// afresh, which AddressSanitizer makes slow, so it is done once per input at most.
+void checkPacking(const QByteArray &xml, const QByteArray &packed)
+{
+    if (NotebookContainer::decompress(packed) != xml)
+        finding("packing and unpacking changes the XML");
+}
+
 Input unpack(const QByteArray &bytes)
 {
     Input input;
     if (bytes.startsWith('<')) {
         input.xml = bytes;
         input.file = NotebookContainer::compress(bytes);
-    } else {
-        input.file = bytes;
-        try {
-            input.xml = NotebookContainer::decompress(bytes, kInflateLimit);
-        } catch (const AppError &) {
-            return input;
-        }
+        checkPacking(input.xml, input.file);
+        return input;
     }
-    if (input.xml.size() <= kMaxRoundTripBytes
-        && NotebookContainer::decompress(NotebookContainer::compress(input.xml)) != input.xml)
-        finding("packing and unpacking changes the XML");
+    input.file = bytes;
+    try {
+        input.xml = NotebookContainer::decompress(bytes, kInflateLimit);
+    } catch (const AppError &) {
+        return input;
+    }
+    if (input.xml.size() <= kMaxRoundTripBytes)
+        checkPacking(input.xml, NotebookContainer::compress(input.xml));
     return input;
 }
 
@@ -180,8 +188,10 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // Qt must not see libFuzzer's flags: give it the program name only.
     static int qtArgc = 1;
     static char *qtArgv[] = {(*argv)[0], nullptr};
-    static QApplication app(qtArgc, qtArgv);
-    window = new Window; // lives as long as the process
+    // The application and the window live as long as the process: libFuzzer ends the run with
+    // exit(), and an application destroyed by exit() while its window exists crashes in Qt.
+    new QApplication(qtArgc, qtArgv);
+    window = new Window;
     window->main.show();
     return 0;
 }

@@ -242,4 +242,13 @@ TEST_F(Shell, ClearEmptiesThePageOnShowWithoutMarkingChanges)
     EXPECT_FALSE(window->notebook().FChanged);
 }
 
+TEST_F(Shell, UnwritableSettingsAreReportedAndTheProgramStillCloses)
+{
+    QDir().mkpath(AppPaths::settingsFile()); // a folder where the settings file should be
+    auto window = start();
+    EXPECT_TRUE(window->close());
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral(".settings")));
+}
+
 } // namespace
