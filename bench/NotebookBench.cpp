@@ -14,6 +14,7 @@
 #include "NoteRecords.h"
 #include "Notebook.h"
 #include "NotebookContainer.h"
+#include "NotebookFile.h"
 #include "NotebookXml.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
@@ -419,9 +420,12 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QTreeWidgetItem *itemById(Notebook &notebook, int id)
+// What the event loop has left to do right after a command (painting, the editor's layout).
+double pendingEventsTime()
 {
-    return notebook.FindNodeById(id);
+    const auto start = std::chrono::steady_clock::now();
+    QCoreApplication::processEvents();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // One tree click: the node becomes current and its note is shown.
@@ -447,13 +451,12 @@ void benchOpenAndSave(TfrmMain &window, ScriptedDialogs &dialogs, const Generate
     const double floorTime = bestOf(
         3, [&] { parsed = NotebookXml::parse(NotebookContainer::decompress(made.file)); },
         [&] { parsed = NotebookXml(); });
+    const double loadTime = bestOf(
+        3, [&] { parsed = NotebookFile::load(path); }, [&] { parsed = NotebookXml(); });
     parsed = NotebookXml();
     const double openTime
         = bestOf(3, [&] { notebook.OpenDocument(path); }, [&] { notebook.NewDocument(); });
-    const auto eventsStart = std::chrono::steady_clock::now();
-    QCoreApplication::processEvents();
-    const double eventsTime
-        = std::chrono::duration<double>(std::chrono::steady_clock::now() - eventsStart).count();
+    const double eventsTime = pendingEventsTime();
     std::printf("open %.1f MB file (%.1f MB of XML)\n", mb(made.file.size()), mb(made.xmlSize));
     std::printf("  floor: decompress + parse     %7.3f s  %6.0f MB/s of XML\n", floorTime,
                 mb(made.xmlSize) / floorTime);
@@ -461,8 +464,11 @@ void benchOpenAndSave(TfrmMain &window, ScriptedDialogs &dialogs, const Generate
                 "1.30: %s)\n",
                 openTime, mb(made.xmlSize) / openTime, openTime / floorTime,
                 verdict(openTime / floorTime, 1.3));
-    std::printf("  then the pending events       %7.3f s  (painting, layout)\n", eventsTime);
-    std::printf("  notes on show after opening: %d; errors shown: %lld\n\n",
+    std::printf("    of which NotebookFile::load %7.3f s  (reading the file, unpacking, "
+                "parsing)\n",
+                loadTime);
+    std::printf("  then the pending events       %7.3f s\n", eventsTime);
+    std::printf("  note on show after opening: id %d; errors shown: %lld\n\n",
                 notebook.FCurrentNodeId, static_cast<long long>(dialogs.errors.size()));
 
     // Save.
@@ -500,8 +506,8 @@ void benchSwitch(TfrmMain &window, const GeneratedNotebook &made)
 {
     Notebook &notebook = window.notebook();
     QTreeWidget &tree = *window.tvNotesMaster();
-    QTreeWidgetItem *source = itemById(notebook, made.sourceId);
-    QTreeWidgetItem *big = itemById(notebook, made.bigId);
+    QTreeWidgetItem *source = notebook.FindNodeById(made.sourceId);
+    QTreeWidgetItem *big = notebook.FindNodeById(made.bigId);
     if (!source || !big) {
         std::printf("switch: the notes are not in the tree\n");
         return;
@@ -520,10 +526,7 @@ void benchSwitch(TfrmMain &window, const GeneratedNotebook &made)
     // Back to the short note before each run, untimed; that stores the big note again.
     const double switchTime = bestOf(
         5, [&] { click(tree, notebook, big); }, [&] { click(tree, notebook, source); });
-    const auto eventsStart = std::chrono::steady_clock::now();
-    QCoreApplication::processEvents();
-    const double eventsTime
-        = std::chrono::duration<double>(std::chrono::steady_clock::now() - eventsStart).count();
+    const double eventsTime = pendingEventsTime();
     const double storeTime = bestOf(3, [&] { notebook.SaveCurrentNode(); });
     const bool shown = notebook.FCurrentNodeId == made.bigId
         && window.picture().jpegBytes() == made.bigJpeg;
@@ -560,10 +563,7 @@ void benchLoadTree(TfrmMain &window)
     int shown = 0;
     for (QTreeWidgetItemIterator it(window.tvNotesMaster()); *it; ++it)
         ++shown;
-    const auto eventsStart = std::chrono::steady_clock::now();
-    QCoreApplication::processEvents();
-    const double eventsTime
-        = std::chrono::duration<double>(std::chrono::steady_clock::now() - eventsStart).count();
+    const double eventsTime = pendingEventsTime();
     std::printf("tree of %d nodes, %d levels\n", kNodes, deepest + 1);
     std::printf("  TreeRecords::read             %7.3f s\n", readTime);
     std::printf("  Notebook::LoadTree            %7.3f s  (goal <= 0.200 s: %s), %d nodes shown\n",

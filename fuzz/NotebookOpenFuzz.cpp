@@ -20,6 +20,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +33,6 @@ namespace {
 
 // Far below the program's limit, so that a small input cannot make every run allocate a gigabyte.
 constexpr qsizetype kInflateLimit = qsizetype(64) << 20;
-// Packing is checked against unpacking up to this size of XML; more would slow every run.
-constexpr qsizetype kMaxRoundTripBytes = qsizetype(1) << 20;
 
 // libFuzzer parses its flags after LLVMFuzzerInitialize returns, so a dictionary added here is
 // used by every run (./mq fuzz included) unless the command line already names one.
@@ -56,14 +57,13 @@ void addDictionaryFlag(int *argc, char ***argv)
     std::abort();
 }
 
-// One main window for the whole run, with dialogs that never wait: each input is opened in it
-// and the window is emptied again afterwards.
+// One main window for the whole run, with dialogs that never wait: each input is written to
+// the file at path, opened in it, and the window is emptied again afterwards.
 struct Window
 {
     ScriptedDialogs dialogs;
     TfrmMain main{dialogs};
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("input.mqdPrime"));
+    QString path;
 };
 Window *window = nullptr;
 
@@ -114,19 +114,32 @@ void readRecords(const NotebookXml &xml)
 }
 
 // The XML of the input and the notebook file to open: the input itself when it is a container,
-// the packed XML when the input is XML. Empty XML when the container is refused.
+// the packed XML when the input is XML. No XML when the container is refused.
 struct Input
 {
     QByteArray xml;
     QByteArray file;
 };
 
-// Packing and unpacking give the XML back. Each packing allocates the compressor's tables
-// afresh, which AddressSanitizer makes slow, so it is done once per input at most.
-void checkPacking(const QByteArray &xml, const QByteArray &packed)
+// A zlib stream of stored (uncompressed) blocks: the fastest way to make a notebook file of XML.
+// NotebookContainer::compress would allocate and fill its compressor's tables for every input,
+// which under AddressSanitizer took about 40% of the time of the whole run.
+QByteArray storedStream(const QByteArray &xml)
 {
-    if (NotebookContainer::decompress(packed) != xml)
-        finding("packing and unpacking changes the XML");
+    QByteArray file("\x78\x01", 2); // deflate, 32 KB window, no dictionary, valid check bits
+    qsizetype at = 0;
+    do {
+        const qsizetype length = std::min<qsizetype>(xml.size() - at, 0xFFFF);
+        const bool last = at + length == xml.size();
+        const char header[5] = {char(last ? 1 : 0), char(length & 0xFF), char(length >> 8),
+                                char(~length & 0xFF), char((~length >> 8) & 0xFF)};
+        file.append(header, 5).append(xml.constData() + at, length);
+        at += length;
+    } while (at < xml.size());
+    const uLong adler = adler32(1, reinterpret_cast<const Bytef *>(xml.constData()),
+                                static_cast<uInt>(xml.size()));
+    const char checksum[4] = {char(adler >> 24), char(adler >> 16), char(adler >> 8), char(adler)};
+    return file.append(checksum, 4);
 }
 
 Input unpack(const QByteArray &bytes)
@@ -134,18 +147,14 @@ Input unpack(const QByteArray &bytes)
     Input input;
     if (bytes.startsWith('<')) {
         input.xml = bytes;
-        input.file = NotebookContainer::compress(bytes);
-        checkPacking(input.xml, input.file);
+        input.file = storedStream(bytes);
         return input;
     }
     input.file = bytes;
     try {
         input.xml = NotebookContainer::decompress(bytes, kInflateLimit);
     } catch (const AppError &) {
-        return input;
     }
-    if (input.xml.size() <= kMaxRoundTripBytes)
-        checkPacking(input.xml, NotebookContainer::compress(input.xml));
     return input;
 }
 
@@ -191,7 +200,14 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     // The application and the window live as long as the process: libFuzzer ends the run with
     // exit(), and an application destroyed by exit() while its window exists crashes in Qt.
     new QApplication(qtArgc, qtArgv);
+    // Qt's warnings about broken pictures would flood the log; critical messages still show.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+    static QTemporaryDir dir; // removed at exit
     window = new Window;
+    window->path = dir.filePath(QStringLiteral("input.mqdPrime"));
     window->main.show();
     return 0;
 }

@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     TfrmMain window(dialogs);
     StartOptions options;
     options.arguments = QApplication::arguments().mid(1);
+    options.arguments.removeAll(QString());
     window.FormCreate(options);
     window.show();
     return QApplication::exec();

@@ -5,7 +5,7 @@
 
 #include <QHash>
 
-#include <algorithm>
+#include <utility>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -14,9 +14,12 @@ namespace TreeRecords {
 
 namespace {
 
-// Keeps the nodes added so far and answers "the last node in display order with this id"
-// without walking the tree: a node's place among its siblings never changes once added, so
-// display order is the order of the sibling-index paths from the top.
+// Keeps the nodes added so far and answers "the last node in display order with this id" in
+// logarithmic time, whatever the shape of the tree and however many nodes share an id. A node's
+// place among its siblings never changes once added, so display order (pre-order) between two
+// nodes is decided below their lowest common ancestor, by the sibling indices of the two
+// children of it that lead to them; and the last node of an id only changes when a node with
+// that id is added.
 class TreeBuilder
 {
 public:
@@ -29,46 +32,74 @@ public:
         int &siblings = parent < 0 ? m_topLevelCount : m_childCount[parent];
         m_siblingIndex.push_back(siblings++);
         m_childCount.push_back(0);
-        m_byId[node.nodeId].push_back(index);
+        m_depth.push_back(parent < 0 ? 0 : m_depth[parent] + 1);
+        m_jump.push_back(parent < 0 ? index : jumpBelow(parent));
+        const int id = node.nodeId;
         m_tree.nodes.push_back(std::move(node));
+        const auto last = m_lastById.find(id);
+        if (last == m_lastById.end())
+            m_lastById.insert(id, index);
+        else if (comesBefore(*last, index))
+            *last = index;
     }
 
-    int findLastById(int id) const
-    {
-        const auto it = m_byId.constFind(id);
-        if (it == m_byId.constEnd())
-            return -1;
-        int best = it->front();
-        if (it->size() == 1)
-            return best;
-        for (const int candidate : *it) {
-            if (comesBefore(best, candidate))
-                best = candidate;
-        }
-        return best;
-    }
+    int findLastById(int id) const { return m_lastById.value(id, -1); }
 
 private:
-    std::vector<int> path(int index) const
+    int parentOf(int index) const { return m_tree.nodes[index].parent; }
+
+    // Each node keeps one jump pointer to an ancestor, chosen as in a skew-binary list (Myers,
+    // "An applicative random-access stack", 1983), so that any ancestor is reached in
+    // O(log depth) steps; nodes at the same depth jump to the same depth.
+    int jumpBelow(int parent) const
     {
-        std::vector<int> result;
-        for (int at = index; at >= 0; at = m_tree.nodes[at].parent)
-            result.push_back(m_siblingIndex[at]);
-        std::reverse(result.begin(), result.end());
-        return result;
+        const int up = m_jump[parent];
+        return m_depth[parent] - m_depth[up] == m_depth[up] - m_depth[m_jump[up]] ? m_jump[up]
+                                                                                  : parent;
+    }
+
+    int ancestorAtDepth(int index, int depth) const
+    {
+        while (m_depth[index] > depth)
+            index = m_depth[m_jump[index]] >= depth ? m_jump[index] : parentOf(index);
+        return index;
     }
 
     bool comesBefore(int a, int b) const
     {
-        // An ancestor's path is a prefix of its descendants' and so sorts first.
-        return path(a) < path(b);
+        // An ancestor comes before its descendants.
+        if (m_depth[a] > m_depth[b]) {
+            a = ancestorAtDepth(a, m_depth[b]);
+            if (a == b)
+                return false;
+        } else if (m_depth[b] > m_depth[a]) {
+            b = ancestorAtDepth(b, m_depth[a]);
+            if (a == b)
+                return true;
+        } else if (a == b) {
+            return false;
+        }
+        // Up from the same depth to the two children of the lowest common ancestor (or to two
+        // top-level nodes).
+        while (parentOf(a) != parentOf(b)) {
+            if (m_jump[a] != m_jump[b]) {
+                a = m_jump[a];
+                b = m_jump[b];
+            } else {
+                a = parentOf(a);
+                b = parentOf(b);
+            }
+        }
+        return m_siblingIndex[a] < m_siblingIndex[b];
     }
 
     RebuiltTree &m_tree;
     int m_topLevelCount = 0;
     std::vector<int> m_siblingIndex;
     std::vector<int> m_childCount;
-    QHash<int, std::vector<int>> m_byId;
+    std::vector<int> m_depth;
+    std::vector<int> m_jump;
+    QHash<int, int> m_lastById;
 };
 
 // The "Tree" + position children with 0 <= position < count, first of each name, by position.

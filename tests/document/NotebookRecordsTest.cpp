@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <vector>
+
 namespace {
 
 NotebookXml parse(const QByteArray &xml)
@@ -141,6 +145,60 @@ TEST(TreeRecords, HandMadeTreesFollowTheRebuildRules)
                                + c.tree + "</Tree></JotpadDocument>";
         EXPECT_EQ(treeShape(TreeRecords::read(parse(xml), 0)), QString::fromUtf8(c.shape))
                 << c.name;
+    }
+}
+
+// The owners found against the rule applied literally to the tree built so far: the last node
+// in display order that carries the owner id. Few ids among many nodes make most of them shared,
+// and the levels wander, so the trees grow both deep and wide.
+TEST(TreeRecords, OwnersFollowTheRuleInTreesOfAnyShape)
+{
+    std::mt19937 random(2025);
+    for (int round = 0; round < 300; ++round) {
+        const int count = 1 + int(random() % 60);
+        const int idRange = 1 + int(random() % 6);
+        struct Entry
+        {
+            int level, id, owner;
+        };
+        std::vector<Entry> entries;
+        QByteArray xml = "<J><Tree><Settings IDX='0' Count='" + QByteArray::number(count) + "'/>";
+        for (int i = 0; i < count; ++i) {
+            const Entry e{int(random() % 4), 1 + int(random() % idRange),
+                          1 + int(random() % idRange)};
+            entries.push_back(e);
+            xml += "<Tree" + QByteArray::number(i) + " Level='" + QByteArray::number(e.level)
+                    + "' StateIndex='" + QByteArray::number(e.id) + "' Owner='"
+                    + QByteArray::number(e.owner) + "'/>";
+        }
+        xml += "</Tree></J>";
+
+        std::vector<int> parents;
+        std::vector<std::vector<int>> children;
+        std::vector<int> topLevel;
+        for (const Entry &e : entries) {
+            std::vector<int> shown; // display order of the nodes added so far
+            const std::function<void(int)> walk = [&](int node) {
+                shown.push_back(node);
+                for (const int child : children[size_t(node)])
+                    walk(child);
+            };
+            for (const int node : topLevel)
+                walk(node);
+            int parent = -1;
+            for (const int node : shown) {
+                if (e.level > 0 && entries[size_t(node)].id == e.owner)
+                    parent = node;
+            }
+            (parent < 0 ? topLevel : children[size_t(parent)]).push_back(int(parents.size()));
+            parents.push_back(parent);
+            children.emplace_back();
+        }
+
+        const RebuiltTree tree = TreeRecords::read(parse(xml), 0);
+        ASSERT_EQ(tree.nodes.size(), entries.size()) << xml.constData();
+        for (size_t i = 0; i < entries.size(); ++i)
+            ASSERT_EQ(tree.nodes[i].parent, parents[i]) << "node " << i << " of " << xml.constData();
     }
 }
 
