@@ -140,15 +140,15 @@ QGroupBox *TfrmMain::buildFileGroup()
         {"btnNew", "New", "document-new", big},
         {"btnOpen", "Open", "document-open", big},
         {"btnSave", "Save", "document-save", big},
-        {"btnExport1", "Export", "document-export", small},
-        {"btnImport1", "Import", "document-import", small},
-        {"btnStartExternalEdit1", "External Edit", "document-edit", small},
+        {"btnExport1", "Export", "document-export|document-save-as", small},
+        {"btnImport1", "Import", "document-import|document-open", small},
+        {"btnStartExternalEdit1", "External Edit", "document-edit|accessories-text-editor", small},
         {"ToolButton12", "Clear", "edit-clear", small},
     };
     for (const auto &b : buttons) {
         QToolButton *button = toolButton(QString::fromLatin1(b.name), QString::fromLatin1(b.hint),
                                          QString::fromLatin1(b.theme));
-        button->setIconSize(b.row == big ? QSize(32, 32) : QSize(16, 16));
+        button->setIconSize(b.row == big ? QSize(32, 32) : QSize(22, 22));
         b.row->addWidget(button);
     }
     layout->addLayout(big);
