@@ -423,6 +423,7 @@ void TfrmMain::applyZoom()
 
 void TfrmMain::reapplyPictureMode()
 {
+    m_picture->setProportional(m_chkProp->isChecked());
 }
 
 void TfrmMain::forgetShownTask()

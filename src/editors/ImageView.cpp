@@ -15,6 +15,7 @@ ImageView::ImageView(QWidget *parent) : QScrollArea(parent), m_label(new QLabel)
     setWidget(m_label);
     setWidgetResizable(false);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_label->resize(90, 90);
 }
 
 void ImageView::loadBytes(const QByteArray &bytes)
@@ -33,16 +34,63 @@ void ImageView::loadBytes(const QByteArray &bytes)
         m_jpeg = jpeg;
     }
     m_image = std::move(image);
-    m_label->setPixmap(QPixmap::fromImage(m_image));
-    m_label->resize(m_image.size());
+    showPicture();
+}
+
+QSize ImageView::proportionalSize(int w, int h, int width, int height)
+{
+    if (w <= 0 || h <= 0 || (w <= width && h <= height))
+        return QSize(w, h); // never enlarged
+    int drawnWidth = width;
+    int drawnHeight = h * width / w;
+    if (drawnHeight > height) {
+        drawnHeight = height;
+        drawnWidth = w * height / h;
+    }
+    return QSize(drawnWidth, drawnHeight);
+}
+
+void ImageView::setProportional(bool on)
+{
+    m_proportional = on;
+    showPicture();
+}
+
+void ImageView::resizeEvent(QResizeEvent *event)
+{
+    QScrollArea::resizeEvent(event);
+    if (m_proportional)
+        showPicture();
+}
+
+// Off: the picture at its natural size, the label sized to it, from the top-left corner.
+// On: the label takes the area's outer size and the picture is fitted into it.
+void ImageView::showPicture()
+{
+    if (m_image.isNull()) {
+        m_label->clear();
+        m_label->resize(m_proportional ? size() : QSize(90, 90));
+        return;
+    }
+    if (!m_proportional) {
+        m_label->setPixmap(QPixmap::fromImage(m_image));
+        m_label->resize(m_image.size());
+        m_label->move(0, 0);
+        return;
+    }
+    m_label->resize(size());
+    const QSize drawn = proportionalSize(m_image.width(), m_image.height(), width(), height());
+    m_label->setPixmap(QPixmap::fromImage(drawn == m_image.size()
+                                                  ? m_image
+                                                  : m_image.scaled(drawn, Qt::IgnoreAspectRatio,
+                                                                   Qt::SmoothTransformation)));
 }
 
 void ImageView::clearPicture()
 {
     m_jpeg.clear();
     m_image = QImage();
-    m_label->clear();
-    m_label->resize(0, 0);
+    showPicture();
 }
 
 void ImageView::scrollToTopLeft()

@@ -24,7 +24,20 @@ public:
     void scrollToTopLeft();
     QLabel *imgImage() const { return m_label; }
 
+    // Proportional mode: the picture is fitted into the scroll area, scaled down only, keeping
+    // its proportions; off, it shows at its natural size and the area scrolls.
+    void setProportional(bool on);
+    bool isProportional() const { return m_proportional; }
+    // The size a picture of w x h is drawn at in an area of width x height in proportional mode.
+    static QSize proportionalSize(int w, int h, int width, int height);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void showPicture();
+
+    bool m_proportional = false;
     QLabel *m_label;
     QByteArray m_jpeg;
     QImage m_image;
