@@ -439,8 +439,13 @@ void RichTextControl::setFirstIndent(double points)
 
 void RichTextControl::SetZoomState(int numerator, int denominator)
 {
-    m_zoom = (numerator > 0 && denominator > 0) ? static_cast<double>(numerator) / denominator
-                                                : 1.0;
+    const double zoom = (numerator > 0 && denominator > 0)
+                                ? static_cast<double>(numerator) / denominator
+                                : 1.0;
+    // The same zoom again (after every note load) needs no new layout of the whole text.
+    if (zoom == m_zoom && document()->documentLayout()->paintDevice() == &m_zoomDevice)
+        return;
+    m_zoom = zoom;
     // The layout measures text on this device: a higher resolution draws everything larger,
     // explicitly sized text included, while the formats stay as they are.
     m_zoomDevice = QImage(1, 1, QImage::Format_RGB32);
