@@ -16,6 +16,8 @@
 #include <QTextLayout>
 #include <QTextList>
 
+#include <memory>
+
 namespace {
 
 enum class CharClass { Blank, Break, Word, Punctuation };
@@ -44,7 +46,6 @@ RichTextControl::RichTextControl(QWidget *parent) : QTextEdit(parent)
     setAcceptRichText(true);
     setTabChangesFocus(false);
     document()->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
-    SetZoomState(1, 1);
 }
 
 void RichTextControl::loadFromStream(QIODevice &stream)
@@ -80,25 +81,24 @@ void RichTextControl::loadFromFile(const QString &path)
     replaceContent([&](QTextDocument &doc) { RichTextFile::loadFileBytes(path, bytes, doc); });
 }
 
-// Runs fill on the emptied document as one edit: the layout runs once at the end and the new
-// content cannot be undone into the old.
+// Builds the new content in a document of its own and then hands it to the editor: Qt lays out
+// a whole new document in steps, instead of the whole text at once after one large edit, and a
+// fill that fails leaves the editor as it was.
 template<typename Fill>
 void RichTextControl::replaceContent(Fill fill)
 {
-    QTextDocument *doc = document();
-    clear();
-    doc->setUndoRedoEnabled(false);
-    QTextCursor batch(doc);
-    batch.beginEditBlock();
-    try {
-        fill(*doc);
-    } catch (...) {
-        batch.endEditBlock();
-        doc->setUndoRedoEnabled(true);
-        throw;
-    }
-    batch.endEditBlock();
-    doc->setUndoRedoEnabled(true);
+    auto fresh = std::make_unique<QTextDocument>(this);
+    fresh->setDefaultFont(document()->defaultFont());
+    fresh->setUndoRedoEnabled(false);
+    fill(*fresh);
+    fresh->setUndoRedoEnabled(true);
+    // The editor deletes a document of its own making itself; ours go when replaced.
+    QTextDocument *old = document();
+    const bool ours = old->parent() == this;
+    setDocument(fresh.release());
+    if (ours)
+        old->deleteLater();
+    applyZoomDevice();
     moveCursor(QTextCursor::Start);
 }
 
@@ -443,16 +443,29 @@ void RichTextControl::SetZoomState(int numerator, int denominator)
                                 ? static_cast<double>(numerator) / denominator
                                 : 1.0;
     // The same zoom again (after every note load) needs no new layout of the whole text.
-    if (zoom == m_zoom && document()->documentLayout()->paintDevice() == &m_zoomDevice)
+    if (zoom == m_zoom)
         return;
     m_zoom = zoom;
-    // The layout measures text on this device: a higher resolution draws everything larger,
-    // explicitly sized text included, while the formats stay as they are.
-    m_zoomDevice = QImage(1, 1, QImage::Format_RGB32);
-    const int dotsPerMeter = qRound(96.0 * m_zoom / 0.0254);
-    m_zoomDevice.setDotsPerMeterX(dotsPerMeter);
-    m_zoomDevice.setDotsPerMeterY(dotsPerMeter);
-    document()->documentLayout()->setPaintDevice(&m_zoomDevice);
+    applyZoomDevice();
+}
+
+// The layout measures text on a device of the screen's resolution times the zoom: everything is
+// drawn larger or smaller, explicitly sized text included, while the formats stay as they are.
+// At 100 % the layout uses the screen itself.
+void RichTextControl::applyZoomDevice()
+{
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    if (m_zoom == 1.0) {
+        if (layout->paintDevice() == nullptr)
+            return;
+        layout->setPaintDevice(nullptr);
+    } else {
+        m_zoomDevice = QImage(1, 1, QImage::Format_RGB32);
+        const int dotsPerMeter = qRound(logicalDpiY() * m_zoom / 0.0254);
+        m_zoomDevice.setDotsPerMeterX(dotsPerMeter);
+        m_zoomDevice.setDotsPerMeterY(dotsPerMeter);
+        layout->setPaintDevice(&m_zoomDevice);
+    }
     document()->markContentsDirty(0, document()->characterCount());
 }
 

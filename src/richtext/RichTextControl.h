@@ -101,10 +101,11 @@ private:
     template<typename Fill>
     void replaceContent(Fill fill);
     int roomLeft() const;
+    void applyZoomDevice();
 
     int m_maxLength = 0;
     double m_zoom = 1.0;
-    QImage m_zoomDevice; // the layout's paint device; its resolution is the zoom
+    QImage m_zoomDevice; // the layout's paint device when zoomed; its resolution is the zoom
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(RichTextControl::FontStyles)

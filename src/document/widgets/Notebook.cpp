@@ -384,8 +384,8 @@ void Notebook::LoadSelectedNode()
     m_editors.picture().clearPicture();
     text.setMaxLength(999999);
     m_editors.scratchText().setMaxLength(999999);
-    // The zoom is applied while the editor is empty: applied after loading, it would lay out the
-    // whole note a second time. It stays with the editor's layout when new content comes in.
+    // The zoom is applied while the editor is empty: a changed zoom applied after loading would
+    // lay out the whole note a second time. It stays with the editor's layout for new content.
     m_editors.applyZoom();
     if (const std::optional<QByteArray> rtf = NoteRecords::readNote(FDocument, id))
         text.loadRtf(*rtf);
