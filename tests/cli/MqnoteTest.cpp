@@ -77,8 +77,9 @@ TEST(Mqnote, FailuresGiveOneLineAndExitCode)
         const ProcessResult run = mqnote(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
         EXPECT_TRUE(run.out.isEmpty());
-        if (c.exitCode == 1)
+        if (c.exitCode == 1) {
             EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        }
     }
 }
 
