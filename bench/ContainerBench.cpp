@@ -7,6 +7,8 @@
 // huge pages, run with GLIBC_TUNABLES=glibc.malloc.hugetlb=1. Prints figures and ratios; never
 // fails.
 
+#include "BenchSupport.h"
+
 #include "Base64.h"
 #include "NotebookContainer.h"
 
@@ -24,23 +26,8 @@
 
 namespace {
 
-// A fixed generator (splitmix64), so every run and every machine builds the same notebook.
-class Random
-{
-public:
-    explicit Random(uint64_t seed) : m_state(seed) { }
-    uint64_t next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-
-private:
-    uint64_t m_state;
-};
+using bench::Random;
+using bench::zlibCompress9;
 
 const char *const kWords[]
     = {"the",     "notebook", "meeting",  "project", "garden",  "invoice",  "summer",   "report",
@@ -107,28 +94,6 @@ QByteArray notebookXml(qsizetype target)
 }
 
 // Best wall time of `runs` runs, in seconds.
-double bestOf(int runs, const std::function<void()> &work)
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-QByteArray zlibCompress9(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-              reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), 9);
-    out.truncate(qsizetype(size));
-    return out;
-}
-
 // What a plain reader does: zlib's streaming inflate into a buffer that doubles when full.
 QByteArray zlibInflate(const QByteArray &file)
 {
@@ -177,10 +142,10 @@ int main()
     std::printf("notebook XML: %.1f MB\n\n", mb(xml.size()));
 
     QByteArray zlibFile, ours, oursOnePart;
-    const double zlibTime = bestOf(2, [&] { zlibFile = zlibCompress9(xml); });
-    const double oursTime = bestOf(3, [&] { ours = NotebookContainer::compress(xml); });
+    const double zlibTime = bench::bestOfRuns(2, [&] { zlibFile = zlibCompress9(xml); });
+    const double oursTime = bench::bestOfRuns(3, [&] { ours = NotebookContainer::compress(xml); });
     const double onePartTime
-        = bestOf(2, [&] { oursOnePart = NotebookContainer::compress(xml, 1); });
+        = bench::bestOfRuns(2, [&] { oursOnePart = NotebookContainer::compress(xml, 1); });
     std::printf("compress   zlib level 9, 1 thread: %7.3f s  %10lld bytes\n", zlibTime,
                 static_cast<long long>(zlibFile.size()));
     std::printf("compress   ours, one part:         %7.3f s  %10lld bytes  time %.2f x zlib\n",
@@ -193,9 +158,9 @@ int main()
                 zlibInflate(ours) == xml ? "identical" : "DIFFERENT");
 
     QByteArray zlibBack, oursBack;
-    const double inflateTime = bestOf(3, [&] { zlibBack = zlibInflate(zlibFile); });
+    const double inflateTime = bench::bestOfRuns(3, [&] { zlibBack = zlibInflate(zlibFile); });
     const double decompressTime
-        = bestOf(3, [&] { oursBack = NotebookContainer::decompress(zlibFile); });
+        = bench::bestOfRuns(3, [&] { oursBack = NotebookContainer::decompress(zlibFile); });
     std::printf("decompress zlib streaming inflate: %7.3f s  %6.0f MB/s of XML\n", inflateTime,
                 mb(xml.size()) / inflateTime);
     std::printf("decompress ours:                   %7.3f s  %6.0f MB/s of XML  time %.2f x zlib "
@@ -211,17 +176,17 @@ int main()
     const QByteArray text = bytes.toBase64();
     const QByteArray brokenText = withLineBreaks(text);
     QByteArray decoded, qtDecoded, encoded, qtEncoded, brokenDecoded, qtBrokenDecoded;
-    const double decodeTime = bestOf(5, [&] { decoded = Base64::decode(text); });
-    const double qtDecodeTime = bestOf(3, [&] { qtDecoded = QByteArray::fromBase64(text); });
-    const double brokenTime = bestOf(5, [&] { brokenDecoded = Base64::decode(brokenText); });
+    const double decodeTime = bench::bestOfRuns(5, [&] { decoded = Base64::decode(text); });
+    const double qtDecodeTime = bench::bestOfRuns(3, [&] { qtDecoded = QByteArray::fromBase64(text); });
+    const double brokenTime = bench::bestOfRuns(5, [&] { brokenDecoded = Base64::decode(brokenText); });
     const double qtBrokenTime
-        = bestOf(3, [&] { qtBrokenDecoded = QByteArray::fromBase64(brokenText); });
+        = bench::bestOfRuns(3, [&] { qtBrokenDecoded = QByteArray::fromBase64(brokenText); });
     // Floor: a copy into a new buffer of the decoded size, which pays the page faults of fresh
     // memory.
     QByteArray copy;
-    const double copyTime = bestOf(5, [&] { copy = QByteArray(bytes.constData(), bytes.size()); });
-    const double encodeTime = bestOf(5, [&] { encoded = Base64::encode(bytes); });
-    const double qtEncodeTime = bestOf(3, [&] { qtEncoded = bytes.toBase64(); });
+    const double copyTime = bench::bestOfRuns(5, [&] { copy = QByteArray(bytes.constData(), bytes.size()); });
+    const double encodeTime = bench::bestOfRuns(5, [&] { encoded = Base64::encode(bytes); });
+    const double qtEncodeTime = bench::bestOfRuns(3, [&] { qtEncoded = bytes.toBase64(); });
     const bool same = decoded == bytes && qtDecoded == bytes && brokenDecoded == bytes
         && qtBrokenDecoded == bytes && encoded == qtEncoded && copy == bytes;
     const auto rate

@@ -10,6 +10,8 @@
 // figure is the best of a few runs, since the cores are shared. Prints figures and ratios; never
 // fails.
 
+#include "BenchSupport.h"
+
 #include "ImageView.h"
 #include "NoteRecords.h"
 #include "Notebook.h"
@@ -47,28 +49,8 @@
 
 namespace {
 
-// A fixed generator (splitmix64), so every run and every machine builds the same notebook.
-class Random
-{
-public:
-    explicit Random(uint64_t seed) : m_state(seed) { }
-    uint64_t next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-    template<typename T, size_t N> const T &pick(const T (&items)[N])
-    {
-        return items[below(static_cast<int>(N))];
-    }
-
-private:
-    uint64_t m_state;
-};
+using bench::Random;
+using bench::zlibCompress9;
 
 const char *const kWords[]
     = {"the",     "notebook", "meeting",  "project", "garden",  "invoice",  "summer",   "report",
@@ -373,31 +355,6 @@ GeneratedNotebook generateNotebook(int noteCount)
     return made;
 }
 
-// Best wall time of `runs` runs, in seconds; `prepare` runs untimed before each.
-double bestOf(int runs, const std::function<void()> &work,
-              const std::function<void()> &prepare = [] {})
-{
-    double best = 1e30;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(
-            best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-QByteArray zlibCompress9(const QByteArray &data)
-{
-    uLongf size = compressBound(uLong(data.size()));
-    QByteArray out(qsizetype(size), Qt::Uninitialized);
-    compress2(reinterpret_cast<Bytef *>(out.data()), &size,
-              reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), 9);
-    out.truncate(qsizetype(size));
-    return out;
-}
-
 double mb(qsizetype bytes)
 {
     return double(bytes) / 1e6;
@@ -448,14 +405,14 @@ void benchOpenAndSave(TfrmMain &window, ScriptedDialogs &dialogs, const Generate
     // Open. Each run starts from an empty window, so freeing the last run's notebook is not
     // counted; the floor likewise frees its result before the clock starts.
     NotebookXml parsed;
-    const double floorTime = bestOf(
+    const double floorTime = bench::bestOfRuns(
         3, [&] { parsed = NotebookXml::parse(NotebookContainer::decompress(made.file)); },
         [&] { parsed = NotebookXml(); });
-    const double loadTime = bestOf(
+    const double loadTime = bench::bestOfRuns(
         3, [&] { parsed = NotebookFile::load(path); }, [&] { parsed = NotebookXml(); });
     parsed = NotebookXml();
     const double openTime
-        = bestOf(3, [&] { notebook.OpenDocument(path); }, [&] { notebook.NewDocument(); });
+        = bench::bestOfRuns(3, [&] { notebook.OpenDocument(path); }, [&] { notebook.NewDocument(); });
     const double eventsTime = pendingEventsTime();
     std::printf("open %.1f MB file (%.1f MB of XML)\n", mb(made.file.size()), mb(made.xmlSize));
     std::printf("  floor: decompress + parse     %7.3f s  %6.0f MB/s of XML\n", floorTime,
@@ -473,14 +430,14 @@ void benchOpenAndSave(TfrmMain &window, ScriptedDialogs &dialogs, const Generate
 
     // Save.
     const QString savedPath = dir.filePath(QStringLiteral("saved.mqdPrime"));
-    const double saveTime = bestOf(2, [&] { notebook.SaveDocument(savedPath); });
+    const double saveTime = bench::bestOfRuns(2, [&] { notebook.SaveDocument(savedPath); });
     const QByteArray xml = notebook.FDocument.serialize(); // what the save wrote
     QByteArray zlibFile;
-    const double zlibTime = bestOf(2, [&] { zlibFile = zlibCompress9(xml); });
+    const double zlibTime = bench::bestOfRuns(2, [&] { zlibFile = zlibCompress9(xml); });
     QByteArray serialized;
-    const double serializeTime = bestOf(2, [&] { serialized = notebook.FDocument.serialize(); });
+    const double serializeTime = bench::bestOfRuns(2, [&] { serialized = notebook.FDocument.serialize(); });
     QByteArray packed;
-    const double packTime = bestOf(2, [&] { packed = NotebookContainer::compress(serialized); });
+    const double packTime = bench::bestOfRuns(2, [&] { packed = NotebookContainer::compress(serialized); });
     const QByteArray saved = readFile(savedPath);
     bool same = false;
     try {
@@ -513,21 +470,21 @@ void benchSwitch(TfrmMain &window, const GeneratedNotebook &made)
         return;
     }
     QImage image;
-    const double floorTime = bestOf(5, [&] {
+    const double floorTime = bench::bestOfRuns(5, [&] {
         QTextDocument document;
         rtf::RtfReader::read(made.bigRtf, document);
         image = QImage::fromData(made.bigJpeg);
     });
-    const double rtfTime = bestOf(3, [&] {
+    const double rtfTime = bench::bestOfRuns(3, [&] {
         QTextDocument document;
         rtf::RtfReader::read(made.bigRtf, document);
     });
-    const double jpegTime = bestOf(3, [&] { image = QImage::fromData(made.bigJpeg); });
+    const double jpegTime = bench::bestOfRuns(3, [&] { image = QImage::fromData(made.bigJpeg); });
     // Back to the short note before each run, untimed; that stores the big note again.
-    const double switchTime = bestOf(
+    const double switchTime = bench::bestOfRuns(
         5, [&] { click(tree, notebook, big); }, [&] { click(tree, notebook, source); });
     const double eventsTime = pendingEventsTime();
-    const double storeTime = bestOf(3, [&] { notebook.SaveCurrentNode(); });
+    const double storeTime = bench::bestOfRuns(3, [&] { notebook.SaveCurrentNode(); });
     const bool shown = notebook.FCurrentNodeId == made.bigId
         && window.picture().jpegBytes() == made.bigJpeg;
     std::printf("switch to a note of %.2f MB of RTF and a %dx%d JPEG of %.2f MB\n",
@@ -558,8 +515,8 @@ void benchLoadTree(TfrmMain &window)
     notebook.NewDocument();
     TreeRecords::write(notebook.FDocument, kNodes, entries);
     const double readTime
-        = bestOf(5, [&] { TreeRecords::read(notebook.FDocument, notebook.FNextNodeId); });
-    const double loadTime = bestOf(5, [&] { notebook.LoadTree(); });
+        = bench::bestOfRuns(5, [&] { TreeRecords::read(notebook.FDocument, notebook.FNextNodeId); });
+    const double loadTime = bench::bestOfRuns(5, [&] { notebook.LoadTree(); });
     int shown = 0;
     for (QTreeWidgetItemIterator it(window.tvNotesMaster()); *it; ++it)
         ++shown;

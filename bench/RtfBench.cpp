@@ -3,6 +3,8 @@
 // from the same plain text or from the same formatted runs, a bare pass over the RTF bytes, and a
 // bare walk over the document's fragments. Prints figures and ratios; never fails.
 
+#include "BenchSupport.h"
+
 #include "RtfLexer.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
@@ -24,28 +26,7 @@
 
 namespace {
 
-// A fixed generator (splitmix64), so every run and every machine builds the same documents.
-class Random
-{
-public:
-    explicit Random(uint64_t seed) : m_state(seed) { }
-    uint64_t next()
-    {
-        uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        return z ^ (z >> 31);
-    }
-    int below(int n) { return static_cast<int>(next() % static_cast<uint64_t>(n)); }
-    bool chance(int percent) { return below(100) < percent; }
-    template<typename T, size_t N> const T &pick(const T (&items)[N])
-    {
-        return items[below(static_cast<int>(N))];
-    }
-
-private:
-    uint64_t m_state;
-};
+using bench::Random;
 
 struct Run
 {
