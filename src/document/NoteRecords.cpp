@@ -98,20 +98,8 @@ QList<TaskRecord> readTasks(const NotebookXml &xml, int nodeId, int count, const
         return tasks;
     // The rows named Task<id>IDX<n> for 0 <= n < count, found by one pass over the children
     // rather than by count look-ups, which a hostile count would make endless.
-    const QByteArray prefix = name("Task", nodeId).toUtf8() + "IDX";
-    std::map<int, pugi::xml_node> rows;
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
-        const QByteArray childName(child.name());
-        if (!childName.startsWith(prefix))
-            continue;
-        const QString digits = QString::fromLatin1(childName.mid(prefix.size()));
-        if (!Xml::isInt(digits) || digits.startsWith(u'-') || digits.startsWith(u'+')
-            || (digits.size() > 1 && digits.startsWith(u'0')))
-            continue;
-        const int n = digits.toInt();
-        if (n < count)
-            rows.emplace(n, child);
-    }
+    const std::map<qint64, pugi::xml_node> rows
+            = Xml::numberedChildren(element, name("Task", nodeId).toUtf8() + "IDX", count);
     static const char *const kTexts[] = {"Start", "Due", "Priority", "Notes", "Time"};
     for (const auto &[n, row] : rows) {
         TaskRecord task;

@@ -139,6 +139,25 @@ int attributeInt(pugi::xml_node node, const char *name)
     return value.toInt();
 }
 
+std::map<qint64, pugi::xml_node> numberedChildren(pugi::xml_node parent, const QByteArray &prefix,
+                                                  qint64 count)
+{
+    std::map<qint64, pugi::xml_node> numbered;
+    for (pugi::xml_node child = parent.first_child(); child; child = child.next_sibling()) {
+        const QByteArrayView name(child.name());
+        if (!name.startsWith(prefix))
+            continue;
+        const QString digits = QString::fromUtf8(name.sliced(prefix.size()));
+        if (!isInt(digits) || digits.startsWith(u'-') || digits.startsWith(u'+')
+            || (digits.size() > 1 && digits.startsWith(u'0')))
+            continue;
+        const qint64 n = digits.toLongLong();
+        if (n < count)
+            numbered.emplace(n, child); // keeps the first child of a name
+    }
+    return numbered;
+}
+
 void setAttribute(pugi::xml_node node, const char *name, const QString &value)
 {
     node.append_attribute(name).set_value(utf8(value).c_str());

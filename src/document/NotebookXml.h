@@ -6,6 +6,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 // The open notebook's XML document: the working store of every note. Top-level elements are
@@ -50,5 +51,10 @@ void setAttribute(pugi::xml_node node, const char *name, int value);
 // Reads a decimal 32-bit integer (optional sign); throws AppError with the value in the message.
 int toInt(const QString &text);
 bool isInt(const QString &text);
+// The children named prefix + N, for plain decimal N (no sign, no leading zero) with
+// 0 <= N < count, by N; the first child of each name. One pass over the children, so a huge
+// count costs nothing.
+std::map<qint64, pugi::xml_node> numberedChildren(pugi::xml_node parent, const QByteArray &prefix,
+                                                  qint64 count);
 
 } // namespace Xml

@@ -6,7 +6,6 @@
 #include <QHash>
 
 #include <utility>
-#include <cstring>
 #include <limits>
 #include <map>
 
@@ -102,25 +101,6 @@ private:
     QHash<int, int> m_lastById;
 };
 
-// The "Tree" + position children with 0 <= position < count, first of each name, by position.
-std::map<qint64, pugi::xml_node> listedPositions(pugi::xml_node treeElement, qint64 count)
-{
-    std::map<qint64, pugi::xml_node> positions;
-    for (pugi::xml_node child = treeElement.first_child(); child; child = child.next_sibling()) {
-        const char *name = child.name();
-        if (std::strncmp(name, "Tree", 4) != 0 || name[4] == '\0')
-            continue;
-        const QString digits = QString::fromUtf8(name + 4);
-        if (!Xml::isInt(digits) || digits.startsWith(u'-') || digits.startsWith(u'+')
-            || (digits.size() > 1 && digits.startsWith(u'0')))
-            continue;
-        const qint64 position = digits.toLongLong();
-        if (position < count)
-            positions.emplace(position, child); // keeps the first element of a name
-    }
-    return positions;
-}
-
 // The id after the highest one given so far ("IDX"), which cannot go past the largest int.
 int freshNodeId(int &nextNodeId)
 {
@@ -167,7 +147,7 @@ RebuiltTree read(const NotebookXml &xml, int nextNodeId)
     tree.nextNodeId = Xml::attributeInt(settings, "IDX");
 
     TreeBuilder builder(tree);
-    for (const auto &[position, element] : listedPositions(treeElement, count)) {
+    for (const auto &[position, element] : Xml::numberedChildren(treeElement, "Tree", count)) {
         // A record without a level is taken as top-level; without an icon it gets the automatic
         // one; without an id it gets a fresh one, so its notes can never mix with another's.
         const int level = Xml::hasAttribute(element, "Level") ? Xml::attributeInt(element, "Level")

@@ -1,6 +1,7 @@
 #include "RichTextFile.h"
 
 #include "FileIO.h"
+#include "RtfCodePage.h"
 #include "RtfReader.h"
 
 #include <QFileInfo>
@@ -32,17 +33,11 @@ QString decodePlainText(const QByteArray &bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return text;
-    static const char16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020,
-                                       0x2021, 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D,
-                                       0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D,
-                                       0x2022, 0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A,
-                                       0x0153, 0x009D, 0x017E, 0x0178};
+    const rtf::RtfCodePage &windows1252Page = rtf::RtfCodePage::get(1252);
     QString windows1252;
     windows1252.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        windows1252.append(QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : b));
-    }
+    for (const char ch : bytes)
+        windows1252.append(QChar(windows1252Page.single(static_cast<uint8_t>(ch))));
     return windows1252;
 }
 
