@@ -340,8 +340,7 @@ TEST_F(NotebookWindow, TitlesIconsAndCancelledCommands)
         dialogs.iconAnswers.enqueue(chosen);
         window.runCommand([&] { window.treeCommands().ToolButton16Click(); });
         nb().tvNotesMasterChange();
-        if (chosen != -1 || shown != 1)
-            EXPECT_EQ(Notebook::iconIndex(tree().topLevelItem(0)), shown) << chosen;
+        EXPECT_EQ(Notebook::iconIndex(tree().topLevelItem(0)), shown) << chosen;
     }
     window.Timer1Timer();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Mindquill v2.0 - Prime - [t.mqdPrime] - *"));

@@ -419,14 +419,19 @@ void Notebook::LoadSelectedNode()
     }
 }
 
-void Notebook::dropNoteOnShow()
+void Notebook::emptyEditors(double firstIndent)
 {
-    RichTextControl &text = m_editors.richText();
-    text.clearContent();
-    text.applyDefaultFormat(5);
-    m_editors.picture().clearPicture();
     m_editors.taskList().clearTasks();
     m_editors.forgetShownTask();
+    m_editors.picture().clearPicture();
     m_editors.setPageIndex(0);
+    RichTextControl &text = m_editors.richText();
+    text.clearContent();
+    text.applyDefaultFormat(firstIndent);
+}
+
+void Notebook::dropNoteOnShow()
+{
+    emptyEditors(5);
     FCurrentNodeId = -1;
 }

@@ -54,6 +54,9 @@ public:
     static void setIconIndex(QTreeWidgetItem *item, int index);
     QTreeWidgetItem *selectedNode() const;
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &title, int nodeId, int icon);
+    // Empties the rich text (formatted with the given first indent), picture and task list and
+    // shows the rich text page.
+    void emptyEditors(double firstIndent);
     // Empties the editors and forgets the note on show (after its node was deleted).
     void dropNoteOnShow();
     QWidget &window() const { return m_window; }

@@ -2,11 +2,8 @@
 
 #include "AppError.h"
 #include "Dialogs.h"
-#include "ImageView.h"
 #include "NoteEditors.h"
 #include "Notebook.h"
-#include "RichTextControl.h"
-#include "TaskListView.h"
 
 #include <QTreeWidget>
 
@@ -46,14 +43,8 @@ void TreeCommands::addNote(bool asChild)
         QTreeWidgetItem *item = nb.addNode(parent, title, nb.FNextNodeId, -1);
         nb.FCurrentNodeId = nb.FNextNodeId;
 
-        m_editors.taskList().clearTasks();
-        m_editors.forgetShownTask();
         m_editors.clearSheet();
-        m_editors.picture().clearPicture();
-        m_editors.setPageIndex(0);
-        RichTextControl &text = m_editors.richText();
-        text.clearContent();
-        text.applyDefaultFormat(asChild ? 0 : 5);
+        nb.emptyEditors(asChild ? 0 : 5);
 
         m_tree.setCurrentItem(item);
         nb.LoadSelectedNode();
