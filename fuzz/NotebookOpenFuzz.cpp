@@ -5,6 +5,7 @@
 // compressed stream. AppError is how the program refuses a file; anything else (a crash, a
 // sanitizer report, a leak, a hang, a broken property below) is a finding.
 
+#include "FuzzSupport.h"
 #include "AppError.h"
 #include "Base64.h"
 #include "NoteRecords.h"
@@ -33,23 +34,6 @@ namespace {
 
 // Far below the program's limit, so that a small input cannot make every run allocate a gigabyte.
 constexpr qsizetype kInflateLimit = qsizetype(64) << 20;
-
-// libFuzzer parses its flags after LLVMFuzzerInitialize returns, so a dictionary added here is
-// used by every run (./mq fuzz included) unless the command line already names one.
-void addDictionaryFlag(int *argc, char ***argv)
-{
-    for (int i = 1; i < *argc; ++i) {
-        if (std::strncmp((*argv)[i], "-dict=", 6) == 0)
-            return;
-    }
-    static std::vector<char *> args;
-    static char flag[] = "-dict=" MQ_NOTEBOOK_DICTIONARY;
-    args.assign(*argv, *argv + *argc);
-    args.insert(args.begin() + 1, flag);
-    args.push_back(nullptr);
-    *argc += 1;
-    *argv = args.data();
-}
 
 [[noreturn]] void finding(const char *what)
 {
@@ -175,13 +159,6 @@ void openInWindow(const QByteArray &file)
 
 } // namespace
 
-// The build lets UndefinedBehaviorSanitizer report and go on; here a report must stop the run so
-// that libFuzzer keeps the input (UBSAN_OPTIONS still overrides this).
-extern "C" const char *__ubsan_default_options()
-{
-    return "halt_on_error=1:print_stacktrace=1";
-}
-
 // Caches that system libraries fill once per process and never free (the list of the tests,
 // tests/support/lsan.supp): the window's fonts come from fontconfig.
 extern "C" const char *__lsan_default_suppressions()
@@ -191,7 +168,8 @@ extern "C" const char *__lsan_default_suppressions()
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    addDictionaryFlag(argc, argv);
+    static char dictionary[] = "-dict=" MQ_NOTEBOOK_DICTIONARY;
+    fuzz::addDictionaryFlag(argc, argv, dictionary);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt must not see libFuzzer's flags: give it the program name only.
