@@ -8,7 +8,10 @@
 #include "IniFile.h"
 #include "Notebook.h"
 #include "RichTextControl.h"
+#include "TaskCommands.h"
 #include "TaskListView.h"
+#include "TaskPage.h"
+#include "TaskValues.h"
 #include "TextFormatPage.h"
 #include "TfrmSplash.h"
 #include "TreeCommands.h"
@@ -78,6 +81,11 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_formatting = std::make_unique<FormattingCommands>(
             *m_reEdit, *m_textFormatPage, [this] { return pageIndex(); }, m_dialogs, *this);
     m_formatting->runCommand = [this](const std::function<void()> &handler) { runCommand(handler); };
+    m_taskCommands = std::make_unique<TaskCommands>(
+            *m_taskPage, taskButtons(), m_dialogs, [this](bool enabled) {
+                m_tree->setEnabled(enabled);
+                findChild<QGroupBox *>(QStringLiteral("grpEditors"))->setEnabled(enabled);
+            });
     buildMenus();
     connectToolButtons();
 
@@ -117,6 +125,14 @@ void TfrmMain::connectToolButtons()
     onClick("btnOpen", [&nb] { nb.btnOpenClick(); });
     onClick("btnSave", [&nb] { nb.btnSaveClick(); });
     onClick("ToolButton12", [this] { ToolButton12Click(); });
+    TaskCommands &tasks = *m_taskCommands;
+    onClick("btnTaskAdd", [&tasks] { tasks.BitBtn1Click(); });
+    onClick("btnTaskDelete", [&tasks] { tasks.BitBtn2Click(); });
+    onClick("btnTaskEdit", [&tasks] { tasks.BitBtn3Click(); });
+    onClick("btnStartTask", [&tasks] { tasks.btnStartTaskClick(); });
+    onClick("btnStopTask", [&tasks] { tasks.btnStopTaskClick(); });
+    connect(m_tasks, &TaskListView::listClicked, this,
+            [this, &tasks] { runCommand([&tasks] { tasks.lvTasksClick(); }); });
     onClick("btnCut", [&fmt] { fmt.btnCutClick(); });
     onClick("btnCopy", [&fmt] { fmt.btnCopyClick(); });
     onClick("btnPaste", [&fmt] { fmt.btnPasteClick(); });
@@ -287,6 +303,7 @@ void TfrmMain::Timer1Timer()
     if (m_notebook->FChanged && !windowTitle().contains(u'*'))
         setWindowTitle(windowTitle() + QStringLiteral(" - *"));
     enableToolsForPage(page);
+    m_taskCommands->updateTaskButtons();
 }
 
 void TfrmMain::enableToolsForPage(int page)
@@ -428,9 +445,19 @@ void TfrmMain::reapplyPictureMode()
 
 void TfrmMain::forgetShownTask()
 {
+    m_taskCommands->forgetShownTask();
 }
 
 QString TfrmMain::today() const
 {
-    return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    return TaskValues::formatDate(m_taskCommands->today());
+}
+
+TaskButtons TfrmMain::taskButtons() const
+{
+    const auto button = [this](const char *name) {
+        return findChild<QToolButton *>(QString::fromLatin1(name));
+    };
+    return {button("btnTaskAdd"), button("btnTaskDelete"), button("btnTaskEdit"),
+            button("btnStartTask"), button("btnStopTask")};
 }

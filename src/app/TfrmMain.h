@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NoteEditors.h"
+#include "TaskCommands.h"
 
 #include <QMainWindow>
 
@@ -22,7 +23,9 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class RichTextControl;
+class TaskCommands;
 class TaskListView;
+class TaskPage;
 class TextFormatPage;
 class TfrmSplash;
 class TreeCommands;
@@ -56,6 +59,8 @@ public:
     TreeCommands &treeCommands() const { return *m_treeCommands; }
     FormattingCommands &formatting() const { return *m_formatting; }
     TextFormatPage &textFormatPage() const { return *m_textFormatPage; }
+    TaskCommands &taskCommands() const { return *m_taskCommands; }
+    TaskPage &taskPage() const { return *m_taskPage; }
     QAction *action(const QString &objectName) const;
     QString statusText(int panel) const;
 
@@ -105,6 +110,7 @@ private:
     QGroupBox *buildEditingGroup();
     QGroupBox *buildFormatGroup();
     QGroupBox *buildStylesGroup();
+    QWidget *buildTaskToolBar();
     void buildMenus();
     void buildStatusBar();
     void connectToolButtons();
@@ -118,11 +124,13 @@ private:
     void writeSettings();
     void placeWindow(int left, int top, int width, int height, bool maximised);
     void enableToolsForPage(int page);
+    TaskButtons taskButtons() const;
 
     Dialogs &m_dialogs;
     RichTextControl *m_reEdit;
     RichTextControl *m_reEditor;
     ImageView *m_picture = nullptr;
+    TaskPage *m_taskPage = nullptr;
     TaskListView *m_tasks = nullptr;
     QTableWidget *m_grid = nullptr;
     QStackedWidget *m_nbEditors = nullptr;
@@ -142,5 +150,6 @@ private:
     std::unique_ptr<Notebook> m_notebook;
     std::unique_ptr<TreeCommands> m_treeCommands;
     std::unique_ptr<FormattingCommands> m_formatting;
+    std::unique_ptr<TaskCommands> m_taskCommands;
     bool m_closing = false;
 };

@@ -6,6 +6,7 @@
 #include "Notebook.h"
 #include "RichTextControl.h"
 #include "TaskListView.h"
+#include "TaskPage.h"
 #include "TextFormatPage.h"
 #include "ToolIcons.h"
 #include "TreeCommands.h"
@@ -67,12 +68,13 @@ void TfrmMain::buildEditors()
     m_picture->setObjectName(QStringLiteral("ScrollBox1"));
     m_grid = new QTableWidget(100, 26);
     m_grid->setObjectName(QStringLiteral("Grid"));
-    m_tasks = new TaskListView;
+    m_taskPage = new TaskPage;
+    m_tasks = m_taskPage->lvTasks;
 
     m_nbEditors = new QStackedWidget;
     m_nbEditors->setObjectName(QStringLiteral("nbEditors"));
     for (QWidget *page : {static_cast<QWidget *>(m_reEdit), static_cast<QWidget *>(m_picture),
-                          static_cast<QWidget *>(m_grid), static_cast<QWidget *>(m_tasks)})
+                          static_cast<QWidget *>(m_grid), static_cast<QWidget *>(m_taskPage)})
         m_nbEditors->addWidget(page);
 }
 
@@ -188,9 +190,6 @@ QGroupBox *TfrmMain::buildEditorsGroup()
         layout->addWidget(button);
         m_viewButtons[tag] = button;
     }
-    // The sheet page opens with a note stored on it; it has no button of its own.
-    m_viewButtons[2]->setEnabled(false);
-    m_viewButtons[2]->hide();
     m_viewButtons[0]->setChecked(true);
     return box;
 }
@@ -260,13 +259,49 @@ QGroupBox *TfrmMain::buildFormatGroup()
     pictureTools->addWidget(m_chkProp);
     pictureTools->addStretch();
     m_nbFormat->addWidget(page7);
-    for (const char *name : {"Page8", "Page9"}) {
-        auto *page = new QWidget;
-        page->setObjectName(QString::fromLatin1(name));
-        m_nbFormat->addWidget(page);
-    }
+    auto *page8 = new QWidget;
+    page8->setObjectName(QStringLiteral("Page8"));
+    m_nbFormat->addWidget(page8);
+    m_nbFormat->addWidget(buildTaskToolBar());
     layout->addWidget(m_nbFormat);
     return m_grpFormat;
+}
+
+// The task commands, large buttons with captions.
+QWidget *TfrmMain::buildTaskToolBar()
+{
+    auto *page9 = new QWidget;
+    page9->setObjectName(QStringLiteral("Page9"));
+    auto *layout = new QHBoxLayout(page9);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QToolBar;
+    bar->setObjectName(QStringLiteral("ToolBar16"));
+    bar->setIconSize(QSize(24, 24));
+    const struct
+    {
+        const char *name, *caption, *hint, *theme;
+    } buttons[] = {
+        {"btnTaskAdd", "&Add", "Add a task", "list-add"},
+        {"btnTaskDelete", "&Delete", "Delete the selected task", "list-remove"},
+        {"btnTaskEdit", "&Edit", "Rename the selected task", "accessories-text-editor"},
+        {nullptr, nullptr, nullptr, nullptr},
+        {"btnStartTask", "&Start", "Start the stopwatch", "media-playback-start"},
+        {"btnStopTask", "S&top", "Stop the stopwatch", "media-playback-stop"},
+    };
+    for (const auto &b : buttons) {
+        if (!b.name) {
+            bar->addSeparator();
+            continue;
+        }
+        QToolButton *button =
+                toolButton(QString::fromLatin1(b.name), QString::fromLatin1(b.hint),
+                           QString::fromLatin1(b.theme), QString::fromLatin1(b.caption));
+        button->setFixedSize(48, 48);
+        bar->addWidget(button);
+    }
+    layout->addWidget(bar);
+    layout->addStretch();
+    return page9;
 }
 
 QGroupBox *TfrmMain::buildStylesGroup()

@@ -1,6 +1,7 @@
 #include "TaskListView.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 #include <QPainter>
 
 TaskListView::TaskListView(QWidget *parent) : QTreeWidget(parent)
@@ -16,6 +17,28 @@ TaskListView::TaskListView(QWidget *parent) : QTreeWidget(parent)
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setIconSize(QSize(32, 32));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+}
+
+QTreeWidgetItem *TaskListView::selectedTask() const
+{
+    const QList<QTreeWidgetItem *> selected = selectedItems();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+// A click on empty space leaves no row selected, as in a report list.
+void TaskListView::mousePressEvent(QMouseEvent *event)
+{
+    if (!itemAt(event->position().toPoint()))
+        clearSelection();
+    QTreeWidget::mousePressEvent(event);
+}
+
+void TaskListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTreeWidget::mouseReleaseEvent(event);
+    emit listClicked();
 }
 
 void TaskListView::clearTasks()
@@ -50,6 +73,11 @@ QList<TaskRecord> TaskListView::tasks() const
         result.append(task);
     }
     return result;
+}
+
+void TaskListView::ensureTexts(QTreeWidgetItem *row)
+{
+    row->setData(0, Qt::UserRole, 5);
 }
 
 QIcon TaskListView::taskIcon()

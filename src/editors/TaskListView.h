@@ -17,5 +17,19 @@ public:
     QList<TaskRecord> tasks() const;
     int taskCount() const { return topLevelItemCount(); }
 
+    // The selected row, or none.
+    QTreeWidgetItem *selectedTask() const;
+
+    // Gives a row all five texts, as a row the detail panel was written into has.
+    static void ensureTexts(QTreeWidgetItem *row);
+
     static QIcon taskIcon();
+
+signals:
+    // Every mouse click in the list, on a row or on empty space, after the selection followed it.
+    void listClicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
 };
