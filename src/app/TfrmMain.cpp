@@ -228,7 +228,8 @@ void TfrmMain::placeWindow(int left, int top, int width, int height, bool maximi
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect();
-    setGeometry(WindowPlacement::fit(left, top, width, height, available, QSize(400, 300)));
+    setGeometry(WindowPlacement::fit(left, top, width, height, available,
+                                     QSize(400, 300).expandedTo(minimumSizeHint())));
     if (maximised)
         setWindowState(windowState() | Qt::WindowMaximized);
 }

@@ -14,6 +14,7 @@ ImageView::ImageView(QWidget *parent) : QScrollArea(parent), m_label(new QLabel)
     m_label->setBackgroundRole(QPalette::Base);
     setWidget(m_label);
     setWidgetResizable(false);
+    setFrameShape(QFrame::NoFrame); // so the fitted picture takes the box's whole outer size
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_label->resize(90, 90);
 }
@@ -64,12 +65,12 @@ void ImageView::resizeEvent(QResizeEvent *event)
 }
 
 // Off: the picture at its natural size, the label sized to it, from the top-left corner.
-// On: the label takes the area's outer size and the picture is fitted into it.
+// On: the label takes the area's inside size and the picture is fitted into it.
 void ImageView::showPicture()
 {
     if (m_image.isNull()) {
         m_label->clear();
-        m_label->resize(m_proportional ? size() : QSize(90, 90));
+        m_label->resize(m_proportional ? fittedArea() : QSize(90, 90));
         return;
     }
     if (!m_proportional) {
@@ -78,12 +79,20 @@ void ImageView::showPicture()
         m_label->move(0, 0);
         return;
     }
-    m_label->resize(size());
-    const QSize drawn = proportionalSize(m_image.width(), m_image.height(), width(), height());
+    const QSize area = fittedArea();
+    m_label->resize(area);
+    m_label->move(0, 0);
+    const QSize drawn = proportionalSize(m_image.width(), m_image.height(), area.width(), area.height());
     m_label->setPixmap(QPixmap::fromImage(drawn == m_image.size()
                                                   ? m_image
                                                   : m_image.scaled(drawn, Qt::IgnoreAspectRatio,
                                                                    Qt::SmoothTransformation)));
+}
+
+// The whole inside of the scroll box: a fitted picture needs no scroll bars.
+QSize ImageView::fittedArea() const
+{
+    return maximumViewportSize();
 }
 
 void ImageView::clearPicture()

@@ -36,6 +36,7 @@ protected:
 
 private:
     void showPicture();
+    QSize fittedArea() const;
 
     bool m_proportional = false;
     QLabel *m_label;

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -86,8 +87,6 @@ QWidget *TaskPage::buildPanel()
     memTaskNotes->setObjectName(QStringLiteral("memTaskNotes"));
 
     auto *panel = new QWidget;
-    panel->setObjectName(QStringLiteral("pnlTaskDetails"));
-    panel->setFixedWidth(kPanelWidth);
     auto *column = new QVBoxLayout(panel);
     column->setContentsMargins(2, 0, 2, 0);
     column->setSpacing(2);
@@ -97,5 +96,13 @@ QWidget *TaskPage::buildPanel()
     column->addWidget(boxAround(QStringLiteral("Priority"), cboTaskPriority));
     column->addWidget(boxAround(QStringLiteral("Timing"), timing));
     column->addWidget(boxAround(QStringLiteral("Notes"), memTaskNotes), 1);
-    return panel;
+    // In a short window the panel scrolls rather than making the whole window taller.
+    auto *scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("pnlTaskDetails"));
+    scroller->setFixedWidth(kPanelWidth);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(panel);
+    return scroller;
 }

@@ -113,7 +113,10 @@ TEST_F(Shell, AbsurdSettingsGiveAUsableWindow)
                   "[Settings]\nZoom=99999\nProp=word\n\x01\x02\xff garbage\n");
     auto window = start();
     const QRect screen = window->screen()->availableGeometry();
-    EXPECT_TRUE(screen.contains(window->geometry())) << "the window comes up on the screen";
+    const QRect bounds = window->geometry();
+    EXPECT_TRUE(screen.contains(bounds))
+            << "the window comes up on the screen: " << bounds.x() << "," << bounds.y() << " "
+            << bounds.width() << "x" << bounds.height();
     EXPECT_GE(window->width(), 400);
     EXPECT_FALSE(window->isMaximized());
     EXPECT_DOUBLE_EQ(window->reEdit()->zoomFactor(), 5.0) << "the nearest zoom step";

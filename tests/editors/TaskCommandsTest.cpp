@@ -61,7 +61,7 @@ protected:
     {
         QTreeWidget *list = page.lvTasks;
         list->doItemsLayout();
-        const QPoint at = item ? list->visualItemRect(item).center()
+        const QPoint at = item ? QPoint(60, list->visualItemRect(item).center().y())
                                : QPoint(20, list->viewport()->height() - 5);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
     }
