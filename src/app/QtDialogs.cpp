@@ -73,3 +73,8 @@ QColor QtDialogs::chooseColor(QWidget *parent, const QColor &initial)
 {
     return QColorDialog::getColor(initial, parent);
 }
+
+int QtDialogs::execDialog(QDialog &dialog)
+{
+    return dialog.exec();
+}

@@ -17,4 +17,5 @@ public:
     std::optional<FontChoice> chooseFont(QWidget *parent, const QString &title,
                                          const FontChoice &initial) override;
     QColor chooseColor(QWidget *parent, const QColor &initial) override;
+    int execDialog(QDialog &dialog) override;
 };

@@ -2,16 +2,20 @@
 
 #include "AppError.h"
 #include "AppPaths.h"
+#include "BoilerplateCommands.h"
 #include "Dialogs.h"
+#include "DropDownComboBox.h"
 #include "FormattingCommands.h"
 #include "ImageView.h"
 #include "IniFile.h"
 #include "Notebook.h"
 #include "RichTextControl.h"
+#include "StyleCommands.h"
 #include "TaskCommands.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
 #include "TaskValues.h"
+#include "TemplateCommands.h"
 #include "TextFormatPage.h"
 #include "TfrmSplash.h"
 #include "TreeCommands.h"
@@ -25,6 +29,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QScreen>
 #include <QSplitter>
@@ -86,6 +91,7 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
                 m_tree->setEnabled(enabled);
                 findChild<QGroupBox *>(QStringLiteral("grpEditors"))->setEnabled(enabled);
             });
+    createTextTools();
     buildMenus();
     connectToolButtons();
 
@@ -113,6 +119,23 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
 
 TfrmMain::~TfrmMain() = default;
 
+// Paragraph styles, boilerplates and templates.
+void TfrmMain::createTextTools()
+{
+    m_styles = std::make_unique<StyleCommands>(*m_reEdit, *findChild<QListWidget *>(QStringLiteral("lvStyles")),
+                                               m_dialogs, *this, [] { return AppPaths::settingsFile(); });
+    m_boilerplates = std::make_unique<BoilerplateCommands>(
+            *m_reEdit, *findChild<DropDownComboBox *>(QStringLiteral("cboBoilerPlates")), m_dialogs, *this,
+            ContentFolders::beside(QStringLiteral("Boilerplates/")), [this] { return m_notebook->FFileName; });
+    Notebook &nb = *m_notebook;
+    m_templates = std::make_unique<TemplateCommands>(
+            *this, *findChild<QWidget *>(QStringLiteral("btnNew")), m_dialogs,
+            ContentFolders::beside(QStringLiteral("Templates/")),
+            TemplateNotebook{[&nb] { nb.NewDocument(); }, [&nb] { nb.AskSaveFirst(); },
+                             [&nb](const QString &file) { nb.OpenDocument(file); },
+                             [&nb](const QString &file) { nb.SaveDocumentCopy(file); }});
+}
+
 void TfrmMain::connectToolButtons()
 {
     const auto onClick = [this](const char *name, const std::function<void()> &handler) {
@@ -121,7 +144,7 @@ void TfrmMain::connectToolButtons()
     };
     Notebook &nb = *m_notebook;
     FormattingCommands &fmt = *m_formatting;
-    onClick("btnNew", [&nb] { nb.MenuItem11Click(); });
+    onClick("btnNew", [this] { m_templates->btnNewClick(); });
     onClick("btnOpen", [&nb] { nb.btnOpenClick(); });
     onClick("btnSave", [&nb] { nb.btnSaveClick(); });
     onClick("ToolButton12", [this] { ToolButton12Click(); });
@@ -136,6 +159,16 @@ void TfrmMain::connectToolButtons()
     onClick("btnCut", [&fmt] { fmt.btnCutClick(); });
     onClick("btnCopy", [&fmt] { fmt.btnCopyClick(); });
     onClick("btnPaste", [&fmt] { fmt.btnPasteClick(); });
+    onClick("btnSaveAsBoiler", [this] { m_boilerplates->btnExport2Click(); });
+    onClick("ToolButton24", [this] { m_styles->ToolButton24Click(); });
+    onClick("ToolButton25", [this] { m_styles->ToolButton25Click(); });
+    connect(findChild<QListWidget *>(QStringLiteral("lvStyles")), &QListWidget::itemClicked, this,
+            [this] { runCommand([this] { m_styles->lvStylesClick(); }); });
+    auto *boilerplates = findChild<DropDownComboBox *>(QStringLiteral("cboBoilerPlates"));
+    connect(boilerplates, &DropDownComboBox::dropDown, this,
+            [this] { runCommand([this] { m_boilerplates->cboBoilerPlatesDropDown(); }); });
+    connect(boilerplates, &QComboBox::activated, this,
+            [this](int index) { runCommand([this, index] { m_boilerplates->cboBoilerPlatesChange(index); }); });
     auto *zoom = findChild<QToolButton *>(QStringLiteral("btnZoom"));
     zoom->setMenu(m_formatting->popZoom());
     zoom->setPopupMode(QToolButton::InstantPopup);
@@ -178,6 +211,7 @@ void TfrmMain::FormCreate(const StartOptions &options)
     }
     reapplyPictureMode();
     m_splash->hide();
+    m_styles->LoadStyleList();
 }
 
 bool TfrmMain::FormClose()

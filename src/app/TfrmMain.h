@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class BoilerplateCommands;
 class Dialogs;
 class FormattingCommands;
 class ImageView;
@@ -23,9 +24,11 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class RichTextControl;
+class StyleCommands;
 class TaskCommands;
 class TaskListView;
 class TaskPage;
+class TemplateCommands;
 class TextFormatPage;
 class TfrmSplash;
 class TreeCommands;
@@ -61,6 +64,9 @@ public:
     TextFormatPage &textFormatPage() const { return *m_textFormatPage; }
     TaskCommands &taskCommands() const { return *m_taskCommands; }
     TaskPage &taskPage() const { return *m_taskPage; }
+    StyleCommands &styles() const { return *m_styles; }
+    BoilerplateCommands &boilerplates() const { return *m_boilerplates; }
+    TemplateCommands &templates() const { return *m_templates; }
     QAction *action(const QString &objectName) const;
     QString statusText(int panel) const;
 
@@ -114,6 +120,7 @@ private:
     void buildMenus();
     void buildStatusBar();
     void connectToolButtons();
+    void createTextTools();
     QAction *addCommand(QMenu *menu, const QString &objectName, const QString &text,
                         const QKeySequence &key, const std::function<void()> &handler);
     QToolButton *toolButton(const QString &objectName, const QString &hint, const QString &theme,
@@ -151,5 +158,8 @@ private:
     std::unique_ptr<TreeCommands> m_treeCommands;
     std::unique_ptr<FormattingCommands> m_formatting;
     std::unique_ptr<TaskCommands> m_taskCommands;
+    std::unique_ptr<StyleCommands> m_styles;
+    std::unique_ptr<BoilerplateCommands> m_boilerplates;
+    std::unique_ptr<TemplateCommands> m_templates;
     bool m_closing = false;
 };

@@ -1,12 +1,15 @@
 // The main window's layout and menu bar.
 #include "TfrmMain.h"
 
+#include "BoilerplateCommands.h"
+#include "DropDownComboBox.h"
 #include "FormattingCommands.h"
 #include "ImageView.h"
 #include "Notebook.h"
 #include "RichTextControl.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
+#include "TemplateCommands.h"
 #include "TextFormatPage.h"
 #include "ToolIcons.h"
 #include "TreeCommands.h"
@@ -14,7 +17,6 @@
 
 #include <QAction>
 #include <QButtonGroup>
-#include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -225,10 +227,11 @@ QGroupBox *TfrmMain::buildEditingGroup()
         layout->addLayout(row);
     }
     auto *boilerplates = new QHBoxLayout;
-    auto *list = new QComboBox;
+    auto *list = new DropDownComboBox;
     list->setObjectName(QStringLiteral("cboBoilerPlates"));
     list->setToolTip(QStringLiteral("Boilerplates"));
     list->setMinimumWidth(110);
+    list->setFixedHeight(29);
     boilerplates->addWidget(list, 1);
     QToolButton *save = toolButton(QStringLiteral("btnSaveAsBoiler"),
                                    QStringLiteral("Save To Boiler Plate"),
@@ -311,12 +314,12 @@ QGroupBox *TfrmMain::buildStylesGroup()
     layout->setContentsMargins(4, 2, 4, 2);
     auto *list = new QListWidget;
     list->setObjectName(QStringLiteral("lvStyles"));
-    list->setFixedWidth(130);
+    list->setFixedWidth(160);
     layout->addWidget(list);
     auto *buttons = new QVBoxLayout;
-    buttons->addWidget(toolButton(QStringLiteral("btnAddStyle"), QStringLiteral("Add Style"),
+    buttons->addWidget(toolButton(QStringLiteral("ToolButton24"), QStringLiteral("Add Style"),
                                   QStringLiteral("list-add")));
-    buttons->addWidget(toolButton(QStringLiteral("btnDeleteStyle"), QStringLiteral("Delete Style"),
+    buttons->addWidget(toolButton(QStringLiteral("ToolButton25"), QStringLiteral("Delete Style"),
                                   QStringLiteral("list-remove")));
     buttons->addStretch();
     layout->addLayout(buttons);
@@ -368,7 +371,7 @@ void TfrmMain::buildMenus()
     addCommand(file, QStringLiteral("MenuItem17"), QStringLiteral("Save &As"),
                QKeySequence(Qt::Key_F12), [&nb] { nb.MenuItem17Click(); });
     addCommand(file, QStringLiteral("mnuSaveToTemplate"), QStringLiteral("Save To Template"),
-               QKeySequence(Qt::CTRL | Qt::Key_F12), none);
+               QKeySequence(Qt::CTRL | Qt::Key_F12), [this] { m_templates->mnuSaveToTemplateClick(); });
     file->addSeparator();
     addCommand(file, QStringLiteral("mnuImport"), QStringLiteral("&Import"), {}, none);
     addCommand(file, QStringLiteral("mnuExport"), QStringLiteral("&Export"), {}, none);
@@ -457,7 +460,7 @@ void TfrmMain::buildMenus()
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("Tools"));
     addCommand(tools, QStringLiteral("mnuSaveToBoilerPlate"), QStringLiteral("Save To Boiler Plate"),
-               {}, none);
+               {}, [this] { m_boilerplates->btnExport2Click(); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     addCommand(help, QStringLiteral("mnuHelpContents"), QStringLiteral("Contents"),

@@ -6,6 +6,7 @@
 
 #include <optional>
 
+class QDialog;
 class QWidget;
 
 // What the font dialog gives back.
@@ -40,6 +41,9 @@ public:
                                                  const FontChoice &initial) = 0;
     // The colour dialog; an invalid colour when the user cancels.
     virtual QColor chooseColor(QWidget *parent, const QColor &initial) = 0;
+    // A dialog window of the program's own, shown modally; its result code (QDialog::Accepted,
+    // QDialog::Rejected or what the dialog passed to done()).
+    virtual int execDialog(QDialog &dialog) = 0;
 };
 
 inline const QString kProductCaption = QStringLiteral("Mindquill v2.0 - Prime");

@@ -2,9 +2,12 @@
 
 #include "Dialogs.h"
 
+#include <QDialog>
 #include <QQueue>
-#include <optional>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 // Dialogs for tests: answers come from queues filled by the test, and everything shown is
 // recorded. An unexpected question (an empty queue) fails the test instead of blocking it.
@@ -47,8 +50,16 @@ public:
     {
         return take(colorAnswers, QStringLiteral("a colour"));
     }
+    // The dialog is handed to the next scripted function, which fills it in or clicks its
+    // buttons as a user would and returns the result code; without one the dialog is rejected.
+    int execDialog(QDialog &dialog) override
+    {
+        dialogsShown.append(dialog.objectName());
+        const std::function<int(QDialog &)> answer = take(dialogAnswers, QStringLiteral("a dialog"));
+        return answer ? answer(dialog) : int(QDialog::Rejected);
+    }
 
-    QStringList errors, messages, questions, prompts, fileDialogs, fontDialogs;
+    QStringList errors, messages, questions, prompts, fileDialogs, fontDialogs, dialogsShown;
     QList<FontChoice> fontPresets;
     QQueue<std::optional<FontChoice>> fontAnswers;
     QQueue<QColor> colorAnswers;
@@ -56,6 +67,7 @@ public:
     QQueue<std::optional<QString>> inputAnswers;
     QQueue<QString> fileAnswers;
     QQueue<int> iconAnswers;
+    QQueue<std::function<int(QDialog &)>> dialogAnswers;
     QStringList unexpected;
 
 private:

@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -106,8 +107,11 @@ void Notebook::SaveDocument(const QString &fileName)
     setNamedTitle();
 }
 
+// The copy leaves the notebook as it was: its file, title and unsaved state. Taking the tree's
+// snapshot clears the changed flag, which must not make unsaved work look saved.
 void Notebook::SaveDocumentCopy(const QString &fileName)
 {
+    const auto keepChanged = qScopeGuard([this, changed = FChanged] { FChanged = changed; });
     writeFile(fileName);
 }
 
