@@ -15,7 +15,19 @@
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+constexpr int kIconSide = 64;
 const QString kCaption = QStringLiteral("New From Template");
+
+// The template icon at full size: the icon theme may have no picture that large, and a list
+// does not enlarge icons.
+QIcon templateIcon()
+{
+    QPixmap picture = ToolIcons::icon(QStringLiteral("x-office-document-template|text-x-generic-template"))
+                              .pixmap(kIconSide);
+    if (picture.width() < kIconSide)
+        picture = picture.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QIcon(picture);
+}
 
 } // namespace
 
@@ -35,7 +47,7 @@ TfrmNewFromTemplate::TfrmNewFromTemplate(Dialogs &dialogs, const ContentFolders 
 
     m_lvTemplates->setObjectName(QStringLiteral("lvTemplates"));
     m_lvTemplates->setViewMode(QListView::IconMode);
-    m_lvTemplates->setIconSize(QSize(64, 64));
+    m_lvTemplates->setIconSize(QSize(kIconSide, kIconSide));
     m_lvTemplates->setGridSize(QSize(110, 100));
     m_lvTemplates->setResizeMode(QListView::Adjust);
     m_lvTemplates->setMovement(QListView::Static);
@@ -75,7 +87,7 @@ TfrmNewFromTemplate::TfrmNewFromTemplate(Dialogs &dialogs, const ContentFolders 
 void TfrmNewFromTemplate::FormCreate(const ContentFolders &templates)
 {
     FTemplateDir = templates.programSide();
-    const QIcon icon = ToolIcons::icon(QStringLiteral("x-office-document-template|text-x-generic-template"));
+    const QIcon icon = templateIcon();
     for (const QString &path : templates.files(QStringLiteral("*.MqdTem"))) {
         auto *item = new QListWidgetItem(icon, QFileInfo(path).completeBaseName(), m_lvTemplates);
         item->setData(kPathRole, path);
