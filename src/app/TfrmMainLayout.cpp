@@ -230,7 +230,7 @@ QGroupBox *TfrmMain::buildEditingGroup()
     auto *list = new DropDownComboBox;
     list->setObjectName(QStringLiteral("cboBoilerPlates"));
     list->setToolTip(QStringLiteral("Boilerplates"));
-    list->setMinimumWidth(110);
+    list->setMinimumWidth(143);
     list->setFixedHeight(29);
     boilerplates->addWidget(list, 1);
     QToolButton *save = toolButton(QStringLiteral("btnSaveAsBoiler"),

@@ -33,22 +33,18 @@ QString withCrLfLines(const QString &text)
 } // namespace
 
 BoilerplateCommands::BoilerplateCommands(RichTextControl &reEdit, QComboBox &cboBoilerPlates,
-                                         Dialogs &dialogs, QWidget &window,
-                                         ContentFolders folders, std::function<QString()> fileName,
-                                         QObject *parent)
-    : QObject(parent),
-      m_reEdit(reEdit),
-      m_list(cboBoilerPlates),
-      m_dialogs(dialogs),
-      m_window(window),
-      m_folders(std::move(folders)),
-      m_fileName(std::move(fileName))
+                                         Dialogs &dialogs, QWidget &window, ContentFolders folders,
+                                         std::function<QString()> fileName, QObject *parent)
+    : QObject(parent), m_reEdit(reEdit), m_list(cboBoilerPlates), m_dialogs(dialogs),
+      m_window(window), m_folders(std::move(folders)), m_fileName(std::move(fileName))
 {
 }
 
 QString BoilerplateCommands::versionText()
 {
-    return QStringLiteral("Mindquill v%1.%2 - Prime - Beta").arg(MQ_VERSION_MAJOR).arg(MQ_VERSION_MINOR);
+    return QStringLiteral("Mindquill v%1.%2 - Prime - Beta")
+        .arg(MQ_VERSION_MAJOR)
+        .arg(MQ_VERSION_MINOR);
 }
 
 void BoilerplateCommands::cboBoilerPlatesDropDown()
@@ -65,7 +61,8 @@ MacroValues BoilerplateCommands::macroValues() const
     values.editorName = UserInfo::editorName();
     values.fileName = m_fileName();
     values.version = versionText();
-    values.askField = [this](const QString &name) { return m_dialogs.inputBox(&m_window, name, QString()); };
+    values.askField
+        = [this](const QString &name) { return m_dialogs.inputBox(&m_window, name, QString()); };
     return values;
 }
 
@@ -82,7 +79,8 @@ void BoilerplateCommands::cboBoilerPlatesChange(int index)
 
 void BoilerplateCommands::btnExport2Click()
 {
-    const QString name = m_dialogs.inputBox(&m_window, QStringLiteral("Enter Name (No .rtf)"), QString());
+    const QString name
+        = m_dialogs.inputBox(&m_window, QStringLiteral("Enter Name (No .rtf)"), QString());
     if (name.isEmpty())
         return;
     m_reEdit.saveToFile(m_folders.pathForSaving(name, kExtension));

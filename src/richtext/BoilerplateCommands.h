@@ -21,12 +21,12 @@ class BoilerplateCommands : public QObject
 public:
     // fileName gives the path of the open notebook; dialogs are shown over window.
     BoilerplateCommands(RichTextControl &reEdit, QComboBox &cboBoilerPlates, Dialogs &dialogs,
-                        QWidget &window, ContentFolders folders,
-                        std::function<QString()> fileName, QObject *parent = nullptr);
+                        QWidget &window, ContentFolders folders, std::function<QString()> fileName,
+                        QObject *parent = nullptr);
 
-    void cboBoilerPlatesDropDown();           // fills the list
-    void cboBoilerPlatesChange(int index);    // inserts the chosen boilerplate
-    void btnExport2Click();                   // saves the note's text as a boilerplate
+    void cboBoilerPlatesDropDown(); // fills the list
+    void cboBoilerPlatesChange(int index); // inserts the chosen boilerplate
+    void btnExport2Click(); // saves the note's text as a boilerplate
 
     // What the macros expand to now, asking for fields with input boxes.
     MacroValues macroValues() const;

@@ -35,7 +35,8 @@ QString ContentFolders::pathForSaving(const QString &name, const QString &extens
     if (programSide.isDir() && programSide.isWritable())
         return m_programSide + name + extension;
     if (!QDir().mkpath(m_userSide))
-        throw AppError(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(m_userSide)));
+        throw AppError(QStringLiteral("Cannot create the folder %1")
+                           .arg(QDir::toNativeSeparators(m_userSide)));
     return m_userSide + name + extension;
 }
 
@@ -43,9 +44,10 @@ void ContentFolders::checkName(const QString &name)
 {
     if (name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\')
         || name.contains(QChar(0)))
-        throw AppError(QStringLiteral("The name \"%1\" cannot be used: a name may not contain \"/\" "
-                                      "or \"\\\" and may not be \".\" or \"..\".")
-                               .arg(name));
+        throw AppError(
+            QStringLiteral("The name \"%1\" cannot be used: a name may not contain \"/\" "
+                           "or \"\\\" and may not be \".\" or \"..\".")
+                .arg(name));
 }
 
 bool ContentFolders::ListFiles(const QString &folder, const QString &mask, QStringList &list)
@@ -56,7 +58,7 @@ bool ContentFolders::ListFiles(const QString &folder, const QString &mask, QStri
         return false;
     }
     const QFileInfoList entries = dir.entryInfoList(
-            {mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+        {mask}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         if (entry.isFile())
             list.append(entry.absoluteFilePath());

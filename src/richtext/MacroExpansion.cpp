@@ -85,7 +85,8 @@ QString ExpandMacros(const QString &text, const MacroValues &values)
         replaceAll(s, QString::fromLatin1(highlight), QString());
     replaceAll(s, QStringLiteral("$Date$"),
                rtfEscaped(values.locale.toString(values.now().date(), QLocale::ShortFormat)));
-    replaceAll(s, QStringLiteral("$Time$"), rtfEscaped(longTime(values.locale, values.now().time())));
+    replaceAll(s, QStringLiteral("$Time$"),
+               rtfEscaped(longTime(values.locale, values.now().time())));
     replaceAll(s, QStringLiteral("$Editor$"), rtfEscaped(values.editorName));
     replaceAll(s, QStringLiteral("$Filename$"), rtfEscaped(values.fileName));
     replaceAll(s, QStringLiteral("$Version$"), rtfEscaped(values.version));

@@ -13,8 +13,8 @@ struct MacroValues
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
     QLocale locale = QLocale::system();
     QString editorName; // "$Editor$"
-    QString fileName;   // "$Filename$"
-    QString version;    // "$Version$"
+    QString fileName; // "$Filename$"
+    QString version; // "$Version$"
     // Asks for the value of a field "@[name]@"; an empty answer leaves the field to be asked again.
     std::function<QString(const QString &name)> askField;
 };

@@ -53,7 +53,7 @@ QString StyleSettings::nameProblem(const QString &name)
     if (name.contains(forbidden))
         return QStringLiteral("The style name \"%1\" cannot be used: a style name may not hold "
                               "\"[\", \"]\", \"=\" or a line break.")
-                .arg(name);
+            .arg(name);
     return QString();
 }
 
@@ -100,8 +100,8 @@ QString StyleSettings::colorText(const QColor &color)
     return QStringLiteral("%1").arg(value, 8, 16, QLatin1Char('0')).toUpper();
 }
 
-QColor StyleSettings::readColor(const IniFile &settings, const QString &section,
-                                const QString &key, const QColor &defaultColor)
+QColor StyleSettings::readColor(const IniFile &settings, const QString &section, const QString &key,
+                                const QColor &defaultColor)
 {
     if (!settings.valueExists(section, key))
         return defaultColor;
@@ -110,7 +110,7 @@ QColor StyleSettings::readColor(const IniFile &settings, const QString &section,
     if (!hex.match(text).hasMatch())
         throw AppError(QStringLiteral("\"%1\" is not a valid colour value (key \"%2\" of the "
                                       "settings section \"%3\").")
-                               .arg(text, key, section));
+                           .arg(text, key, section));
     const uint value = text.toUInt(nullptr, 16);
     return QColor(int(value & 0xFF), int(value >> 8 & 0xFF), int(value >> 16 & 0xFF));
 }

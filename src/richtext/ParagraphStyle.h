@@ -10,7 +10,13 @@ class IniFile;
 // are the defaults a missing key reads as.
 struct ParagraphStyle
 {
-    enum Align { AlignNone = -1, AlignLeft = 0, AlignCentered = 1, AlignRight = 2, AlignJustify = 3 };
+    enum Align {
+        AlignNone = -1,
+        AlignLeft = 0,
+        AlignCentered = 1,
+        AlignRight = 2,
+        AlignJustify = 3
+    };
 
     QString fontName = QStringLiteral("Arial");
     int fontSize = 12;
@@ -22,7 +28,7 @@ struct ParagraphStyle
     bool underline = false;
     bool bullets = false;
     int firstIndent = 0; // following lines relative to the first line, points
-    int leftIndent = 0;  // the first line, points
+    int leftIndent = 0; // the first line, points
 };
 
 // The styles in the settings file: the section "Styles" lists the names ("Count", then "1" to

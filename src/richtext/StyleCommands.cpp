@@ -14,20 +14,16 @@
 namespace {
 
 // The editor's alignment list in the order of the style's "Align" value.
-constexpr RichTextControl::Alignment kAlignments[] = {
-    RichTextControl::AlignLeft, RichTextControl::AlignCenter, RichTextControl::AlignRight,
-    RichTextControl::AlignJustify};
+constexpr RichTextControl::Alignment kAlignments[]
+    = {RichTextControl::AlignLeft, RichTextControl::AlignCenter, RichTextControl::AlignRight,
+       RichTextControl::AlignJustify};
 
 } // namespace
 
 StyleCommands::StyleCommands(RichTextControl &reEdit, QListWidget &lvStyles, Dialogs &dialogs,
                              QWidget &window, std::function<QString()> settingsFile,
                              QObject *parent)
-    : QObject(parent),
-      m_reEdit(reEdit),
-      m_lvStyles(lvStyles),
-      m_dialogs(dialogs),
-      m_window(window),
+    : QObject(parent), m_reEdit(reEdit), m_lvStyles(lvStyles), m_dialogs(dialogs), m_window(window),
       m_settingsFile(std::move(settingsFile)),
       m_rowIcon(ToolIcons::icon(QStringLiteral("preferences-desktop-font|format-text-bold")))
 {
@@ -60,8 +56,8 @@ ParagraphStyle StyleCommands::selectionStyle() const
     style.bullets = m_reEdit.numbering() == RichTextControl::Bullets;
     style.firstIndent = int(std::lround(m_reEdit.firstIndent()));
     style.leftIndent = int(std::lround(m_reEdit.leftIndent()));
-    const auto align = std::find(std::begin(kAlignments), std::end(kAlignments),
-                                 m_reEdit.paraAlignment());
+    const auto align
+        = std::find(std::begin(kAlignments), std::end(kAlignments), m_reEdit.paraAlignment());
     style.align = align == std::end(kAlignments) ? ParagraphStyle::AlignNone
                                                  : int(align - std::begin(kAlignments));
     return style;
@@ -110,10 +106,13 @@ void StyleCommands::lvStylesClick()
     };
     // Applied one value after the other: a colour that cannot be read stops the command with
     // what came before it applied.
-    m_reEdit.setSelFontName(settings.readString(section, QStringLiteral("FontName"), QStringLiteral("Arial")));
+    m_reEdit.setSelFontName(
+        settings.readString(section, QStringLiteral("FontName"), QStringLiteral("Arial")));
     m_reEdit.setSelFontSize(integer("FontSize", 12));
-    m_reEdit.setSelColor(StyleSettings::readColor(settings, section, QStringLiteral("Fore"), Qt::black));
-    m_reEdit.setSelBackColor(StyleSettings::readColor(settings, section, QStringLiteral("Back"), Qt::white));
+    m_reEdit.setSelColor(
+        StyleSettings::readColor(settings, section, QStringLiteral("Fore"), Qt::black));
+    m_reEdit.setSelBackColor(
+        StyleSettings::readColor(settings, section, QStringLiteral("Back"), Qt::white));
     if (const int align = integer("Align", 0); align >= 0 && align < int(std::size(kAlignments)))
         m_reEdit.setParaAlignment(kAlignments[align]);
     RichTextControl::FontStyles flags;

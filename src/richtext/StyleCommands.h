@@ -19,14 +19,13 @@ class StyleCommands : public QObject
     Q_OBJECT
 public:
     // settingsFile gives the path of the settings file; dialogs are shown over window.
-    StyleCommands(RichTextControl &reEdit, QListWidget &lvStyles, Dialogs &dialogs,
-                  QWidget &window, std::function<QString()> settingsFile,
-                  QObject *parent = nullptr);
+    StyleCommands(RichTextControl &reEdit, QListWidget &lvStyles, Dialogs &dialogs, QWidget &window,
+                  std::function<QString()> settingsFile, QObject *parent = nullptr);
 
     void LoadStyleList();
     void ToolButton24Click(); // add
     void ToolButton25Click(); // delete
-    void lvStylesClick();     // apply
+    void lvStylesClick(); // apply
 
     // The formats of the editor's selection, as the style editor shows them.
     ParagraphStyle selectionStyle() const;

@@ -11,12 +11,8 @@
 TemplateCommands::TemplateCommands(QWidget &window, QWidget &btnNew, Dialogs &dialogs,
                                    ContentFolders folders, TemplateNotebook notebook,
                                    QObject *parent)
-    : QObject(parent),
-      m_window(window),
-      m_btnNew(btnNew),
-      m_dialogs(dialogs),
-      m_folders(std::move(folders)),
-      m_notebook(std::move(notebook))
+    : QObject(parent), m_window(window), m_btnNew(btnNew), m_dialogs(dialogs),
+      m_folders(std::move(folders)), m_notebook(std::move(notebook))
 {
 }
 
@@ -65,7 +61,8 @@ void TemplateCommands::copyTemplate(const QString &templateFile, const QString &
 
 void TemplateCommands::mnuSaveToTemplateClick()
 {
-    const QString name = m_dialogs.inputBox(&m_window, QStringLiteral("Enter Name For Note"), QString());
+    const QString name
+        = m_dialogs.inputBox(&m_window, QStringLiteral("Enter Name For Note"), QString());
     if (name.isEmpty())
         return;
     m_notebook.saveDocumentCopy(m_folders.pathForSaving(name, QStringLiteral(".MqdTem")));

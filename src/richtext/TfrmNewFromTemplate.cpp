@@ -22,10 +22,12 @@ const QString kCaption = QStringLiteral("New From Template");
 // does not enlarge icons.
 QIcon templateIcon()
 {
-    QPixmap picture = ToolIcons::icon(QStringLiteral("x-office-document-template|text-x-generic-template"))
-                              .pixmap(kIconSide);
+    QPixmap picture
+        = ToolIcons::icon(QStringLiteral("x-office-document-template|text-x-generic-template"))
+              .pixmap(kIconSide);
     if (picture.width() < kIconSide)
-        picture = picture.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        picture
+            = picture.scaled(kIconSide, kIconSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     return QIcon(picture);
 }
 
@@ -33,11 +35,8 @@ QIcon templateIcon()
 
 TfrmNewFromTemplate::TfrmNewFromTemplate(Dialogs &dialogs, const ContentFolders &templates,
                                          QWidget *parent)
-    : QDialog(parent),
-      m_dialogs(dialogs),
-      m_lvTemplates(new QListWidget),
-      m_feNewFilename(new QLineEdit),
-      m_browse(new QToolButton),
+    : QDialog(parent), m_dialogs(dialogs), m_lvTemplates(new QListWidget),
+      m_feNewFilename(new QLineEdit), m_browse(new QToolButton),
       m_ok(new QPushButton(QStringLiteral("&OK"))),
       m_cancel(new QPushButton(QStringLiteral("Cancel")))
 {
@@ -104,13 +103,15 @@ void TfrmNewFromTemplate::lvTemplatesClick()
 
 void TfrmNewFromTemplate::browseClick()
 {
-    const QString chosen = m_dialogs.saveFileName(this, kCaption, QStringLiteral("Mindquill Prime File (*.MqdPrime)"),
-                                                  QStringLiteral("MqdPrime"));
+    const QString chosen = m_dialogs.saveFileName(
+        this, kCaption, QStringLiteral("Mindquill Prime File (*.MqdPrime)"),
+        QStringLiteral("MqdPrime"));
     if (chosen.isEmpty())
         return;
     if (QFileInfo::exists(chosen)
-        && !m_dialogs.askYesNo(this, QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                             .arg(QFileInfo(chosen).fileName())))
+        && !m_dialogs.askYesNo(this,
+                               QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                   .arg(QFileInfo(chosen).fileName())))
         return;
     m_feNewFilename->setText(chosen);
 }

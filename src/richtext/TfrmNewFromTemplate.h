@@ -32,7 +32,7 @@ public:
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
 
-    QString FTemplateDir;  // the program's template folder
+    QString FTemplateDir; // the program's template folder
     QString FTemplateFile; // the chosen template, empty until one is clicked
 
 private:

@@ -24,8 +24,9 @@ TfrmNewSelector::TfrmNewSelector(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_btnBlank(pictureButton(QStringLiteral("btnBlank"), QStringLiteral("Blank notebook"),
                                QStringLiteral("document-new"))),
-      m_btnBlank1(pictureButton(QStringLiteral("btnBlank1"), QStringLiteral("Notebook from a template"),
-                                QStringLiteral("x-office-document-template|text-x-generic-template"))),
+      m_btnBlank1(
+          pictureButton(QStringLiteral("btnBlank1"), QStringLiteral("Notebook from a template"),
+                        QStringLiteral("x-office-document-template|text-x-generic-template"))),
       m_bitBtn1(pictureButton(QStringLiteral("BitBtn1"), QStringLiteral("Cancel"),
                               QStringLiteral("dialog-cancel|process-stop|window-close")))
 {

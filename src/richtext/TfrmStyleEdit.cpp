@@ -37,18 +37,16 @@ ColorButton *colorButton(const QString &objectName, const QColor &color, Dialogs
     button->setObjectName(objectName);
     button->setColor(color);
     button->setIconSize(QSize(40, 18));
-    button->setColorAsker(
-            [&dialogs](QWidget *parent, const QColor &current) { return dialogs.chooseColor(parent, current); });
+    button->setColorAsker([&dialogs](QWidget *parent, const QColor &current) {
+        return dialogs.chooseColor(parent, current);
+    });
     return button;
 }
 
 } // namespace
 
 TfrmStyleEdit::TfrmStyleEdit(Dialogs &dialogs, QWidget *parent)
-    : QDialog(parent),
-      m_dialogs(dialogs),
-      m_txtName(new QLineEdit),
-      m_cboFontName(new QComboBox),
+    : QDialog(parent), m_dialogs(dialogs), m_txtName(new QLineEdit), m_cboFontName(new QComboBox),
       m_seFontSize(spinEdit(QStringLiteral("seFontSize"), 1, 1638)),
       m_chkBold(checkBox(QStringLiteral("chkBold"), QStringLiteral("&Bold"))),
       m_chkItalic(checkBox(QStringLiteral("chkItalic"), QStringLiteral("&Italic"))),
@@ -72,8 +70,8 @@ TfrmStyleEdit::TfrmStyleEdit(Dialogs &dialogs, QWidget *parent)
     m_cboFontName->setInsertPolicy(QComboBox::NoInsert);
     m_cboFontName->addItems(QFontDatabase::families());
     m_cboAlign->setObjectName(QStringLiteral("cboAlign"));
-    m_cboAlign->addItems({QStringLiteral("Left"), QStringLiteral("Centered"), QStringLiteral("Right"),
-                          QStringLiteral("Justify")});
+    m_cboAlign->addItems({QStringLiteral("Left"), QStringLiteral("Centered"),
+                          QStringLiteral("Right"), QStringLiteral("Justify")});
     m_ok->setObjectName(QStringLiteral("BitBtn1"));
     m_ok->setDefault(true);
     m_close->setObjectName(QStringLiteral("BitBtn2"));

@@ -29,6 +29,12 @@
 
 #include <gtest/gtest.h>
 
+// Readable failure messages.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 class TextTools : public ::testing::Test
@@ -165,10 +171,19 @@ TEST_F(TextTools, ABoilerplateReplacesTheNoteWithItsMacrosFilledIn)
 
     dialogs.inputAnswers.enqueue(QStringLiteral("Bob {Ltd}"));
     emit list->activated(1);
-    EXPECT_EQ(dialogs.prompts, QStringList{QStringLiteral("Client")});
-    EXPECT_EQ(edit.plainText(), QStringLiteral("Dear Bob {Ltd},\nFile: %1\nRegards, Bob {Ltd}")
-                                        .arg(home.filePath(QStringLiteral("work.mqdPrime"))));
+    EXPECT_EQ(dialogs.prompts, QStringList {QStringLiteral("Client")});
+    EXPECT_EQ(edit.plainText(),
+              QStringLiteral("Dear Bob {Ltd},\nFile: %1\nRegards, Bob {Ltd}")
+                  .arg(home.filePath(QStringLiteral("work.mqdPrime"))));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+
+    QFile::remove(AppPaths::dataFolder() + QStringLiteral("Boilerplates/Empty.rtf"));
+    emit list->activated(0);
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("Empty.rtf")))
+        << "the error names the file";
+    EXPECT_TRUE(edit.plainText().startsWith(QStringLiteral("Dear Bob")))
+        << "the note keeps its text";
 }
 
 TEST_F(TextTools, TheNoteIsSavedAsABoilerplateUnderASafeName)
@@ -195,7 +210,8 @@ TEST_F(TextTools, TheNoteIsSavedAsABoilerplateUnderASafeName)
 TEST_F(TextTools, SavingATemplateLeavesTheNotebookAsItWas)
 {
     start();
-    const QString file = notebookFile(home.filePath(QStringLiteral("plan.mqdPrime")), {QStringLiteral("Week")});
+    const QString file
+        = notebookFile(home.filePath(QStringLiteral("plan.mqdPrime")), {QStringLiteral("Week")});
     window->openFromCommandLine(file);
     window->reEdit()->insertPlainText(QStringLiteral("unstored"));
     window->notebook().FChanged = true;
@@ -205,7 +221,7 @@ TEST_F(TextTools, SavingATemplateLeavesTheNotebookAsItWas)
     window->action(QStringLiteral("mnuSaveToTemplate"))->trigger();
     const QString saved = AppPaths::dataFolder() + QStringLiteral("Templates/Weekly.MqdTem");
     ASSERT_TRUE(QFileInfo::exists(saved)) << dialogs.errors.join(u'\n').toStdString();
-    EXPECT_EQ(dialogs.prompts, QStringList{QStringLiteral("Enter Name For Note")});
+    EXPECT_EQ(dialogs.prompts, QStringList {QStringLiteral("Enter Name For Note")});
     EXPECT_EQ(window->notebook().FFileName, file);
     EXPECT_TRUE(window->notebook().FChanged) << "the notebook's changes are still unsaved";
     EXPECT_EQ(window->windowTitle(), title);
@@ -218,8 +234,9 @@ TEST_F(TextTools, SavingATemplateLeavesTheNotebookAsItWas)
 
 TEST_F(TextTools, NewOffersABlankNotebookOrACopyOfATemplate)
 {
-    const QString templateFile = notebookFile(AppPaths::dataFolder() + QStringLiteral("Templates/Project.MqdTem"),
-                                              {QStringLiteral("Goals"), QStringLiteral("Risks")});
+    const QString templateFile
+        = notebookFile(AppPaths::dataFolder() + QStringLiteral("Templates/Project.MqdTem"),
+                       {QStringLiteral("Goals"), QStringLiteral("Risks")});
     start();
     const QString copy = home.filePath(QStringLiteral("mine.mqdPrime"));
     window->notebook().FChanged = true;
@@ -229,7 +246,8 @@ TEST_F(TextTools, NewOffersABlankNotebookOrACopyOfATemplate)
     dialogs.dialogAnswers.enqueue([&](QDialog &dialog) {
         auto &chooser = dynamic_cast<TfrmNewSelector &>(dialog);
         EXPECT_EQ(chooser.size(), QSize(192, 66));
-        EXPECT_EQ(chooser.pos(), btnNew->mapToGlobal(QPoint(0, btnNew->height()))) << "just below New";
+        EXPECT_EQ(chooser.pos(), btnNew->mapToGlobal(QPoint(0, btnNew->height())))
+            << "just below New";
         chooser.btnBlank1()->click();
         return chooser.result();
     });
@@ -247,11 +265,11 @@ TEST_F(TextTools, NewOffersABlankNotebookOrACopyOfATemplate)
     });
     dialogs.yesNoAnswers.enqueue(false);
     btnNew->click();
-    EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Would you like to save first?")})
-            << "the open notebook's changes are offered for saving";
+    EXPECT_EQ(dialogs.questions, QStringList {QStringLiteral("Would you like to save first?")})
+        << "the open notebook's changes are offered for saving";
     EXPECT_EQ(window->notebook().FFileName, copy);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Mindquill v2.0 - Prime - [mine.mqdPrime]"));
-    EXPECT_EQ(treeTitles(), (QStringList{QStringLiteral("Goals"), QStringLiteral("Risks")}));
+    EXPECT_EQ(treeTitles(), (QStringList {QStringLiteral("Goals"), QStringLiteral("Risks")}));
     EXPECT_EQ(FileIO::readAll(copy), FileIO::readAll(templateFile));
     EXPECT_EQ(QFileInfo(copy).lastModified(), QFileInfo(templateFile).lastModified());
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
@@ -267,7 +285,8 @@ TEST_F(TextTools, NewOffersABlankNotebookOrACopyOfATemplate)
 
 TEST_F(TextTools, TheTemplateChooserNeedsATemplateAndAFileName)
 {
-    notebookFile(AppPaths::dataFolder() + QStringLiteral("Templates/Project.MqdTem"), {QStringLiteral("Goals")});
+    notebookFile(AppPaths::dataFolder() + QStringLiteral("Templates/Project.MqdTem"),
+                 {QStringLiteral("Goals")});
     start();
     const struct
     {
@@ -293,7 +312,7 @@ TEST_F(TextTools, TheTemplateChooserNeedsATemplateAndAFileName)
             return chooser.result();
         });
         child<QToolButton>("btnNew")->click();
-        EXPECT_EQ(dialogs.messages, QStringList{QString::fromLatin1(c.message)});
+        EXPECT_EQ(dialogs.messages, QStringList {QString::fromLatin1(c.message)});
         EXPECT_TRUE(window->notebook().FFileName.isEmpty()) << "nothing is opened";
     }
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("x.mqdPrime"))));
@@ -305,13 +324,47 @@ TEST_F(TextTools, TheTemplateChooserNeedsATemplateAndAFileName)
     });
     child<QToolButton>("btnNew")->click();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Mindquill v2.0 - Prime")) << "Escape cancels";
+
+    const qsizetype shown = dialogs.dialogsShown.size();
+    window->action(QStringLiteral("MenuItem11"))->trigger();
+    EXPECT_EQ(dialogs.dialogsShown.size(), shown) << "File > New shows no chooser";
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mindquill v2.0 - Prime - Untitled"));
+}
+
+TEST_F(TextTools, ACopyThatFailsOpensNothing)
+{
+    notebookFile(AppPaths::dataFolder() + QStringLiteral("Templates/Project.MqdTem"),
+                 {QStringLiteral("Goals")});
+    start();
+    const QString open
+        = notebookFile(home.filePath(QStringLiteral("open.mqdPrime")), {QStringLiteral("Mine")});
+    window->openFromCommandLine(open);
+    const QString target = home.filePath(QStringLiteral("missing/new.mqdPrime"));
+    dialogs.dialogAnswers.enqueue([](QDialog &dialog) {
+        dynamic_cast<TfrmNewSelector &>(dialog).btnBlank1()->click();
+        return dialog.result();
+    });
+    dialogs.dialogAnswers.enqueue([&](QDialog &dialog) {
+        auto &chooser = dynamic_cast<TfrmNewFromTemplate &>(dialog);
+        chooser.lvTemplates()->setCurrentRow(0);
+        chooser.feNewFilename()->setText(target);
+        chooser.okButton()->click();
+        return chooser.result();
+    });
+    child<QToolButton>("btnNew")->click();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("new.mqdPrime")));
+    EXPECT_EQ(window->notebook().FFileName, open);
+    EXPECT_EQ(treeTitles(), QStringList {QStringLiteral("Mine")});
 }
 
 TEST_F(TextTools, BrowsingForTheNewFileAsksBeforeReplacingOne)
 {
     start();
     const QString existing = notebookFile(home.filePath(QStringLiteral("taken.mqdPrime")), {});
-    TfrmNewFromTemplate chooser(dialogs, ContentFolders(QStringLiteral("Templates/"), home.path() + u'/', home.path() + u'/'));
+    TfrmNewFromTemplate chooser(
+        dialogs,
+        ContentFolders(QStringLiteral("Templates/"), home.path() + u'/', home.path() + u'/'));
     dialogs.fileAnswers.enqueue(existing);
     dialogs.yesNoAnswers.enqueue(false);
     chooser.browseButton()->click();

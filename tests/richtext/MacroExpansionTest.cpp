@@ -1,16 +1,22 @@
 // Filling in the macros and fields of a boilerplate's RTF source.
-#include "BoilerplateCommands.h"
 #include "MacroExpansion.h"
+#include "BoilerplateCommands.h"
 
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
+// Readable failure messages.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
-// A field asker that answers from a list and records the names it was asked for. When the
-// answers run out it gives a non-empty answer, so that a wrong loop ends with a failure instead
-// of running forever.
+// A field asker that answers from a list and records the names it was asked for. Asked more
+// often than it has answers it gives up with an exception, so that a loop that would ask
+// forever ends the test with a failure.
 struct FieldAnswers
 {
     QStringList answers;
@@ -19,7 +25,10 @@ struct FieldAnswers
     {
         return [this](const QString &name) {
             asked.append(name);
-            return answers.isEmpty() ? QStringLiteral("<extra>") : answers.takeFirst();
+            if (answers.isEmpty())
+                throw std::runtime_error("asked for more fields than expected: "
+                                         + name.toStdString());
+            return answers.takeFirst();
         };
     }
 };
@@ -48,7 +57,8 @@ struct FieldCase
 
 TEST(ExpandMacros, ReplacesTheFixedMacrosInAnyCase)
 {
-    const QString text = QStringLiteral("{\\rtf1 $date$ $TIME$ $Editor$ $fileNAME$ $Version$\\par}");
+    const QString text
+        = QStringLiteral("{\\rtf1 $date$ $TIME$ $Editor$ $fileNAME$ $Version$\\par}");
     EXPECT_EQ(ExpandMacros(text, fixedValues()),
               QStringLiteral("{\\rtf1 13/12/2026 09:05:07 ann /home/ann/notes.mqdPrime "
                              "Mindquill v2.0 - Prime - Beta\\par}"));
@@ -56,9 +66,10 @@ TEST(ExpandMacros, ReplacesTheFixedMacrosInAnyCase)
 
 TEST(ExpandMacros, RemovesTheFirstThreeHighlightsOnly)
 {
-    const QString text = QStringLiteral("\\highlight0 a\\HIGHLIGHT1 b\\highlight2 c\\highlight12 d\\highlight3 e");
+    const QString text
+        = QStringLiteral("\\highlight0 a\\HIGHLIGHT1 b\\highlight2 c\\highlight12 d\\highlight3 e");
     EXPECT_EQ(ExpandMacros(text, fixedValues()), QStringLiteral(" a b c2 d\\highlight3 e"))
-            << "highlight 12 loses \\highlight1 and keeps its 2";
+        << "highlight 12 loses \\highlight1 and keeps its 2";
 }
 
 TEST(ExpandMacros, ReadsTheClockAgainForTheTime)
@@ -70,7 +81,8 @@ TEST(ExpandMacros, ReadsTheClockAgainForTheTime)
         return reads == 1 ? QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59))
                           : QDateTime(QDate(2027, 1, 1), QTime(0, 0, 1));
     };
-    EXPECT_EQ(ExpandMacros(QStringLiteral("$Date$ $Time$"), values), QStringLiteral("31/12/2026 00:00:01"));
+    EXPECT_EQ(ExpandMacros(QStringLiteral("$Date$ $Time$"), values),
+              QStringLiteral("31/12/2026 00:00:01"));
     EXPECT_EQ(reads, 2);
 }
 
@@ -89,33 +101,64 @@ TEST(ExpandMacros, ValuesGoInAsRtfTextAndAreNotScannedAgain)
 TEST(ExpandMacros, FieldsAreAskedOnceAndStopWhenNoAnswerCanRemoveThem)
 {
     const FieldCase cases[] = {
-        {"a field used twice, in two cases, is asked once", QStringLiteral("Dear @[Client]@, @[client]@."),
-         {QStringLiteral("Bob")}, {QStringLiteral("Client")}, QStringLiteral("Dear Bob, Bob.")},
-        {"an empty answer asks again", QStringLiteral("@[Client]@"), {QString(), QStringLiteral("Bob")},
-         {QStringLiteral("Client"), QStringLiteral("Client")}, QStringLiteral("Bob")},
-        {"fields are asked in the order they stand", QStringLiteral("@[B]@ @[A]@ @[B]@"),
-         {QStringLiteral("2"), QStringLiteral("1")}, {QStringLiteral("B"), QStringLiteral("A")},
+        {"a field used twice, in two cases, is asked once",
+         QStringLiteral("Dear @[Client]@, @[client]@."),
+         {QStringLiteral("Bob")},
+         {QStringLiteral("Client")},
+         QStringLiteral("Dear Bob, Bob.")},
+        {"an empty answer asks again",
+         QStringLiteral("@[Client]@"),
+         {QString(), QStringLiteral("Bob")},
+         {QStringLiteral("Client"), QStringLiteral("Client")},
+         QStringLiteral("Bob")},
+        {"fields are asked in the order they stand",
+         QStringLiteral("@[B]@ @[A]@ @[B]@"),
+         {QStringLiteral("2"), QStringLiteral("1")},
+         {QStringLiteral("B"), QStringLiteral("A")},
          QStringLiteral("2 1 2")},
-        {"blanks around the name leave the marker", QStringLiteral("@[ Client ]@ and @[Other]@"),
-         {QStringLiteral("x")}, {QStringLiteral("Other")}, QStringLiteral("@[ Client ]@ and x")},
-        {"a name holding @ leaves the marker", QStringLiteral("@[a@b]@ @[c]@"), {QStringLiteral("y")},
-         {QStringLiteral("c")}, QStringLiteral("@[a@b]@ y")},
-        {"an opening with no @ after it ends the fields", QStringLiteral("@[c]@ @[open"),
-         {QStringLiteral("y")}, {QStringLiteral("c")}, QStringLiteral("y @[open")},
-        {"an empty name is a field", QStringLiteral("<@[]@>"), {QStringLiteral("e")}, {QString()},
+        {"blanks around the name leave the marker",
+         QStringLiteral("@[ Client ]@ and @[Other]@"),
+         {QStringLiteral("x")},
+         {QStringLiteral("Other")},
+         QStringLiteral("@[ Client ]@ and x")},
+        {"a name holding @ leaves the marker",
+         QStringLiteral("@[a@b]@ @[c]@"),
+         {QStringLiteral("y")},
+         {QStringLiteral("c")},
+         QStringLiteral("@[a@b]@ y")},
+        {"an opening with no @ after it ends the fields",
+         QStringLiteral("@[c]@ @[open"),
+         {QStringLiteral("y")},
+         {QStringLiteral("c")},
+         QStringLiteral("y @[open")},
+        {"an empty name is a field",
+         QStringLiteral("<@[]@>"),
+         {QStringLiteral("e")},
+         {QString()},
          QStringLiteral("<e>")},
-        {"an answer holding the marker is not asked again", QStringLiteral("@[Client]@"),
-         {QStringLiteral("@[Client]@")}, {QStringLiteral("Client")}, QStringLiteral("\\'40[Client]\\'40")},
-        {"an answer is RTF text", QStringLiteral("@[Path]@"), {QStringLiteral("a\\b{c}")},
-         {QStringLiteral("Path")}, QStringLiteral("a\\\\b\\{c\\}")},
-        {"a marker broken by RTF is no field", QStringLiteral("@{\\b [Client]}@"), {}, {},
+        {"an answer holding the marker is not asked again",
+         QStringLiteral("@[Client]@"),
+         {QStringLiteral("@[Client]@")},
+         {QStringLiteral("Client")},
+         QStringLiteral("\\'40[Client]\\'40")},
+        {"an answer is RTF text",
+         QStringLiteral("@[Path]@"),
+         {QStringLiteral("a\\b{c}")},
+         {QStringLiteral("Path")},
+         QStringLiteral("a\\\\b\\{c\\}")},
+        {"a marker broken by RTF is no field",
+         QStringLiteral("@{\\b [Client]}@"),
+         {},
+         {},
          QStringLiteral("@{\\b [Client]}@")},
     };
     for (const FieldCase &c : cases) {
-        FieldAnswers fields{c.answers, {}};
+        FieldAnswers fields {c.answers, {}};
         MacroValues values = fixedValues();
         values.askField = fields.asker();
-        EXPECT_EQ(ExpandMacros(c.text, values), c.expected) << c.what;
+        QString result;
+        EXPECT_NO_THROW(result = ExpandMacros(c.text, values)) << c.what;
+        EXPECT_EQ(result, c.expected) << c.what;
         EXPECT_EQ(fields.asked, c.expectedAsked) << c.what;
     }
 }

@@ -20,6 +20,12 @@
 
 #include <gtest/gtest.h>
 
+// Readable failure messages.
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 class StyleFile : public ::testing::Test
@@ -37,7 +43,7 @@ protected:
 class StyleCommandsTest : public StyleFile
 {
 protected:
-    StyleCommandsTest() : commands(reEdit, list, dialogs, window, [this] { return path(); }) {}
+    StyleCommandsTest() : commands(reEdit, list, dialogs, window, [this] { return path(); }) { }
     void SetUp() override
     {
         StyleFile::SetUp();
@@ -83,17 +89,19 @@ TEST(StyleSettingsTest, ColoursAreWindowsColourValuesInHexadecimal)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(StyleSettings::colorText(c.color), QString::fromLatin1(c.text)) << c.text;
-        IniFile settings(QString{});
-        settings.writeString(QStringLiteral("S"), QStringLiteral("Fore"), QString::fromLatin1(c.text));
-        EXPECT_EQ(StyleSettings::readColor(settings, QStringLiteral("S"), QStringLiteral("Fore"), Qt::green),
+        IniFile settings(QString {});
+        settings.writeString(QStringLiteral("S"), QStringLiteral("Fore"),
+                             QString::fromLatin1(c.text));
+        EXPECT_EQ(StyleSettings::readColor(settings, QStringLiteral("S"), QStringLiteral("Fore"),
+                                           Qt::green),
                   c.color)
-                << c.text;
+            << c.text;
     }
 }
 
 TEST(StyleSettingsTest, ColourValuesAreReadAsHexadecimalOrRefused)
 {
-    IniFile settings(QString{});
+    IniFile settings(QString {});
     const QString s = QStringLiteral("Style_x");
     const auto read = [&](const QString &value) {
         settings.writeString(s, QStringLiteral("Back"), value);
@@ -104,8 +112,9 @@ TEST(StyleSettingsTest, ColourValuesAreReadAsHexadecimalOrRefused)
     EXPECT_EQ(read(QStringLiteral("FF0000FF")), QColor(Qt::red)) << "the high byte is no colour";
     for (const char *bad : {"", "red", "0x000000FF", "000000FFF", "-1", "12 34"})
         EXPECT_THROW(read(QString::fromLatin1(bad)), AppError) << bad;
-    EXPECT_EQ(StyleSettings::readColor(settings, s, QStringLiteral("Fore"), Qt::black), QColor(Qt::black))
-            << "a missing key gives the default";
+    EXPECT_EQ(StyleSettings::readColor(settings, s, QStringLiteral("Fore"), Qt::black),
+              QColor(Qt::black))
+        << "a missing key gives the default";
 }
 
 TEST(StyleSettingsTest, NamesThatWouldBreakTheFileAreRefused)
@@ -114,7 +123,7 @@ TEST(StyleSettingsTest, NamesThatWouldBreakTheFileAreRefused)
         EXPECT_FALSE(StyleSettings::nameProblem(QString::fromLatin1(bad)).isEmpty()) << bad;
     for (const char *good : {"Heading 1", "Quote (small)", "x.y", "\xc3\x9cberschrift"})
         EXPECT_EQ(StyleSettings::nameProblem(QString::fromUtf8(good)), QString()) << good;
-    IniFile settings(QString{});
+    IniFile settings(QString {});
     EXPECT_THROW(StyleSettings::add(settings, QStringLiteral("a=b"), {}), AppError);
     EXPECT_FALSE(settings.isChanged()) << "a refused name writes nothing";
 }
@@ -138,7 +147,7 @@ TEST_F(StyleFile, AStyleIsWrittenInTheKeyOrderAndValueForms)
     EXPECT_TRUE(text().contains("[Style_Code]\nFontName=Courier New\nFontSize=14\nFore=000000FF\n"
                                 "Back=00302010\nAlign=3\nBold=1\nItalic=0\nUnderline=0\nBullets=1\n"
                                 "FirstIndent=-10\nLeftIndent=20\n"))
-            << text().toStdString();
+        << text().toStdString();
 }
 
 TEST_F(StyleFile, TheListKeepsOrderEmptyEntriesAndOneEntryPerName)
@@ -146,8 +155,9 @@ TEST_F(StyleFile, TheListKeepsOrderEmptyEntriesAndOneEntryPerName)
     write("[styles]\ncount=4\n1=Body\n3=Quote\n4=Body\n5=Stale\n[style_quote]\nBold=1\n");
     IniFile settings(path());
     EXPECT_EQ(StyleSettings::readList(settings),
-              (QStringList{QStringLiteral("Body"), QString(), QStringLiteral("Quote"), QStringLiteral("Body")}))
-            << "a missing number reads as an empty name";
+              (QStringList {QStringLiteral("Body"), QString(), QStringLiteral("Quote"),
+                            QStringLiteral("Body")}))
+        << "a missing number reads as an empty name";
 
     ParagraphStyle italic;
     italic.italic = true;
@@ -158,8 +168,8 @@ TEST_F(StyleFile, TheListKeepsOrderEmptyEntriesAndOneEntryPerName)
 
     EXPECT_TRUE(StyleSettings::remove(settings, QStringLiteral("body")));
     EXPECT_EQ(StyleSettings::readList(settings),
-              (QStringList{QString(), QStringLiteral("Quote"), QStringLiteral("Body")}))
-            << "only the first entry of a name goes";
+              (QStringList {QString(), QStringLiteral("Quote"), QStringLiteral("Body")}))
+        << "only the first entry of a name goes";
     EXPECT_FALSE(settings.valueExists(QStringLiteral("Styles"), QStringLiteral("4")));
     EXPECT_FALSE(settings.valueExists(QStringLiteral("Styles"), QStringLiteral("5")));
     EXPECT_FALSE(StyleSettings::remove(settings, QStringLiteral("Nothing")));
@@ -191,7 +201,8 @@ TEST_F(StyleCommandsTest, AMissingSectionAppliesTheDefaultsAndKeepsBullets)
 
 TEST_F(StyleCommandsTest, AppliesEveryValueOfTheSection)
 {
-    write("[Styles]\nCount=1\n1=Loud\n[Style_Loud]\nFontName=Courier New\nFontSize=0x10\nFore=000000FF\n"
+    write("[Styles]\nCount=1\n1=Loud\n[Style_Loud]\nFontName=Courier "
+          "New\nFontSize=0x10\nFore=000000FF\n"
           "Back=0000FFFF\nAlign=1\nBold=1\nItalic=5\nUnderline=1\nBullets=1\nFirstIndent=-6\n"
           "LeftIndent=24\n");
     selectAll();
@@ -201,7 +212,8 @@ TEST_F(StyleCommandsTest, AppliesEveryValueOfTheSection)
     EXPECT_EQ(reEdit.selColor(), QColor(Qt::red));
     EXPECT_EQ(reEdit.selBackColor(), QColor(Qt::yellow));
     EXPECT_EQ(reEdit.paraAlignment(), RichTextControl::AlignCenter) << "1 is centred";
-    EXPECT_EQ(reEdit.selStyle(), RichTextControl::Bold | RichTextControl::Italic | RichTextControl::Underline);
+    EXPECT_EQ(reEdit.selStyle(),
+              RichTextControl::Bold | RichTextControl::Italic | RichTextControl::Underline);
     EXPECT_EQ(reEdit.numbering(), RichTextControl::Bullets);
     EXPECT_EQ(reEdit.leftIndent(), 24);
     EXPECT_EQ(reEdit.firstIndent(), -6);
@@ -213,8 +225,8 @@ TEST_F(StyleCommandsTest, AlignmentValuesMapToTheEditorsAlignments)
     {
         const char *align;
         int expected;
-    } cases[] = {{"0", RichTextControl::AlignLeft},    {"1", RichTextControl::AlignCenter},
-                 {"2", RichTextControl::AlignRight},   {"3", RichTextControl::AlignJustify},
+    } cases[] = {{"0", RichTextControl::AlignLeft},     {"1", RichTextControl::AlignCenter},
+                 {"2", RichTextControl::AlignRight},    {"3", RichTextControl::AlignJustify},
                  {"-1", RichTextControl::AlignJustify}, {"7", RichTextControl::AlignJustify},
                  {"word", RichTextControl::AlignLeft}};
     for (const auto &c : cases) {
@@ -228,14 +240,16 @@ TEST_F(StyleCommandsTest, AlignmentValuesMapToTheEditorsAlignments)
 
 TEST_F(StyleCommandsTest, ABadColourStopsTheStyleWithTheEarlierValuesApplied)
 {
-    write("[Styles]\nCount=1\n1=Bad\n[Style_Bad]\nFontName=Courier New\nFontSize=20\nFore=zz\nBold=1\n");
+    write("[Styles]\nCount=1\n1=Bad\n[Style_Bad]\nFontName=Courier "
+          "New\nFontSize=20\nFore=zz\nBold=1\n");
     selectAll();
     commands.LoadStyleList();
     list.setCurrentRow(0);
     EXPECT_THROW(commands.lvStylesClick(), AppError);
     EXPECT_EQ(reEdit.selFontName(), QStringLiteral("Courier New"));
     EXPECT_EQ(reEdit.selFontSize(), 20);
-    EXPECT_FALSE(reEdit.selStyle().testFlag(RichTextControl::Bold)) << "what follows is not applied";
+    EXPECT_FALSE(reEdit.selStyle().testFlag(RichTextControl::Bold))
+        << "what follows is not applied";
 }
 
 TEST_F(StyleCommandsTest, TheEditorStartsFromTheSelectionAndWritesOnlyOnOk)
@@ -301,8 +315,9 @@ TEST_F(StyleCommandsTest, AddedStylesAreListedAndDeletedStylesGo)
     EXPECT_EQ(list.item(1)->text(), QStringLiteral("Strong"));
     EXPECT_EQ(list.iconSize(), QSize(32, 32));
     EXPECT_FALSE(list.item(0)->icon().isNull());
-    EXPECT_TRUE(IniFile(path()).readBool(QStringLiteral("Style_Plain"), QStringLiteral("Bold"), false))
-            << "the second Plain replaced the first";
+    EXPECT_TRUE(
+        IniFile(path()).readBool(QStringLiteral("Style_Plain"), QStringLiteral("Bold"), false))
+        << "the second Plain replaced the first";
 
     commands.ToolButton25Click();
     EXPECT_EQ(list.count(), 2) << "nothing selected, nothing deleted";
@@ -312,5 +327,5 @@ TEST_F(StyleCommandsTest, AddedStylesAreListedAndDeletedStylesGo)
     EXPECT_EQ(list.item(0)->text(), QStringLiteral("Strong"));
     const IniFile settings(path());
     EXPECT_FALSE(settings.sectionExists(QStringLiteral("Style_Plain")));
-    EXPECT_EQ(StyleSettings::readList(settings), QStringList{QStringLiteral("Strong")});
+    EXPECT_EQ(StyleSettings::readList(settings), QStringList {QStringLiteral("Strong")});
 }
