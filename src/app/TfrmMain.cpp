@@ -122,18 +122,20 @@ TfrmMain::~TfrmMain() = default;
 // Paragraph styles, boilerplates and templates.
 void TfrmMain::createTextTools()
 {
-    m_styles = std::make_unique<StyleCommands>(*m_reEdit, *findChild<QListWidget *>(QStringLiteral("lvStyles")),
-                                               m_dialogs, *this, [] { return AppPaths::settingsFile(); });
+    m_styles = std::make_unique<StyleCommands>(
+        *m_reEdit, *findChild<QListWidget *>(QStringLiteral("lvStyles")), m_dialogs, *this,
+        [] { return AppPaths::settingsFile(); });
     m_boilerplates = std::make_unique<BoilerplateCommands>(
-            *m_reEdit, *findChild<DropDownComboBox *>(QStringLiteral("cboBoilerPlates")), m_dialogs, *this,
-            ContentFolders::beside(QStringLiteral("Boilerplates/")), [this] { return m_notebook->FFileName; });
+        *m_reEdit, *findChild<DropDownComboBox *>(QStringLiteral("cboBoilerPlates")), m_dialogs,
+        *this, ContentFolders::beside(QStringLiteral("Boilerplates/")),
+        [this] { return m_notebook->FFileName; });
     Notebook &nb = *m_notebook;
     m_templates = std::make_unique<TemplateCommands>(
-            *this, *findChild<QWidget *>(QStringLiteral("btnNew")), m_dialogs,
-            ContentFolders::beside(QStringLiteral("Templates/")),
-            TemplateNotebook{[&nb] { nb.NewDocument(); }, [&nb] { nb.AskSaveFirst(); },
-                             [&nb](const QString &file) { nb.OpenDocument(file); },
-                             [&nb](const QString &file) { nb.SaveDocumentCopy(file); }});
+        *this, *findChild<QWidget *>(QStringLiteral("btnNew")), m_dialogs,
+        ContentFolders::beside(QStringLiteral("Templates/")),
+        TemplateNotebook {[&nb] { nb.NewDocument(); }, [&nb] { nb.AskSaveFirst(); },
+                          [&nb](const QString &file) { nb.OpenDocument(file); },
+                          [&nb](const QString &file) { nb.SaveDocumentCopy(file); }});
 }
 
 void TfrmMain::connectToolButtons()
@@ -167,8 +169,9 @@ void TfrmMain::connectToolButtons()
     auto *boilerplates = findChild<DropDownComboBox *>(QStringLiteral("cboBoilerPlates"));
     connect(boilerplates, &DropDownComboBox::dropDown, this,
             [this] { runCommand([this] { m_boilerplates->cboBoilerPlatesDropDown(); }); });
-    connect(boilerplates, &QComboBox::activated, this,
-            [this](int index) { runCommand([this, index] { m_boilerplates->cboBoilerPlatesChange(index); }); });
+    connect(boilerplates, &QComboBox::activated, this, [this](int index) {
+        runCommand([this, index] { m_boilerplates->cboBoilerPlatesChange(index); });
+    });
     auto *zoom = findChild<QToolButton *>(QStringLiteral("btnZoom"));
     zoom->setMenu(m_formatting->popZoom());
     zoom->setPopupMode(QToolButton::InstantPopup);

@@ -371,7 +371,8 @@ void TfrmMain::buildMenus()
     addCommand(file, QStringLiteral("MenuItem17"), QStringLiteral("Save &As"),
                QKeySequence(Qt::Key_F12), [&nb] { nb.MenuItem17Click(); });
     addCommand(file, QStringLiteral("mnuSaveToTemplate"), QStringLiteral("Save To Template"),
-               QKeySequence(Qt::CTRL | Qt::Key_F12), [this] { m_templates->mnuSaveToTemplateClick(); });
+               QKeySequence(Qt::CTRL | Qt::Key_F12),
+               [this] { m_templates->mnuSaveToTemplateClick(); });
     file->addSeparator();
     addCommand(file, QStringLiteral("mnuImport"), QStringLiteral("&Import"), {}, none);
     addCommand(file, QStringLiteral("mnuExport"), QStringLiteral("&Export"), {}, none);
@@ -459,8 +460,9 @@ void TfrmMain::buildMenus()
     }
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("Tools"));
-    addCommand(tools, QStringLiteral("mnuSaveToBoilerPlate"), QStringLiteral("Save To Boiler Plate"),
-               {}, [this] { m_boilerplates->btnExport2Click(); });
+    addCommand(tools, QStringLiteral("mnuSaveToBoilerPlate"),
+               QStringLiteral("Save To Boiler Plate"), {},
+               [this] { m_boilerplates->btnExport2Click(); });
 
     QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
     addCommand(help, QStringLiteral("mnuHelpContents"), QStringLiteral("Contents"),

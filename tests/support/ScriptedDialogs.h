@@ -55,7 +55,8 @@ public:
     int execDialog(QDialog &dialog) override
     {
         dialogsShown.append(dialog.objectName());
-        const std::function<int(QDialog &)> answer = take(dialogAnswers, QStringLiteral("a dialog"));
+        const std::function<int(QDialog &)> answer
+            = take(dialogAnswers, QStringLiteral("a dialog"));
         return answer ? answer(dialog) : int(QDialog::Rejected);
     }
 
