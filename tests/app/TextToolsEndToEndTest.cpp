@@ -8,6 +8,7 @@
 #include "NotebookXml.h"
 #include "ParagraphStyle.h"
 #include "RichTextControl.h"
+#include "ScopedEnvironment.h"
 #include "ScriptedDialogs.h"
 #include "TfrmMain.h"
 #include "TfrmNewFromTemplate.h"
@@ -43,14 +44,11 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        m_previousHome = qgetenv("MQ_DATA_HOME");
-        qputenv("MQ_DATA_HOME", home.path().toUtf8());
         ASSERT_FALSE(QFileInfo::exists(AppPaths::programFolder() + QStringLiteral("Boilerplates")));
         ASSERT_FALSE(QFileInfo::exists(AppPaths::programFolder() + QStringLiteral("Templates")));
     }
     void TearDown() override
     {
-        qputenv("MQ_DATA_HOME", m_previousHome);
         EXPECT_TRUE(dialogs.unexpected.isEmpty()) << dialogs.unexpected.join(u',').toStdString();
     }
     void start()
@@ -99,7 +97,7 @@ protected:
     }
 
     QTemporaryDir home;
-    QByteArray m_previousHome;
+    const ScopedEnvironment dataHome {"MQ_DATA_HOME", home.path()};
     ScriptedDialogs dialogs;
     std::unique_ptr<TfrmMain> window;
 };
