@@ -314,7 +314,7 @@ QGroupBox *TfrmMain::buildStylesGroup()
     layout->setContentsMargins(4, 2, 4, 2);
     auto *list = new QListWidget;
     list->setObjectName(QStringLiteral("lvStyles"));
-    list->setFixedWidth(160);
+    list->setFixedWidth(130);
     layout->addWidget(list);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(toolButton(QStringLiteral("ToolButton24"), QStringLiteral("Add Style"),
