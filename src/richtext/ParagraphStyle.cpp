@@ -49,10 +49,10 @@ QString StyleSettings::nameProblem(const QString &name)
         return QStringLiteral("A style needs a name.");
     if (name.trimmed() != name)
         return QStringLiteral("A style name may not start or end with blanks.");
-    static const QRegularExpression forbidden(QStringLiteral("[\\[\\]=\\r\\n\\x{0}]"));
+    static const QRegularExpression forbidden(QStringLiteral("[\\]=\\r\\n\\x{0}]"));
     if (name.contains(forbidden))
         return QStringLiteral("The style name \"%1\" cannot be used: a style name may not hold "
-                              "\"[\", \"]\", \"=\" or a line break.")
+                              "\"]\", \"=\" or a line break.")
             .arg(name);
     return QString();
 }

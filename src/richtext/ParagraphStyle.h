@@ -49,7 +49,7 @@ public:
 
     // Why a name cannot be a style's name, or an empty string when it can. The name becomes a
     // section name and a value of the file: it must not be empty, start or end with blanks, or
-    // hold "[", "]", "=" or a line break.
+    // hold "]", "=" or a line break.
     static QString nameProblem(const QString &name);
 
     // A colour as the file keeps it: the Windows colour value 0x00BBGGRR as 8 upper-case

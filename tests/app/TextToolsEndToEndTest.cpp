@@ -1,6 +1,7 @@
 // Paragraph styles, boilerplates and templates driven through the real main window, with
 // scripted dialogs and a data folder of the test's own.
 #include "AppPaths.h"
+#include "BoilerplateCommands.h"
 #include "FileIO.h"
 #include "IniFile.h"
 #include "Notebook.h"
@@ -151,10 +152,12 @@ TEST_F(TextTools, ABoilerplateReplacesTheNoteWithItsMacrosFilledIn)
 {
     writeUserFile(QStringLiteral("Boilerplates/Letter.rtf"),
                   "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n\\f0 Dear @[Client]@,\\par\n"
-                  "File: $FILENAME$\\par\nRegards, @[client]@\\par\n}\n");
+                  "File: $FILENAME$ on $date$\\par\nRegards, @[client]@\\par\n}\n");
     writeUserFile(QStringLiteral("Boilerplates/Empty.rtf"), "{\\rtf1 }");
     start();
     window->notebook().FFileName = home.filePath(QStringLiteral("work.mqdPrime"));
+    const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
+    window->boilerplates().clock = [now] { return now; };
     RichTextControl &edit = *window->reEdit();
     edit.insertPlainText(QStringLiteral("old text"));
     edit.setSelStart(0);
@@ -171,8 +174,9 @@ TEST_F(TextTools, ABoilerplateReplacesTheNoteWithItsMacrosFilledIn)
     emit list->activated(1);
     EXPECT_EQ(dialogs.prompts, QStringList {QStringLiteral("Client")});
     EXPECT_EQ(edit.plainText(),
-              QStringLiteral("Dear Bob {Ltd},\nFile: %1\nRegards, Bob {Ltd}")
-                  .arg(home.filePath(QStringLiteral("work.mqdPrime"))));
+              QStringLiteral("Dear Bob {Ltd},\nFile: %1 on %2\nRegards, Bob {Ltd}")
+                  .arg(home.filePath(QStringLiteral("work.mqdPrime")),
+                       QLocale::system().toString(now.date(), QLocale::ShortFormat)));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
 
     QFile::remove(AppPaths::dataFolder() + QStringLiteral("Boilerplates/Empty.rtf"));

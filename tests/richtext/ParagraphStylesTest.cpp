@@ -119,9 +119,10 @@ TEST(StyleSettingsTest, ColourValuesAreReadAsHexadecimalOrRefused)
 
 TEST(StyleSettingsTest, NamesThatWouldBreakTheFileAreRefused)
 {
-    for (const char *bad : {"", " Heading", "Heading ", "a]b", "[a", "a=b", "a\nb", "a\rb"})
+    for (const char *bad : {"", " Heading", "Heading ", "a]b", "[a]", "a=b", "a\nb", "a\rb"})
         EXPECT_FALSE(StyleSettings::nameProblem(QString::fromLatin1(bad)).isEmpty()) << bad;
-    for (const char *good : {"Heading 1", "Quote (small)", "x.y", "\xc3\x9cberschrift"})
+    for (const char *good :
+         {"Heading 1", "Quote (small)", "x.y", "[draft", "a[1", "\xc3\x9cberschrift"})
         EXPECT_EQ(StyleSettings::nameProblem(QString::fromUtf8(good)), QString()) << good;
     IniFile settings(QString {});
     EXPECT_THROW(StyleSettings::add(settings, QStringLiteral("a=b"), {}), AppError);
@@ -148,6 +149,27 @@ TEST_F(StyleFile, AStyleIsWrittenInTheKeyOrderAndValueForms)
                                 "Back=00302010\nAlign=3\nBold=1\nItalic=0\nUnderline=0\nBullets=1\n"
                                 "FirstIndent=-10\nLeftIndent=20\n"))
         << text().toStdString();
+}
+
+TEST_F(StyleFile, AcceptedNamesComeBackFromTheFile)
+{
+    const QStringList names {QStringLiteral("[draft"), QStringLiteral("a[1"),
+                             QStringLiteral("Quote (small)"),
+                             QString::fromUtf8("\xc3\x9cberschrift")};
+    ParagraphStyle bold;
+    bold.bold = true;
+    {
+        IniFile settings(path());
+        for (const QString &name : names)
+            StyleSettings::add(settings, name, bold);
+        settings.save();
+    }
+    const IniFile settings(path());
+    EXPECT_EQ(StyleSettings::readList(settings), names);
+    for (const QString &name : names)
+        EXPECT_TRUE(
+            settings.readBool(StyleSettings::sectionName(name), QStringLiteral("Bold"), false))
+            << name.toStdString();
 }
 
 TEST_F(StyleFile, TheListKeepsOrderEmptyEntriesAndOneEntryPerName)
