@@ -9,7 +9,9 @@
 
 #include <QListWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
