@@ -3,11 +3,13 @@
 #include "Dialogs.h"
 #include "FileIO.h"
 #include "RichTextControl.h"
+#include "RichTextFile.h"
 #include "UserInfo.h"
 
 #include <QComboBox>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextDocument>
 
 namespace {
 
@@ -28,6 +30,17 @@ QString withCrLfLines(const QString &text)
         joined += QLatin1String("\r\n");
     }
     return joined;
+}
+
+// A field's name as the user reads it: the name stands in the RTF source, where a letter
+// beyond ASCII is an escape such as \'e9.
+QString readableName(const QString &name)
+{
+    if (!name.contains(u'\\'))
+        return name;
+    QTextDocument document;
+    RichTextFile::loadBytes("{\\rtf1\\ansi " + name.toLatin1() + '}', document);
+    return RichTextFile::plainText(document);
 }
 
 } // namespace
@@ -61,8 +74,9 @@ MacroValues BoilerplateCommands::macroValues() const
     values.editorName = UserInfo::editorName();
     values.fileName = m_fileName();
     values.version = versionText();
-    values.askField
-        = [this](const QString &name) { return m_dialogs.inputBox(&m_window, name, QString()); };
+    values.askField = [this](const QString &name) {
+        return m_dialogs.inputBox(&m_window, readableName(name), QString());
+    };
     return values;
 }
 

@@ -150,9 +150,10 @@ TEST_F(TextTools, StylesAreListedAtStartAddedAppliedAndDeleted)
 
 TEST_F(TextTools, ABoilerplateReplacesTheNoteWithItsMacrosFilledIn)
 {
-    writeUserFile(QStringLiteral("Boilerplates/Letter.rtf"),
-                  "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n\\f0 Dear @[Client]@,\\par\n"
-                  "File: $FILENAME$ on $date$\\par\nRegards, @[client]@\\par\n}\n");
+    writeUserFile(
+        QStringLiteral("Boilerplates/Letter.rtf"),
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n\\f0 Dear @[Client]@,\\par\n"
+        "File: $FILENAME$ on $date$\\par\nRegards, @[client]@ for @[Soci\\'e9t\\'e9]@\\par\n}\n");
     writeUserFile(QStringLiteral("Boilerplates/Empty.rtf"), "{\\rtf1 }");
     start();
     window->notebook().FFileName = home.filePath(QStringLiteral("work.mqdPrime"));
@@ -171,10 +172,13 @@ TEST_F(TextTools, ABoilerplateReplacesTheNoteWithItsMacrosFilledIn)
     EXPECT_EQ(list->itemText(1), QStringLiteral("Letter"));
 
     dialogs.inputAnswers.enqueue(QStringLiteral("Bob {Ltd}"));
+    dialogs.inputAnswers.enqueue(QStringLiteral("ACME"));
     emit list->activated(1);
-    EXPECT_EQ(dialogs.prompts, QStringList {QStringLiteral("Client")});
+    EXPECT_EQ(dialogs.prompts,
+              (QStringList {QStringLiteral("Client"), QString::fromUtf8("Soci\xc3\xa9t\xc3\xa9")}))
+        << "each field once, named as the user wrote it";
     EXPECT_EQ(edit.plainText(),
-              QStringLiteral("Dear Bob {Ltd},\nFile: %1 on %2\nRegards, Bob {Ltd}")
+              QStringLiteral("Dear Bob {Ltd},\nFile: %1 on %2\nRegards, Bob {Ltd} for ACME")
                   .arg(home.filePath(QStringLiteral("work.mqdPrime")),
                        QLocale::system().toString(now.date(), QLocale::ShortFormat)));
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
