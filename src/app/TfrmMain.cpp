@@ -9,6 +9,7 @@
 #include "ImageView.h"
 #include "IniFile.h"
 #include "Notebook.h"
+#include "OnlineSettings.h"
 #include "RichTextControl.h"
 #include "StyleCommands.h"
 #include "TaskCommands.h"
@@ -17,6 +18,7 @@
 #include "TaskValues.h"
 #include "TemplateCommands.h"
 #include "TextFormatPage.h"
+#include "TfrmAbout.h"
 #include "TfrmSplash.h"
 #include "TreeCommands.h"
 #include "WindowPlacement.h"
@@ -25,7 +27,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
-#include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -47,8 +48,6 @@ constexpr int kDesignedLeft = 328;
 constexpr int kDesignedTop = 105;
 constexpr int kDesignedWidth = 1019;
 constexpr int kDesignedHeight = 675;
-
-const QString kHomePage = QStringLiteral("https://halvarn.example.com/");
 
 } // namespace
 
@@ -394,19 +393,12 @@ void TfrmMain::mnuHelpContentsClick()
 
 void TfrmMain::MenuItem64Click()
 {
-    IniFile settings(AppPaths::settingsFile());
-    AppPaths::openWithDesktop(
-            settings.readString(QStringLiteral("Online"), QStringLiteral("HomePage"), kHomePage));
+    AppPaths::openWithDesktop(OnlineSettings::homePage());
 }
 
 void TfrmMain::mnuAboutClick()
 {
-    QDialog about(this);
-    about.setObjectName(QStringLiteral("frmAbout"));
-    about.setWindowTitle(QStringLiteral("About Mindquill v2.0 - Prime"));
-    about.setFixedSize(576, 364);
-    auto *layout = new QVBoxLayout(&about);
-    layout->addWidget(new QLabel(QStringLiteral("Mindquill v2.0 - Prime")), 0, Qt::AlignCenter);
+    TfrmAbout about(m_dialogs, this);
     about.exec();
 }
 

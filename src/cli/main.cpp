@@ -5,7 +5,9 @@
 #include "Output.h"
 #include "RichTextFile.h"
 #include "RtfWriter.h"
+#include "TVersionInfo.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QTextDocument>
@@ -22,9 +24,20 @@ int usage()
                "       mqnote cat FILE ID [--rtf]\n"
                "       mqnote tasks FILE ID\n"
                "       mqnote picture FILE ID OUT\n"
-               "       mqnote info FILE\n",
+               "       mqnote info FILE\n"
+               "       mqnote version [FILE]\n",
                stderr);
     return 2;
+}
+
+// The version record of a file, or of mqnote itself. A file without one gives 0.0.0.0; a file
+// that is not there is an error, so that a mistyped name is not taken for an unversioned file.
+int version(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        throw AppError(QStringLiteral("\"%1\" is not a file").arg(path));
+    writeLine(TVersionInfo(path).FileVersionString());
+    return 0;
 }
 
 // The document as the editor holds it after loading the file.
@@ -50,6 +63,8 @@ int run(const QStringList &args)
         return 0;
     }
     const qsizetype n = args.size();
+    if (command == QLatin1String("version") && n <= 3)
+        return version(n == 3 ? args.at(2) : QCoreApplication::applicationFilePath());
     if (command == QLatin1String("tree") && n == 3)
         return NotebookCommands::tree(args.at(2));
     if (command == QLatin1String("info") && n == 3)

@@ -1,0 +1,72 @@
+#include "HttpGet.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+#include <memory>
+
+HttpResult HttpGet::get(const QUrl &url, int timeoutMs, const Consumer &consumer)
+{
+    QNetworkAccessManager client;
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    const std::unique_ptr<QNetworkReply> reply(client.get(request));
+
+    HttpResult result;
+    bool timedOut = false;
+    bool refused = false; // the consumer stopped the transfer
+    QEventLoop loop;
+    QTimer silence;
+    silence.setSingleShot(true);
+    silence.setInterval(timeoutMs);
+    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        reply->abort();
+    });
+    // The body of a 200 answer goes to the consumer; error pages stay in result.body.
+    const auto take = [&] {
+        const QByteArray piece = reply->readAll();
+        const bool found = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        if (!consumer || !found) {
+            result.body += piece;
+        } else if (!piece.isEmpty() && !consumer(piece)) {
+            refused = true;
+            reply->abort();
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+        silence.start();
+        take();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &silence,
+                     qOverload<>(&QTimer::start));
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    silence.start();
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!timedOut && !refused)
+        take();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    result.received = status.isValid();
+    result.status = status.toInt();
+    if (timedOut) {
+        result.failure = QStringLiteral("the server sent nothing for %1 seconds").arg(timeoutMs / 1000.0);
+    } else if (refused) {
+        result.failure = QStringLiteral("the download was stopped");
+    } else if (result.received && result.status != 200) {
+        const QString reason =
+                reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        QString answer = QString::number(result.status);
+        if (!reason.isEmpty())
+            answer += u' ' + reason;
+        result.failure = QStringLiteral("the server answered \"%1\"").arg(answer);
+    } else if (reply->error() != QNetworkReply::NoError) {
+        result.failure = reply->errorString();
+    }
+    return result;
+}
