@@ -10,8 +10,8 @@ namespace ElfSection {
 namespace {
 
 constexpr int kIdentSize = 16;
-constexpr quint32 kNoBits = 8;                  // SHT_NOBITS: takes no space in the file
-constexpr qint64 kMaxNameTable = 1 << 20;      // section names of real programs take a few KB
+constexpr quint32 kNoBits = 8; // SHT_NOBITS: takes no space in the file
+constexpr qint64 kMaxNameTable = 1 << 20; // section names of real programs take a few KB
 
 // The fields of the file header and of a section header we need, wherever the class puts them.
 struct Layout
@@ -35,9 +35,12 @@ public:
             return std::nullopt;
         const auto *p = reinterpret_cast<const uchar *>(m_bytes.constData() + at);
         switch (width) {
-        case 2: return m_bigEndian ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
-        case 4: return m_bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
-        default: return m_bigEndian ? qFromBigEndian<quint64>(p) : qFromLittleEndian<quint64>(p);
+        case 2:
+            return m_bigEndian ? qFromBigEndian<quint16>(p) : qFromLittleEndian<quint16>(p);
+        case 4:
+            return m_bigEndian ? qFromBigEndian<quint32>(p) : qFromLittleEndian<quint32>(p);
+        default:
+            return m_bigEndian ? qFromBigEndian<quint64>(p) : qFromLittleEndian<quint64>(p);
         }
     }
 
@@ -70,7 +73,9 @@ QByteArray read(const QString &path, const QByteArray &name, qint64 maxSize)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray ident = file.read(kIdentSize);
-    if (ident.size() != kIdentSize || !ident.startsWith("\x7f" "ELF"))
+    if (ident.size() != kIdentSize
+        || !ident.startsWith("\x7f"
+                             "ELF"))
         return {};
     const char elfClass = ident.at(4), byteOrder = ident.at(5); // 1 or 2 each
     if ((elfClass != 1 && elfClass != 2) || (byteOrder != 1 && byteOrder != 2))
@@ -99,7 +104,7 @@ QByteArray read(const QString &path, const QByteArray &name, qint64 maxSize)
         const auto size = tableReader.number(at + layout.sizeAt, word);
         if (!nameOffset || !type || !offset || !size)
             return std::nullopt;
-        return Section{*nameOffset, *type, *offset, *size};
+        return Section {*nameOffset, *type, *offset, *size};
     };
 
     const auto names = section(*nameIndex);

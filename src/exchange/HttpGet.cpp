@@ -30,7 +30,8 @@ HttpResult HttpGet::get(const QUrl &url, int timeoutMs, const Consumer &consumer
     // The body of a 200 answer goes to the consumer; error pages stay in result.body.
     const auto take = [&] {
         const QByteArray piece = reply->readAll();
-        const bool found = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+        const bool found
+            = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
         if (!consumer || !found) {
             result.body += piece;
         } else if (!piece.isEmpty() && !consumer(piece)) {
@@ -55,12 +56,13 @@ HttpResult HttpGet::get(const QUrl &url, int timeoutMs, const Consumer &consumer
     result.received = status.isValid();
     result.status = status.toInt();
     if (timedOut) {
-        result.failure = QStringLiteral("the server sent nothing for %1 seconds").arg(timeoutMs / 1000.0);
+        result.failure
+            = QStringLiteral("the server sent nothing for %1 seconds").arg(timeoutMs / 1000.0);
     } else if (refused) {
         result.failure = QStringLiteral("the download was stopped");
     } else if (result.received && result.status != 200) {
-        const QString reason =
-                reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        const QString reason
+            = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         QString answer = QString::number(result.status);
         if (!reason.isEmpty())
             answer += u' ' + reason;

@@ -10,9 +10,9 @@
 struct HttpResult
 {
     bool received = false; // the server sent a response (of any status)
-    int status = 0;        // its HTTP status code
-    QByteArray body;       // the body, unless it went to a consumer
-    QString failure;       // why there is no usable answer; empty when received with status 200
+    int status = 0; // its HTTP status code
+    QByteArray body; // the body, unless it went to a consumer
+    QString failure; // why there is no usable answer; empty when received with status 200
 
     bool ok() const { return received && status == 200 && failure.isEmpty(); }
 };
@@ -28,5 +28,6 @@ public:
 
     static constexpr int kTimeoutMs = 10000;
 
-    static HttpResult get(const QUrl &url, int timeoutMs = kTimeoutMs, const Consumer &consumer = {});
+    static HttpResult get(const QUrl &url, int timeoutMs = kTimeoutMs,
+                          const Consumer &consumer = {});
 };

@@ -9,7 +9,8 @@ namespace {
 
 QString read(const QString &key, const QString &defaultValue)
 {
-    return IniFile(AppPaths::settingsFile()).readString(QStringLiteral("Online"), key, defaultValue);
+    return IniFile(AppPaths::settingsFile())
+        .readString(QStringLiteral("Online"), key, defaultValue);
 }
 
 } // namespace

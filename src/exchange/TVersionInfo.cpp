@@ -19,7 +19,8 @@ quint32 word32(const char *at)
 
 TVersionInfo::TVersionInfo(const QString &fileName)
 {
-    const QByteArray section = ElfSection::read(fileName, VersionRecord::kSectionName, kMaxRecordSize);
+    const QByteArray section
+        = ElfSection::read(fileName, VersionRecord::kSectionName, kMaxRecordSize);
     const qsizetype magicSize = qsizetype(VersionRecord::kMagic.size());
     if (section.size() < magicSize + 4
         || !section.startsWith(QByteArrayView(VersionRecord::kMagic.data(), magicSize)))
@@ -55,8 +56,8 @@ QString TVersionInfo::FileVersionString() const
 {
     const quint64 version = GetFileVersion();
     return QStringLiteral("%1.%2.%3.%4")
-            .arg(version >> 48)
-            .arg((version >> 32) & 0xFFFF)
-            .arg((version >> 16) & 0xFFFF)
-            .arg(version & 0xFFFF);
+        .arg(version >> 48)
+        .arg((version >> 32) & 0xFFFF)
+        .arg((version >> 16) & 0xFFFF)
+        .arg(version & 0xFFFF);
 }

@@ -21,9 +21,9 @@ public:
     // The four 16-bit parts of the file version, most significant first: "2.0.0.58".
     QString FileVersionString() const;
 
-    QByteArray FBuffer;                      // the record; null when there is none
-    bool FValid = false;                     // the record was read
-    const char *FFixedInfo = nullptr;        // the fixed information, or none
-    const char *FTranslations = nullptr;     // pairs of 16-bit language and code page, or none
-    qint32 FTranslationCount = 0;            // number of pairs
+    QByteArray FBuffer; // the record; null when there is none
+    bool FValid = false; // the record was read
+    const char *FFixedInfo = nullptr; // the fixed information, or none
+    const char *FTranslations = nullptr; // pairs of 16-bit language and code page, or none
+    qint32 FTranslationCount = 0; // number of pairs
 };

@@ -6,6 +6,7 @@
 #include "Dialogs.h"
 #include "OnlineSettings.h"
 #include "TVersionInfo.h"
+#include "ToolIcons.h"
 #include "UpdateServer.h"
 
 #include <QDir>
@@ -41,11 +42,11 @@ TfrmAbout::TfrmAbout(Dialogs &dialogs, QWidget *parent)
         const char *icon;
         QWidget *(TfrmAbout::*build)();
     } pages[] = {
-            {"General About", "help-about", &TfrmAbout::buildGeneralPage},
-            {"With Thanks", "emblem-favorite", &TfrmAbout::buildThanksPage},
-            {"Links", "internet-web-browser", &TfrmAbout::buildLinksPage},
-            {"Donations", "emblem-special", &TfrmAbout::buildDonationsPage},
-            {"Updates", "system-software-update", &TfrmAbout::buildUpdatesPage},
+        {"General About", "help-about|dialog-information", &TfrmAbout::buildGeneralPage},
+        {"With Thanks", "emblem-favorite", &TfrmAbout::buildThanksPage},
+        {"Links", "internet-web-browser", &TfrmAbout::buildLinksPage},
+        {"Donations", "face-smile", &TfrmAbout::buildDonationsPage},
+        {"Updates", "system-software-update", &TfrmAbout::buildUpdatesPage},
     };
     for (const auto &page : pages) {
         const int index = m_nbAbout->addWidget((this->*page.build)());
@@ -53,7 +54,7 @@ TfrmAbout::TfrmAbout(Dialogs &dialogs, QWidget *parent)
         // The state index: the page this entry opens.
         auto *item = new QTreeWidgetItem(m_tvAbout, {QString::fromLatin1(page.entry)});
         item->setData(0, Qt::UserRole, index);
-        item->setIcon(0, QIcon::fromTheme(QString::fromLatin1(page.icon)));
+        item->setIcon(0, ToolIcons::icon(QString::fromLatin1(page.icon)));
     }
     connect(m_tvAbout, &QTreeWidget::itemSelectionChanged, this, &TfrmAbout::tvAboutClick);
     m_tvAbout->setCurrentItem(m_tvAbout->topLevelItem(kUpdatesPage));
@@ -61,7 +62,6 @@ TfrmAbout::TfrmAbout(Dialogs &dialogs, QWidget *parent)
     auto *ok = new QPushButton(QStringLiteral("OK"));
     ok->setObjectName(QStringLiteral("BitBtn1"));
     ok->setAutoDefault(false);
-    ok->setIcon(QIcon::fromTheme(QStringLiteral("dialog-ok")));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     auto *body = new QHBoxLayout;
@@ -71,6 +71,7 @@ TfrmAbout::TfrmAbout(Dialogs &dialogs, QWidget *parent)
     buttons->addStretch(1);
     buttons->addWidget(ok);
     auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
     column->addLayout(body, 1);
     column->addLayout(buttons);
 
@@ -85,7 +86,8 @@ void TfrmAbout::FormCreate()
 void TfrmAbout::tvAboutClick()
 {
     const QList<QTreeWidgetItem *> selected = m_tvAbout->selectedItems();
-    m_nbAbout->setCurrentIndex(selected.isEmpty() ? 0 : selected.first()->data(0, Qt::UserRole).toInt());
+    m_nbAbout->setCurrentIndex(
+        selected.isEmpty() ? 0 : selected.first()->data(0, Qt::UserRole).toInt());
 }
 
 void TfrmAbout::lblLinkRichEditClick(const QLabel &label)
@@ -95,8 +97,9 @@ void TfrmAbout::lblLinkRichEditClick(const QLabel &label)
 
 void TfrmAbout::Image1Click()
 {
-    m_dialogs.showMessage(this, QStringLiteral("This will take you to my Software Homepage, where "
-                                               "there is a link"));
+    m_dialogs.showMessage(this,
+                          QStringLiteral("This will take you to my Software Homepage, where "
+                                         "there is a link"));
     AppPaths::openWithDesktop(OnlineSettings::homePage());
 }
 
@@ -104,21 +107,23 @@ void TfrmAbout::BitBtn2Click()
 {
     const QString local = m_txtCurrVer->text();
     const UpdateServer server(OnlineSettings::updateServer());
-    m_memUpdates->setPlainText(QStringLiteral("Checking %1 ...").arg(server.versionFileUrl().toString()));
+    m_memUpdates->setPlainText(
+        QStringLiteral("Checking %1 ...").arg(server.versionFileUrl().toString()));
     const VersionFile file = server.fetchVersionFile();
     if (!file.reached) {
         // Without an answer we know nothing: neither up to date nor an update.
-        m_memUpdates->setPlainText(QStringLiteral("The update server could not be reached:\n%1.")
-                                           .arg(file.failure));
+        m_memUpdates->setPlainText(
+            QStringLiteral("The update server could not be reached:\n%1.").arg(file.failure));
         return;
     }
     const QString site = file.lines.first();
     m_memUpdates->setPlainText(file.lines.join(u'\n'));
     m_txtOnlineVer->setText(site);
     if (local != site) {
-        m_dialogs.showMessage(this, QStringLiteral("Version Update\n\rLocal Version: %1\n\rSite "
-                                                   "Version: %2")
-                                            .arg(local, site));
+        m_dialogs.showMessage(this,
+                              QStringLiteral("Version Update\n\rLocal Version: %1\n\rSite "
+                                             "Version: %2")
+                                  .arg(local, site));
         setTextColour(m_txtOnlineVer, Qt::red);
         m_installerChecksum = UpdateServer::installerChecksum(file.lines);
         m_btnGetUpdate->setEnabled(true);
@@ -137,9 +142,10 @@ void TfrmAbout::btnGetUpdateClick()
         m_dialogs.showError(this, error.message());
         return;
     }
-    if (m_dialogs.askYesNo(this, QStringLiteral("The update was downloaded and its checksum "
-                                                "matches. It is at\n%1\n\nOpen it now?")
-                                         .arg(QDir::toNativeSeparators(target))))
+    if (m_dialogs.askYesNo(this,
+                           QStringLiteral("The update was downloaded and its checksum "
+                                          "matches. It is at\n%1\n\nOpen it now?")
+                               .arg(QDir::toNativeSeparators(target))))
         AppPaths::openWithDesktop(target);
 }
 

@@ -2,6 +2,7 @@
 #include "ClickableLabel.h"
 #include "OnlineSettings.h"
 #include "TfrmAbout.h"
+#include "ToolIcons.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -36,7 +37,7 @@ QLabel *heading(const QString &objectName, const QString &text)
 QVBoxLayout *column(QWidget *page)
 {
     auto *column = new QVBoxLayout(page);
-    column->setContentsMargins(8, 4, 4, 4);
+    column->setContentsMargins(6, 0, 0, 0);
     return column;
 }
 
@@ -69,7 +70,8 @@ QPixmap headerPicture()
     p.drawLine(QPointF(292, 30), QPointF(292, 60));
     p.setPen(Qt::white);
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 20, QFont::Bold));
-    p.drawText(QRect(14, 6, 250, 40), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Mindquill"));
+    p.drawText(QRect(14, 6, 250, 40), Qt::AlignLeft | Qt::AlignVCenter,
+               QStringLiteral("Mindquill"));
     p.setFont(QFont(QStringLiteral("DejaVu Sans"), 10));
     p.drawText(QRect(16, 42, 250, 22), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("notes organiser  v2.0 - Prime"));
@@ -119,7 +121,8 @@ QWidget *TfrmAbout::buildGeneralPage()
     QLabel *picture = label(QStringLiteral("imgHeader"), QString());
     picture->setPixmap(headerPicture());
     items->addWidget(picture);
-    items->addWidget(heading(QStringLiteral("lblCaption"), QStringLiteral("Mindquill v2.0 - Prime")));
+    items->addWidget(
+        heading(QStringLiteral("lblCaption"), QStringLiteral("Mindquill v2.0 - Prime")));
     items->addWidget(label(QStringLiteral("lblNotice"),
                            QStringLiteral("Copyright \u00a9 Halvarn's Software. Free to use and to "
                                           "share; no warranty of any kind."),
@@ -127,12 +130,13 @@ QWidget *TfrmAbout::buildGeneralPage()
     auto *intro = new QPlainTextEdit;
     intro->setObjectName(QStringLiteral("memIntro"));
     intro->setReadOnly(true);
+    intro->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     intro->setPlainText(QStringLiteral(
-            "Mindquill Prime keeps your notes in one notebook file: a tree of titled notes, each "
-            "with a rich text page, a picture and a task list with a stopwatch.\n\n"
-            "Format text with styles, insert boilerplate texts with their fields filled in, "
-            "start notebooks from templates, check spelling, find and replace, and exchange "
-            "pages with RTF, JPEG and spreadsheet files."));
+        "Mindquill Prime keeps your notes in one notebook file: a tree of titled notes, each "
+        "with a rich text page, a picture and a task list with a stopwatch.\n\n"
+        "Format text with styles, insert boilerplate texts with their fields filled in, "
+        "start notebooks from templates, check spelling, find and replace, and exchange "
+        "pages with RTF, JPEG and spreadsheet files."));
     items->addWidget(intro, 1);
     return page;
 }
@@ -151,19 +155,20 @@ QWidget *TfrmAbout::buildThanksPage()
         const char *name;
         const char *address;
     } libraries[] = {
-            {"Qt", "https://www.qt.io/"},
-            {"pugixml", "https://pugixml.org/"},
-            {"zlib", "https://zlib.net/"},
-            {"libdeflate", "https://github.com/ebiggers/libdeflate"},
-            {"liborcus", "https://gitlab.com/orcus/orcus"},
-            {"libixion", "https://gitlab.com/ixion/ixion"},
-            {"Boost", "https://www.boost.org/"},
-            {"libxlsxwriter", "https://libxlsxwriter.github.io/"},
-            {"libzip", "https://libzip.org/"},
-            {"Tango icons", "http://tango.freedesktop.org/"},
+        {"Qt", "https://www.qt.io/"},
+        {"pugixml", "https://pugixml.org/"},
+        {"zlib", "https://zlib.net/"},
+        {"libdeflate", "https://github.com/ebiggers/libdeflate"},
+        {"liborcus", "https://gitlab.com/orcus/orcus"},
+        {"libixion", "https://gitlab.com/ixion/ixion"},
+        {"Boost", "https://www.boost.org/"},
+        {"libxlsxwriter", "https://libxlsxwriter.github.io/"},
+        {"libzip", "https://libzip.org/"},
+        {"Tango", "http://tango.freedesktop.org/"},
     };
     auto *grid = new QGridLayout;
     grid->setVerticalSpacing(1);
+    grid->setHorizontalSpacing(6);
     for (const auto &library : libraries) {
         const int row = grid->rowCount();
         grid->addWidget(new QLabel(QString::fromLatin1(library.name)), row, 0);
@@ -233,11 +238,11 @@ QWidget *TfrmAbout::buildUpdatesPage()
 
     auto *check = new QPushButton(QStringLiteral("&Check Update"));
     check->setObjectName(QStringLiteral("BitBtn2"));
-    check->setIcon(QIcon::fromTheme(QStringLiteral("view-refresh")));
+    check->setIcon(ToolIcons::icon(QStringLiteral("view-refresh")));
     connect(check, &QPushButton::clicked, this, &TfrmAbout::BitBtn2Click);
     m_btnGetUpdate = new QPushButton(QStringLiteral("Get Update"));
     m_btnGetUpdate->setObjectName(QStringLiteral("btnGetUpdate"));
-    m_btnGetUpdate->setIcon(QIcon::fromTheme(QStringLiteral("go-down")));
+    m_btnGetUpdate->setIcon(ToolIcons::icon(QStringLiteral("go-down")));
     m_btnGetUpdate->setDefault(true);
     m_btnGetUpdate->setEnabled(false);
     connect(m_btnGetUpdate, &QPushButton::clicked, this, &TfrmAbout::btnGetUpdateClick);

@@ -42,7 +42,7 @@ QString UpdateServer::unusableAddress() const
 {
     return QStringLiteral("the update server address \"%1\" in the settings is not an http or "
                           "https address")
-            .arg(m_address);
+        .arg(m_address);
 }
 
 VersionFile UpdateServer::fetchVersionFile() const
@@ -68,7 +68,8 @@ void UpdateServer::downloadInstaller(const QString &target, const QByteArray &ex
 {
     const QString shown = QDir::toNativeSeparators(target);
     const auto fail = [&](const QString &why) {
-        throw AppError(QStringLiteral("The update was not downloaded to \"%1\": %2.").arg(shown, why));
+        throw AppError(
+            QStringLiteral("The update was not downloaded to \"%1\": %2.").arg(shown, why));
     };
     if (m_base.isEmpty())
         fail(unusableAddress());
@@ -83,13 +84,15 @@ void UpdateServer::downloadInstaller(const QString &target, const QByteArray &ex
         fail(file.errorString());
     QCryptographicHash sha256(QCryptographicHash::Sha256);
     qint64 size = 0;
-    const HttpResult answer = HttpGet::get(installerUrl(), m_timeoutMs, [&](const QByteArray &piece) {
-        sha256.addData(piece);
-        size += piece.size();
-        return file.write(piece) == piece.size();
-    });
+    const HttpResult answer
+        = HttpGet::get(installerUrl(), m_timeoutMs, [&](const QByteArray &piece) {
+              sha256.addData(piece);
+              size += piece.size();
+              return file.write(piece) == piece.size();
+          });
     if (!answer.ok()) {
-        const QString why = file.error() != QFileDevice::NoError ? file.errorString() : answer.failure;
+        const QString why
+            = file.error() != QFileDevice::NoError ? file.errorString() : answer.failure;
         file.cancelWriting();
         fail(why);
     }
@@ -101,7 +104,7 @@ void UpdateServer::downloadInstaller(const QString &target, const QByteArray &ex
     if (actual != expectedSha256.toLower()) {
         file.cancelWriting();
         fail(QStringLiteral("its SHA-256 checksum %1 is not the %2 the version file gives")
-                     .arg(QString::fromLatin1(actual), QString::fromLatin1(expectedSha256.toLower())));
+                 .arg(QString::fromLatin1(actual), QString::fromLatin1(expectedSha256.toLower())));
     }
     if (!file.commit())
         fail(file.errorString());

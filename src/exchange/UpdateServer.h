@@ -11,8 +11,8 @@
 struct VersionFile
 {
     bool reached = false; // the file came with status 200 and is not empty
-    QStringList lines;    // its lines, the first one the version exactly as sent
-    QString failure;      // why it could not be had, when not reached
+    QStringList lines; // its lines, the first one the version exactly as sent
+    QString failure; // why it could not be had, when not reached
 };
 
 // The maker's update server: the version file "/MindquillPrime.version" (line 1 the version, such

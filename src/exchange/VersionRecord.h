@@ -58,7 +58,7 @@ constexpr void putPair(Bytes &bytes, std::size_t at, std::uint16_t high, std::ui
 template<std::uint16_t major, std::uint16_t minor, std::uint16_t patch, std::uint16_t build>
 constexpr Bytes make()
 {
-    Bytes bytes{};
+    Bytes bytes {};
     for (std::size_t i = 0; i < kMagic.size(); ++i)
         bytes[i] = static_cast<unsigned char>(kMagic[i]);
     detail::put32(bytes, 8, kFixedInfoSize);

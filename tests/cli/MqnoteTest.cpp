@@ -160,4 +160,29 @@ TEST(Mqnote, BrokenNotebooksGiveOneLineErrors)
     }
 }
 
+TEST(Mqnote, VersionPrintsTheVersionRecordOfAFileOrOfItself)
+{
+    QTemporaryDir dir;
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        QByteArray output;
+    } cases[] = {
+            {{QStringLiteral("version"), QStringLiteral(VERSION_FIXTURE_PATH)}, 0, "2.0.0.58\n"},
+            {{QStringLiteral("version")}, 0, MQ_VERSION_STRING "\n"},
+            {{QStringLiteral("version"), writeFile(dir, QStringLiteral("plain.txt"), "2.0.0.58")}, 0,
+             "0.0.0.0\n"},
+            {{QStringLiteral("version"), dir.filePath(QStringLiteral("missing"))}, 1, ""},
+            {{QStringLiteral("version"), dir.path()}, 1, ""},
+            {{QStringLiteral("version"), QStringLiteral("a"), QStringLiteral("b")}, 2, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ProcessResult run = mqnote(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_EQ(run.out, c.output);
+    }
+}
+
 } // namespace

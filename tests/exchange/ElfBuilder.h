@@ -54,8 +54,11 @@ struct ElfBuilder
         file += sectionHeader(namesName, 3, namesOffset, quint64(names.size()));
 
         const quint16 count = quint16(sections.size() + 2);
-        file.replace(0, 16, QByteArray("\x7f" "ELF", 4) + char(is64 ? 2 : 1)
-                                    + char(bigEndian ? 2 : 1) + QByteArray(10, '\x01'));
+        file.replace(0, 16,
+                     QByteArray("\x7f"
+                                "ELF",
+                                4)
+                         + char(is64 ? 2 : 1) + char(bigEndian ? 2 : 1) + QByteArray(10, '\x01'));
         put(file, is64 ? 0x28 : 0x20, quint64(sectionTableOffset), word);
         put(file, is64 ? 0x3A : 0x2E, quint64(sectionEntrySize), 2);
         put(file, is64 ? 0x3C : 0x30, count, 2);

@@ -40,7 +40,10 @@ public:
     // Reads requests but never answers them.
     void setSilent(bool silent) { m_silent = silent; }
 
-    QString address() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
+    QString address() const
+    {
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
+    }
     // The request heads received so far, one string each.
     QStringList requests;
 
@@ -80,7 +83,8 @@ private:
 
     void answer(QTcpSocket &socket, const QByteArray &path)
     {
-        const Page page = m_pages.value(path, Page{404, "Not Found", "<html><body>No such page</body></html>\n", {}});
+        const Page page = m_pages.value(
+            path, Page {404, "Not Found", "<html><body>No such page</body></html>\n", {}});
         socket.write("HTTP/1.1 " + QByteArray::number(page.status) + ' ' + page.reason + "\r\n"
                      + "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n"
                      + page.extraHeaders + "Connection: close\r\n\r\n" + page.body);

@@ -1,8 +1,8 @@
 // The update server: addresses, the version file and the checked installer download, against a
 // real HTTP server on 127.0.0.1.
+#include "UpdateServer.h"
 #include "AppError.h"
 #include "LocalHttpServer.h"
-#include "UpdateServer.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -28,13 +28,13 @@ TEST(UpdateServer, SplitsLinesAtEveryKindOfLineEnd)
         QByteArray text;
         QStringList lines;
     } cases[] = {
-            {"2.0.0.58", {"2.0.0.58"}},
-            {"2.0.0.58\r\nNew: tables\r\n", {"2.0.0.58", "New: tables"}},
-            {"a\nb\rc\r\n\r\nd", {"a", "b", "c", "", "d"}},
-            {"2.0.0.58 \n", {"2.0.0.58 "}}, // blanks are kept: the first line counts as sent
-            {"\n", {""}},
-            {"", {}},
-            {"caf\xc3\xa9\n", {QStringLiteral("caf\u00e9")}},
+        {"2.0.0.58", {"2.0.0.58"}},
+        {"2.0.0.58\r\nNew: tables\r\n", {"2.0.0.58", "New: tables"}},
+        {"a\nb\rc\r\n\r\nd", {"a", "b", "c", "", "d"}},
+        {"2.0.0.58 \n", {"2.0.0.58 "}}, // blanks are kept: the first line counts as sent
+        {"\n", {""}},
+        {"", {}},
+        {"caf\xc3\xa9\n", {QStringLiteral("caf\u00e9")}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -51,14 +51,14 @@ TEST(UpdateServer, FindsTheInstallerChecksumLine)
         QStringList lines;
         QByteArray checksum;
     } cases[] = {
-            {{"2.0.0.58", "SHA256: " + hex}, hex.toLatin1()},
-            {{"2.0.0.58", "SHA256:" + upper + "  "}, upper.toLower().toLatin1()},
-            {{"2.0.0.58", "SHA256: " + hex, "SHA256: " + upper}, hex.toLatin1()},
-            {{"2.0.0.58", "SHA256: " + hex.left(63)}, {}},
-            {{"2.0.0.58", "SHA256: " + hex + "0"}, {}},
-            {{"2.0.0.58", "sha1: " + hex.left(40)}, {}},
-            {{"2.0.0.58", "Download and SHA256: " + hex}, {}},
-            {{}, {}},
+        {{"2.0.0.58", "SHA256: " + hex}, hex.toLatin1()},
+        {{"2.0.0.58", "SHA256:" + upper + "  "}, upper.toLower().toLatin1()},
+        {{"2.0.0.58", "SHA256: " + hex, "SHA256: " + upper}, hex.toLatin1()},
+        {{"2.0.0.58", "SHA256: " + hex.left(63)}, {}},
+        {{"2.0.0.58", "SHA256: " + hex + "0"}, {}},
+        {{"2.0.0.58", "sha1: " + hex.left(40)}, {}},
+        {{"2.0.0.58", "Download and SHA256: " + hex}, {}},
+        {{}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.lines.join(u'|').toStdString());
@@ -73,13 +73,13 @@ TEST(UpdateServer, TakesSchemeHostAndPortFromTheAddress)
         QString address;
         QString versionFile; // empty: not usable
     } cases[] = {
-            {"http://127.0.0.1:8080", "http://127.0.0.1:8080/MindquillPrime.version"},
-            {"https://updates.example.org/", "https://updates.example.org/MindquillPrime.version"},
-            {" HTTP://Example.org/old/path?q=1#top ", "http://example.org/MindquillPrime.version"},
-            {"ftp://example.org", ""},
-            {"file:///etc", ""},
-            {"example.org", ""},
-            {"", ""},
+        {"http://127.0.0.1:8080", "http://127.0.0.1:8080/MindquillPrime.version"},
+        {"https://updates.example.org/", "https://updates.example.org/MindquillPrime.version"},
+        {" HTTP://Example.org/old/path?q=1#top ", "http://example.org/MindquillPrime.version"},
+        {"ftp://example.org", ""},
+        {"file:///etc", ""},
+        {"example.org", ""},
+        {"", ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.address.toStdString());
@@ -88,7 +88,8 @@ TEST(UpdateServer, TakesSchemeHostAndPortFromTheAddress)
         if (c.versionFile.isEmpty()) {
             const VersionFile file = server.fetchVersionFile();
             EXPECT_FALSE(file.reached);
-            EXPECT_TRUE(file.failure.contains(u'"' + c.address + u'"')) << file.failure.toStdString();
+            EXPECT_TRUE(file.failure.contains(u'"' + c.address + u'"'))
+                << file.failure.toStdString();
         }
     }
     EXPECT_EQ(UpdateServer("http://h:81").installerUrl().toString(),
@@ -102,15 +103,23 @@ TEST(UpdateServer, FetchesTheVersionFileWithOneGetAndReportsWhyNot)
     {
         const char *name;
         LocalHttpServer::Page page;
-        QStringList lines;     // when reached
-        const char *failure;   // a part of the failure, when not reached
+        QStringList lines; // when reached
+        const char *failure; // a part of the failure, when not reached
     } cases[] = {
-            {"version file", {200, "OK", "2.0.0.59\r\nSHA256: ab\r\n", {}}, {"2.0.0.59", "SHA256: ab"}, nullptr},
-            {"not found", {404, "Not Found", "<html>gone</html>", {}}, {}, "\"404 Not Found\""},
-            {"server error", {500, "Internal Server Error", "2.0.0.99", {}}, {}, "\"500 Internal Server Error\""},
-            {"redirect is not followed",
-             {301, "Moved Permanently", {}, "Location: /elsewhere\r\n"}, {}, "\"301 Moved Permanently\""},
-            {"empty file", {200, "OK", {}, {}}, {}, "empty"},
+        {"version file",
+         {200, "OK", "2.0.0.59\r\nSHA256: ab\r\n", {}},
+         {"2.0.0.59", "SHA256: ab"},
+         nullptr},
+        {"not found", {404, "Not Found", "<html>gone</html>", {}}, {}, "\"404 Not Found\""},
+        {"server error",
+         {500, "Internal Server Error", "2.0.0.99", {}},
+         {},
+         "\"500 Internal Server Error\""},
+        {"redirect is not followed",
+         {301, "Moved Permanently", {}, "Location: /elsewhere\r\n"},
+         {},
+         "\"301 Moved Permanently\""},
+        {"empty file", {200, "OK", {}, {}}, {}, "empty"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +131,8 @@ TEST(UpdateServer, FetchesTheVersionFileWithOneGetAndReportsWhyNot)
         EXPECT_EQ(file.reached, c.failure == nullptr);
         EXPECT_EQ(file.lines, c.lines);
         if (c.failure) {
-            EXPECT_TRUE(file.failure.contains(QString::fromUtf8(c.failure))) << file.failure.toStdString();
+            EXPECT_TRUE(file.failure.contains(QString::fromUtf8(c.failure)))
+                << file.failure.toStdString();
         }
     }
 }
@@ -133,7 +143,7 @@ TEST(UpdateServer, AServerThatIsDownOrSilentIsReportedNotWaitedFor)
     const VersionFile down = UpdateServer(LocalHttpServer::deadAddress()).fetchVersionFile();
     EXPECT_FALSE(down.reached);
     EXPECT_TRUE(down.failure.contains(QStringLiteral("refused"), Qt::CaseInsensitive))
-            << down.failure.toStdString();
+        << down.failure.toStdString();
 
     LocalHttpServer silent;
     silent.setSilent(true);
@@ -147,7 +157,10 @@ class Download : public ::testing::Test
 {
 protected:
     QString target() const { return folder.filePath(QStringLiteral("MindquillPrime_Inst.exe")); }
-    QStringList filesLeft() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList filesLeft() const
+    {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    }
     QByteArray read(const QString &path) const
     {
         QFile file(path);
@@ -164,7 +177,7 @@ TEST_F(Download, KeepsTheInstallerOnlyWhenItsChecksumMatches)
     http.serve(kInstallerPath, {200, "OK", installer, {}});
     UpdateServer(http.address()).downloadInstaller(target(), sha256(installer).toUpper());
     EXPECT_EQ(read(target()), installer);
-    EXPECT_EQ(filesLeft(), QStringList{QStringLiteral("MindquillPrime_Inst.exe")});
+    EXPECT_EQ(filesLeft(), QStringList {QStringLiteral("MindquillPrime_Inst.exe")});
     EXPECT_EQ(http.requests.size(), 1);
 }
 
@@ -180,15 +193,16 @@ TEST_F(Download, AFailedOrUnverifiedDownloadLeavesNothingAndSaysWhy)
         bool server = true;
         const char *why = nullptr;
     } cases[] = {
-            {"checksum differs", {200, "OK", tampered, {}}, sha256(installer), true, "checksum"},
-            {"no checksum in the version file", {200, "OK", installer, {}}, {}, true, "SHA256"},
-            {"not found", {404, "Not Found", "missing", {}}, sha256(installer), true, "404 Not Found"},
-            {"empty body", {200, "OK", {}, {}}, sha256({}), true, "empty"},
-            {"server down", {}, sha256(installer), false, "refused"},
+        {"checksum differs", {200, "OK", tampered, {}}, sha256(installer), true, "checksum"},
+        {"no checksum in the version file", {200, "OK", installer, {}}, {}, true, "SHA256"},
+        {"not found", {404, "Not Found", "missing", {}}, sha256(installer), true, "404 Not Found"},
+        {"empty body", {200, "OK", {}, {}}, sha256({}), true, "empty"},
+        {"server down", {}, sha256(installer), false, "refused"},
     };
     for (const bool hadOldFile : {false, true}) {
         for (const auto &c : cases) {
-            SCOPED_TRACE(testing::Message() << c.name << (hadOldFile ? ", over an older file" : ""));
+            SCOPED_TRACE(testing::Message()
+                         << c.name << (hadOldFile ? ", over an older file" : ""));
             QFile::remove(target());
             if (hadOldFile) {
                 QFile old(target());
@@ -202,7 +216,7 @@ TEST_F(Download, AFailedOrUnverifiedDownloadLeavesNothingAndSaysWhy)
                 ADD_FAILURE() << "accepted";
             } catch (const AppError &error) {
                 EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.why), Qt::CaseInsensitive))
-                        << error.message().toStdString();
+                    << error.message().toStdString();
                 EXPECT_TRUE(error.message().contains(QDir::toNativeSeparators(target())));
             }
             if (hadOldFile) {
@@ -218,7 +232,8 @@ TEST_F(Download, AFailedOrUnverifiedDownloadLeavesNothingAndSaysWhy)
 TEST_F(Download, AFolderThatCannotBeWrittenIsReportedBeforeDownloading)
 {
     http.serve(kInstallerPath, {200, "OK", "MZ", {}});
-    const QString locked = folder.filePath(QStringLiteral("no-such-folder/MindquillPrime_Inst.exe"));
+    const QString locked
+        = folder.filePath(QStringLiteral("no-such-folder/MindquillPrime_Inst.exe"));
     EXPECT_THROW(UpdateServer(http.address()).downloadInstaller(locked, sha256("MZ")), AppError);
     EXPECT_TRUE(http.requests.isEmpty());
 }
