@@ -12,6 +12,7 @@ ClickableLabel *ClickableLabel::link(const QString &objectName, const QString &a
                                      QWidget *parent)
 {
     auto *label = new ClickableLabel(objectName, parent);
+    label->setTextFormat(Qt::PlainText);
     label->setText(address);
     label->setToolTip(address);
     QFont font = label->font();

@@ -4,10 +4,10 @@
 #include "ScriptedDialogs.h"
 #include "TfrmAbout.h"
 #include "TfrmMain.h"
+#include "UrlRecorder.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTimer>
@@ -15,17 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Stands in for the desktop: records what it is asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
-    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
-    Q_INVOKABLE void open(const QUrl &url) { opened.append(url); }
-    QList<QUrl> opened;
-};
 
 TEST(AboutEndToEnd, HelpAboutShowsTheAboutBoxModallyOverTheMainWindow)
 {
@@ -75,5 +64,3 @@ TEST(AboutEndToEnd, HelpOnlineOpensTheHomePageOfTheSettings)
 }
 
 } // namespace
-
-#include "AboutEndToEndTest.moc"

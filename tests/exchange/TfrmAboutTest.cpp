@@ -7,9 +7,9 @@
 #include "LocalHttpServer.h"
 #include "ScriptedDialogs.h"
 #include "ToolIcons.h"
+#include "UrlRecorder.h"
 
 #include <QCryptographicHash>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -26,34 +26,6 @@ namespace {
 const QString kLocal = QStringLiteral(MQ_VERSION_STRING); // what this test program carries
 const QByteArray kVersionPath = "/MindquillPrime.version";
 const QColor kGreen(0, 128, 0);
-
-// Stands in for the desktop: records what it is asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    explicit UrlRecorder(const ScriptedDialogs &dialogs) : m_dialogs(dialogs)
-    {
-        for (const char *scheme : {"file", "http", "https"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~UrlRecorder() override
-    {
-        for (const char *scheme : {"file", "http", "https"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-    Q_INVOKABLE void open(const QUrl &url)
-    {
-        opened.append(url);
-        messagesBeforeOpening = m_dialogs.messages.size();
-    }
-
-    QList<QUrl> opened;
-    qsizetype messagesBeforeOpening = -1;
-
-private:
-    const ScriptedDialogs &m_dialogs;
-};
 
 class About : public ::testing::Test
 {
@@ -181,7 +153,9 @@ TEST_F(About, EachTreeEntryShowsItsOwnPage)
 TEST_F(About, LinksOpenTheirAddressesAndTheDonationPictureTheHomePage)
 {
     writeOnline(QStringLiteral("HomePage"), QStringLiteral("https://home.example.org/notes"));
-    UrlRecorder desktop(dialogs);
+    UrlRecorder desktop;
+    qsizetype messagesBeforeOpening = -1;
+    desktop.onOpen = [&] { messagesBeforeOpening = dialogs.messages.size(); };
     TfrmAbout box(dialogs);
     box.show();
     auto *pages = child<QStackedWidget>(box, "nbAbout");
@@ -216,7 +190,7 @@ TEST_F(About, LinksOpenTheirAddressesAndTheDonationPictureTheHomePage)
               QStringList {QStringLiteral(
                   "This will take you to my Software Homepage, where there is a link")});
     EXPECT_EQ(desktop.opened, QList<QUrl> {QUrl(QStringLiteral("https://home.example.org/notes"))});
-    EXPECT_EQ(desktop.messagesBeforeOpening, 1) << "the message comes first";
+    EXPECT_EQ(messagesBeforeOpening, 1) << "the message comes first";
 }
 
 TEST_F(About, CheckUpdateComparesTheFirstLineExactly)
@@ -316,7 +290,7 @@ TEST_F(About, GetUpdateOpensOnlyAVerifiedInstallerAndOnlyOnYes)
         = QCryptographicHash::hash(installer, QCryptographicHash::Sha256).toHex();
     http.serve(kVersionPath, {200, "OK", "9.0.0.1\nSHA256: " + checksum + "\n", {}});
     http.serve("/exe/MindquillPrime_Inst.exe", {200, "OK", installer, {}});
-    UrlRecorder desktop(dialogs);
+    UrlRecorder desktop;
     TfrmAbout box(dialogs);
     check(box);
     ASSERT_TRUE(getUpdate(box)->isEnabled());
@@ -353,5 +327,3 @@ TEST_F(About, GetUpdateOpensOnlyAVerifiedInstallerAndOnlyOnYes)
 }
 
 } // namespace
-
-#include "TfrmAboutTest.moc"

@@ -1,8 +1,8 @@
 #include "AppPaths.h"
 #include "ScopedEnvironment.h"
+#include "UrlRecorder.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -126,21 +126,9 @@ TEST(AppPaths, CopiesTheDefaultSettingsOnlyWhenTheUserHasNone)
     EXPECT_EQ(readFile(user), "[Window]\nWidth=1024\n");
 }
 
-// Stands in for the desktop: records what it is asked to open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    Q_INVOKABLE void open(const QUrl &url) { opened.append(url); }
-    QList<QUrl> opened;
-};
-
 TEST(AppPaths, OpenWithDesktopHandsFilesAndAddressesOn)
 {
-    UrlRecorder recorder;
-    const QStringList schemes = {"file", "https", "mailto"};
-    for (const QString &scheme : schemes)
-        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    UrlRecorder recorder({"file", "https", "mailto"});
 
     const struct
     {
@@ -163,11 +151,6 @@ TEST(AppPaths, OpenWithDesktopHandsFilesAndAddressesOn)
     EXPECT_FALSE(AppPaths::openWithDesktop(""));
     EXPECT_FALSE(AppPaths::openWithDesktop("https://[broken"));
     EXPECT_TRUE(recorder.opened.isEmpty());
-
-    for (const QString &scheme : schemes)
-        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 } // namespace
-
-#include "AppPathsTest.moc"
