@@ -8,7 +8,7 @@
 
 #include <memory>
 
-HttpResult HttpGet::get(const QUrl &url, int timeoutMs, const Consumer &consumer)
+HttpResult HttpGet::get(const QUrl &url, Limit limit, int timeoutMs, const Consumer &consumer)
 {
     QNetworkAccessManager client;
     QNetworkRequest request(url);
@@ -20,10 +20,10 @@ HttpResult HttpGet::get(const QUrl &url, int timeoutMs, const Consumer &consumer
     bool timedOut = false;
     bool refused = false; // the consumer stopped the transfer
     QEventLoop loop;
-    QTimer silence;
-    silence.setSingleShot(true);
-    silence.setInterval(timeoutMs);
-    QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
+    QTimer limitTimer;
+    limitTimer.setSingleShot(true);
+    limitTimer.setInterval(timeoutMs);
+    QObject::connect(&limitTimer, &QTimer::timeout, &loop, [&] {
         timedOut = true;
         reply->abort();
     });
@@ -39,14 +39,14 @@ HttpResult HttpGet::get(const QUrl &url, int timeoutMs, const Consumer &consumer
             reply->abort();
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-        silence.start();
-        take();
-    });
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &silence,
-                     qOverload<>(&QTimer::start));
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, take);
+    if (limit == Limit::Silence) {
+        const auto restart = qOverload<>(&QTimer::start);
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, &limitTimer, restart);
+        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &limitTimer, restart);
+    }
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    silence.start();
+    limitTimer.start();
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!timedOut && !refused)
@@ -56,8 +56,10 @@ HttpResult HttpGet::get(const QUrl &url, int timeoutMs, const Consumer &consumer
     result.received = status.isValid();
     result.status = status.toInt();
     if (timedOut) {
-        result.failure
-            = QStringLiteral("the server sent nothing for %1 seconds").arg(timeoutMs / 1000.0);
+        const QString seconds = QString::number(timeoutMs / 1000.0);
+        result.failure = limit == Limit::Silence
+            ? QStringLiteral("the server sent nothing for %1 seconds").arg(seconds)
+            : QStringLiteral("no complete answer within %1 seconds").arg(seconds);
     } else if (refused) {
         result.failure = QStringLiteral("the download was stopped");
     } else if (result.received && result.status != 200) {

@@ -52,7 +52,8 @@ VersionFile UpdateServer::fetchVersionFile() const
         file.failure = unusableAddress();
         return file;
     }
-    const HttpResult answer = HttpGet::get(versionFileUrl(), m_timeoutMs);
+    const HttpResult answer
+        = HttpGet::get(versionFileUrl(), HttpGet::Limit::WholeAnswer, m_timeoutMs);
     if (!answer.ok()) {
         file.failure = answer.failure;
         return file;
@@ -84,12 +85,12 @@ void UpdateServer::downloadInstaller(const QString &target, const QByteArray &ex
         fail(file.errorString());
     QCryptographicHash sha256(QCryptographicHash::Sha256);
     qint64 size = 0;
-    const HttpResult answer
-        = HttpGet::get(installerUrl(), m_timeoutMs, [&](const QByteArray &piece) {
-              sha256.addData(piece);
-              size += piece.size();
-              return file.write(piece) == piece.size();
-          });
+    const HttpResult answer = HttpGet::get(installerUrl(), HttpGet::Limit::Silence, m_timeoutMs,
+                                           [&](const QByteArray &piece) {
+                                               sha256.addData(piece);
+                                               size += piece.size();
+                                               return file.write(piece) == piece.size();
+                                           });
     if (!answer.ok()) {
         const QString why
             = file.error() != QFileDevice::NoError ? file.errorString() : answer.failure;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests. It answers each request on the thread's event
@@ -18,6 +19,8 @@ public:
         QByteArray reason = "OK";
         QByteArray body;
         QByteArray extraHeaders; // "Name: value\r\n" lines
+        bool stall = false; // announce twice the body, send the body and then nothing more
+        int pieceGapMs = 0; // send the body in five pieces this far apart
     };
 
     LocalHttpServer()
@@ -86,9 +89,23 @@ private:
         const Page page = m_pages.value(
             path, Page {404, "Not Found", "<html><body>No such page</body></html>\n", {}});
         socket.write("HTTP/1.1 " + QByteArray::number(page.status) + ' ' + page.reason + "\r\n"
-                     + "Content-Length: " + QByteArray::number(page.body.size()) + "\r\n"
-                     + page.extraHeaders + "Connection: close\r\n\r\n" + page.body);
-        socket.disconnectFromHost();
+                     + "Content-Length: "
+                     + QByteArray::number(page.body.size() * (page.stall ? 2 : 1)) + "\r\n"
+                     + page.extraHeaders + "Connection: close\r\n\r\n");
+        if (page.pieceGapMs == 0) {
+            socket.write(page.body);
+            if (!page.stall)
+                socket.disconnectFromHost();
+            return;
+        }
+        const qsizetype piece = page.body.size() / 5 + 1;
+        for (int i = 0; i < 5; ++i) {
+            QTimer::singleShot(page.pieceGapMs * (i + 1), &socket, [&socket, page, piece, i] {
+                socket.write(page.body.mid(i * piece, piece));
+                if (i == 4)
+                    socket.disconnectFromHost();
+            });
+        }
     }
 
     QTcpServer m_server;

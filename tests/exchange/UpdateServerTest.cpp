@@ -150,7 +150,15 @@ TEST(UpdateServer, AServerThatIsDownOrSilentIsReportedNotWaitedFor)
     const VersionFile mute = UpdateServer(silent.address(), 300).fetchVersionFile();
     EXPECT_EQ(silent.requests.size(), 1);
     EXPECT_FALSE(mute.reached);
-    EXPECT_EQ(mute.failure, QStringLiteral("the server sent nothing for 0.3 seconds"));
+    EXPECT_EQ(mute.failure, QStringLiteral("no complete answer within 0.3 seconds"));
+
+    // A version file that starts and never ends counts as no answer too.
+    LocalHttpServer stalling;
+    stalling.serve("/MindquillPrime.version", {200, "OK", "2.0.0.58\n", {}, true});
+    const VersionFile half = UpdateServer(stalling.address(), 300).fetchVersionFile();
+    EXPECT_FALSE(half.reached);
+    EXPECT_TRUE(half.lines.isEmpty());
+    EXPECT_EQ(half.failure, QStringLiteral("no complete answer within 0.3 seconds"));
 }
 
 class Download : public ::testing::Test
@@ -181,6 +189,16 @@ TEST_F(Download, KeepsTheInstallerOnlyWhenItsChecksumMatches)
     EXPECT_EQ(http.requests.size(), 1);
 }
 
+TEST_F(Download, ASlowDownloadGoesOnWhileDataKeepsComing)
+{
+    // Five pieces 0.3 s apart take longer than the 1 s limit, but the server is never silent for 1
+    // s.
+    const QByteArray installer = QByteArray("MZ slow installer ").repeated(100);
+    http.serve(kInstallerPath, {200, "OK", installer, {}, false, 300});
+    UpdateServer(http.address(), 1000).downloadInstaller(target(), sha256(installer));
+    EXPECT_EQ(read(target()), installer);
+}
+
 TEST_F(Download, AFailedOrUnverifiedDownloadLeavesNothingAndSaysWhy)
 {
     const QByteArray installer = "MZ the real installer";
@@ -198,6 +216,11 @@ TEST_F(Download, AFailedOrUnverifiedDownloadLeavesNothingAndSaysWhy)
         {"not found", {404, "Not Found", "missing", {}}, sha256(installer), true, "404 Not Found"},
         {"empty body", {200, "OK", {}, {}}, sha256({}), true, "empty"},
         {"server down", {}, sha256(installer), false, "refused"},
+        {"server stops halfway",
+         {200, "OK", installer, {}, true},
+         sha256(installer + installer),
+         true,
+         "sent nothing for 0.3 seconds"},
     };
     for (const bool hadOldFile : {false, true}) {
         for (const auto &c : cases) {
@@ -212,7 +235,7 @@ TEST_F(Download, AFailedOrUnverifiedDownloadLeavesNothingAndSaysWhy)
             http.serve(kInstallerPath, c.page);
             const QString address = c.server ? http.address() : LocalHttpServer::deadAddress();
             try {
-                UpdateServer(address).downloadInstaller(target(), c.checksum);
+                UpdateServer(address, 300).downloadInstaller(target(), c.checksum);
                 ADD_FAILURE() << "accepted";
             } catch (const AppError &error) {
                 EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.why), Qt::CaseInsensitive))
