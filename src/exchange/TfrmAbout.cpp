@@ -136,16 +136,26 @@ void TfrmAbout::BitBtn2Click()
 void TfrmAbout::btnGetUpdateClick()
 {
     const QString target = installerTarget();
+    const UpdateServer server(OnlineSettings::updateServer());
+    const QString source = server.installerUrl().toString();
+    const auto showProgress = [this, &source](qint64 received) {
+        m_memUpdates->setPlainText(
+            QStringLiteral("Downloading %1\n%2 KB").arg(source).arg(received / 1024));
+    };
+    showProgress(0);
     try {
-        UpdateServer(OnlineSettings::updateServer()).downloadInstaller(target, m_installerChecksum);
+        server.downloadInstaller(target, m_installerChecksum, showProgress);
     } catch (const AppError &error) {
+        m_memUpdates->setPlainText(error.message());
         m_dialogs.showError(this, error.message());
         return;
     }
+    const QString shown = QDir::toNativeSeparators(target);
+    m_memUpdates->setPlainText(QStringLiteral("Downloaded and checked:\n%1").arg(shown));
     if (m_dialogs.askYesNo(this,
-                           QStringLiteral("The update was downloaded and its checksum "
-                                          "matches. It is at\n%1\n\nOpen it now?")
-                               .arg(QDir::toNativeSeparators(target))))
+                           QStringLiteral("The update was downloaded and its checksum matches. It "
+                                          "is at\n%1\n\nOpen it now?")
+                               .arg(shown)))
         AppPaths::openWithDesktop(target);
 }
 

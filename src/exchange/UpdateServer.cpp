@@ -65,7 +65,8 @@ VersionFile UpdateServer::fetchVersionFile() const
     return file;
 }
 
-void UpdateServer::downloadInstaller(const QString &target, const QByteArray &expectedSha256) const
+void UpdateServer::downloadInstaller(const QString &target, const QByteArray &expectedSha256,
+                                     const std::function<void(qint64)> &progress) const
 {
     const QString shown = QDir::toNativeSeparators(target);
     const auto fail = [&](const QString &why) {
@@ -89,6 +90,8 @@ void UpdateServer::downloadInstaller(const QString &target, const QByteArray &ex
                                            [&](const QByteArray &piece) {
                                                sha256.addData(piece);
                                                size += piece.size();
+                                               if (progress)
+                                                   progress(size);
                                                return file.write(piece) == piece.size();
                                            });
     if (!answer.ok()) {

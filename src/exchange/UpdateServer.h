@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
+
 // What a look at the version file gave.
 struct VersionFile
 {
@@ -32,8 +34,9 @@ public:
     // Downloads the installer to `target` through a temporary file beside it and keeps it only
     // when the download succeeded, is not empty and its SHA-256 is expectedSha256 (hex, any
     // case). Otherwise throws AppError saying why; no file is left behind and a file already at
-    // target stays as it was.
-    void downloadInstaller(const QString &target, const QByteArray &expectedSha256) const;
+    // target stays as it was. progress, when given, hears the number of bytes received so far.
+    void downloadInstaller(const QString &target, const QByteArray &expectedSha256,
+                           const std::function<void(qint64 received)> &progress = {}) const;
 
     // The lines of a text, ending in CR LF, LF or CR; a last line end opens no new line.
     static QStringList splitLines(const QByteArray &text);

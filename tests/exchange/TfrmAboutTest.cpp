@@ -307,6 +307,7 @@ TEST_F(About, GetUpdateOpensOnlyAVerifiedInstallerAndOnlyOnYes)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), installer);
         EXPECT_EQ(desktop.opened, yes ? QList<QUrl> {QUrl::fromLocalFile(target)} : QList<QUrl> {});
+        EXPECT_EQ(memo(box), "Downloaded and checked:\n" + QDir::toNativeSeparators(target));
     }
     EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
 
@@ -319,6 +320,7 @@ TEST_F(About, GetUpdateOpensOnlyAVerifiedInstallerAndOnlyOnYes)
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("checksum")))
         << dialogs.errors.first().toStdString();
+    EXPECT_EQ(memo(box), dialogs.errors.first());
     EXPECT_TRUE(dialogs.questions.isEmpty());
     EXPECT_TRUE(desktop.opened.isEmpty());
     QFile kept(target);

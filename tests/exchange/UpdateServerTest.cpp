@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QByteArray kVersionPath = "/MindquillPrime.version";
@@ -183,8 +185,14 @@ TEST_F(Download, KeepsTheInstallerOnlyWhenItsChecksumMatches)
 {
     const QByteArray installer = QByteArray("MZ installer ").repeated(20000); // several reads
     http.serve(kInstallerPath, {200, "OK", installer, {}});
-    UpdateServer(http.address()).downloadInstaller(target(), sha256(installer).toUpper());
+    QList<qint64> progress;
+    UpdateServer(http.address())
+        .downloadInstaller(target(), sha256(installer).toUpper(),
+                           [&](qint64 received) { progress.append(received); });
     EXPECT_EQ(read(target()), installer);
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_EQ(progress.last(), installer.size());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
     EXPECT_EQ(filesLeft(), QStringList {QStringLiteral("MindquillPrime_Inst.exe")});
     EXPECT_EQ(http.requests.size(), 1);
 }
