@@ -4,17 +4,22 @@
 #include "CsvFormat.h"
 #include "FileIO.h"
 #include "Workbook.h"
+#include "XlsxReader.h"
+#include "XlsxWriter.h"
+#include "ZipReader.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 
 namespace {
 
-enum class Format { Csv, Unknown };
+enum class Format { Xlsx, Csv, Unknown };
 
 Format formatOfExtension(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xlsx"))
+        return Format::Xlsx;
     if (suffix == QLatin1String("csv"))
         return Format::Csv;
     return Format::Unknown;
@@ -28,13 +33,36 @@ AppError unknownFormat(const QString &path)
                         .arg(QFileInfo(path).fileName()));
 }
 
+// The format the bytes show, for the containers that tell; the extension decides the rest.
+Format formatOfContent(const QByteArray &bytes, const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    if (ZipReader::looksLikeZip(bytes)) {
+        const ZipReader zip(bytes, name);
+        if (zip.contains(QStringLiteral("[Content_Types].xml")))
+            return Format::Xlsx;
+        throw unknownFormat(path);
+    }
+    const Format byExtension = formatOfExtension(path);
+    if (byExtension == Format::Xlsx)
+        throw AppError(QCoreApplication::translate("SheetFile",
+                                                   "\"%1\" is damaged or no spreadsheet: it is "
+                                                   "not a zip container.")
+                           .arg(name));
+    return byExtension;
+}
+
 } // namespace
 
 void SheetFile::load(Workbook &workbook, const QString &path)
 {
     const QByteArray bytes = FileIO::readAll(path);
+    const QString name = QFileInfo(path).fileName();
     Workbook loaded;
-    switch (formatOfExtension(path)) {
+    switch (formatOfContent(bytes, path)) {
+    case Format::Xlsx:
+        XlsxReader::read(loaded, bytes, name);
+        break;
     case Format::Csv:
         CsvFormat::read(loaded, bytes);
         break;
@@ -50,6 +78,9 @@ void SheetFile::save(Workbook &workbook, const QString &path)
     workbook.recalculate();
     QByteArray bytes;
     switch (formatOfExtension(path)) {
+    case Format::Xlsx:
+        bytes = XlsxWriter::write(workbook);
+        break;
     case Format::Csv:
         bytes = CsvFormat::write(workbook);
         break;
