@@ -44,15 +44,6 @@ qsizetype readCell(const QString &text, qsizetype i, QString &sheet, CellReferen
     return end - start;
 }
 
-QString referenceText(const RangeReference &reference)
-{
-    QString text = reference.sheet.isEmpty() ? QString() : reference.sheet + u'!';
-    text += CellAddress::referenceText(reference.first);
-    if (reference.isRange)
-        text += u':' + CellAddress::referenceText(reference.last);
-    return text;
-}
-
 bool sameSheet(const QString &written, const QString &sheetName)
 {
     if (written.isEmpty())
@@ -104,7 +95,9 @@ QString shift(const QString &formula, const QString &sheetName, bool rows, int a
 
 namespace FormulaReferences {
 
-QString map(const QString &formula, const std::function<bool(RangeReference &)> &map)
+QString rewrite(const QString &formula,
+                const std::function<QString(const RangeReference &)> &textOf,
+                const std::function<QString(QChar)> &other)
 {
     QString out;
     out.reserve(formula.size());
@@ -125,10 +118,13 @@ QString map(const QString &formula, const std::function<bool(RangeReference &)> 
         if (!wordStart) {
             // A number or the rest of a word: copy it whole so that "1E5" is no reference.
             qsizetype j = i + 1;
-            if (isWordChar(c))
+            if (isWordChar(c)) {
                 while (j < n && isWordChar(formula[j]))
                     ++j;
-            out += QStringView(formula).mid(i, j - i);
+                out += QStringView(formula).mid(i, j - i);
+            } else {
+                out += other(c);
+            }
             i = j;
             continue;
         }
@@ -153,9 +149,29 @@ QString map(const QString &formula, const std::function<bool(RangeReference &)> 
                 i += 1 + more;
             }
         }
-        out += map(reference) ? referenceText(reference) : QStringLiteral("#REF!");
+        out += textOf(reference);
     }
     return out;
+}
+
+QString map(const QString &formula, const std::function<bool(RangeReference &)> &map)
+{
+    return rewrite(
+        formula,
+        [&](const RangeReference &found) {
+            RangeReference reference = found;
+            return map(reference) ? referenceText(reference) : QStringLiteral("#REF!");
+        },
+        [](QChar c) { return QString(c); });
+}
+
+QString referenceText(const RangeReference &reference)
+{
+    QString text = reference.sheet.isEmpty() ? QString() : reference.sheet + u'!';
+    text += CellAddress::referenceText(reference.first);
+    if (reference.isRange)
+        text += u':' + CellAddress::referenceText(reference.last);
+    return text;
 }
 
 QString insertRows(const QString &formula, const QString &sheetName, int at, int count)

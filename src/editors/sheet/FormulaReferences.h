@@ -21,6 +21,13 @@ namespace FormulaReferences {
 
 // Calls map for every reference; map may change it, or return false to turn it into "#REF!".
 QString map(const QString &formula, const std::function<bool(RangeReference &)> &map);
+// Replaces every reference with the text textOf gives, and every character outside string
+// literals and references with what other gives (for changing separators).
+QString rewrite(const QString &formula,
+                const std::function<QString(const RangeReference &)> &textOf,
+                const std::function<QString(QChar)> &other);
+// The A1 text of a reference.
+QString referenceText(const RangeReference &reference);
 
 // The formula after count rows (or columns) were inserted before index at of the sheet named
 // sheetName: references at or after at move on by count, ranges spanning at grow.

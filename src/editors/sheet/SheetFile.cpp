@@ -3,6 +3,8 @@
 #include "AppError.h"
 #include "CsvFormat.h"
 #include "FileIO.h"
+#include "OdsReader.h"
+#include "OdsWriter.h"
 #include "Workbook.h"
 #include "XlsxReader.h"
 #include "XlsxWriter.h"
@@ -13,13 +15,15 @@
 
 namespace {
 
-enum class Format { Xlsx, Csv, Unknown };
+enum class Format { Xlsx, Ods, Csv, Unknown };
 
 Format formatOfExtension(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("xlsx"))
         return Format::Xlsx;
+    if (suffix == QLatin1String("ods"))
+        return Format::Ods;
     if (suffix == QLatin1String("csv"))
         return Format::Csv;
     return Format::Unknown;
@@ -41,10 +45,12 @@ Format formatOfContent(const QByteArray &bytes, const QString &path)
         const ZipReader zip(bytes, name);
         if (zip.contains(QStringLiteral("[Content_Types].xml")))
             return Format::Xlsx;
+        if (zip.contains(QStringLiteral("content.xml")))
+            return Format::Ods;
         throw unknownFormat(path);
     }
     const Format byExtension = formatOfExtension(path);
-    if (byExtension == Format::Xlsx)
+    if (byExtension == Format::Xlsx || byExtension == Format::Ods)
         throw AppError(QCoreApplication::translate("SheetFile",
                                                    "\"%1\" is damaged or no spreadsheet: it is "
                                                    "not a zip container.")
@@ -63,6 +69,9 @@ void SheetFile::load(Workbook &workbook, const QString &path)
     case Format::Xlsx:
         XlsxReader::read(loaded, bytes, name);
         break;
+    case Format::Ods:
+        OdsReader::read(loaded, bytes, name);
+        break;
     case Format::Csv:
         CsvFormat::read(loaded, bytes);
         break;
@@ -80,6 +89,9 @@ void SheetFile::save(Workbook &workbook, const QString &path)
     switch (formatOfExtension(path)) {
     case Format::Xlsx:
         bytes = XlsxWriter::write(workbook);
+        break;
+    case Format::Ods:
+        bytes = OdsWriter::write(workbook);
         break;
     case Format::Csv:
         bytes = CsvFormat::write(workbook);

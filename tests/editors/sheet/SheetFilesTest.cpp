@@ -102,7 +102,7 @@ TEST_P(SheetFileRoundTrip, KeepsValuesFormulasAndFormats)
     expectSameCells(book, loaded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SheetFileRoundTrip, testing::Values("xlsx"));
+INSTANTIATE_TEST_SUITE_P(Formats, SheetFileRoundTrip, testing::Values("xlsx", "ods"));
 
 class SheetFileValuesRoundTrip : public testing::TestWithParam<const char *>
 {
