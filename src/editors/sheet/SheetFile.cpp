@@ -5,6 +5,7 @@
 #include "FileIO.h"
 #include "OdsReader.h"
 #include "OdsWriter.h"
+#include "WikitableFormat.h"
 #include "Workbook.h"
 #include "XlsxReader.h"
 #include "XlsxWriter.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-enum class Format { Xlsx, Ods, Csv, Unknown };
+enum class Format { Xlsx, Ods, Csv, Wikitable, Unknown };
 
 Format formatOfExtension(const QString &path)
 {
@@ -26,6 +27,8 @@ Format formatOfExtension(const QString &path)
         return Format::Ods;
     if (suffix == QLatin1String("csv"))
         return Format::Csv;
+    if (suffix == QLatin1String("wikitable_pipes"))
+        return Format::Wikitable;
     return Format::Unknown;
 }
 
@@ -75,6 +78,9 @@ void SheetFile::load(Workbook &workbook, const QString &path)
     case Format::Csv:
         CsvFormat::read(loaded, bytes);
         break;
+    case Format::Wikitable:
+        WikitableFormat::read(loaded, bytes);
+        break;
     case Format::Unknown:
         throw unknownFormat(path);
     }
@@ -95,6 +101,9 @@ void SheetFile::save(Workbook &workbook, const QString &path)
         break;
     case Format::Csv:
         bytes = CsvFormat::write(workbook);
+        break;
+    case Format::Wikitable:
+        bytes = WikitableFormat::write(workbook);
         break;
     case Format::Unknown:
         throw unknownFormat(path);

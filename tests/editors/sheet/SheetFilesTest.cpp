@@ -25,6 +25,7 @@ void fillSample(Workbook &book)
     sheet.setCellInput(3, 1, QStringLiteral("=SUM(B2:B3)*2"));
     sheet.setCellInput(3, 2, QStringLiteral("=CONCATENATE(A1,\"!\")"));
     sheet.setCellInput(4, 3, QStringLiteral("1e+20"));
+    sheet.setCellInput(5, 0, QStringLiteral("  a || b ! 'c' [d] {e} <f>\ttab"));
     CellFormat title;
     title.fontName = QStringLiteral("DejaVu Serif");
     title.fontSize = 14;
@@ -121,7 +122,8 @@ TEST_P(SheetFileValuesRoundTrip, KeepsValuesAndFormulaResults)
     EXPECT_TRUE(loaded.worksheet()->formula(3, 1).isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SheetFileValuesRoundTrip, testing::Values("csv"));
+INSTANTIATE_TEST_SUITE_P(Formats, SheetFileValuesRoundTrip,
+                         testing::Values("csv", "wikitable_pipes"));
 
 TEST(SheetFile, CsvReadsQuotesBomAndLineEnds)
 {
@@ -145,6 +147,42 @@ TEST(SheetFile, CsvReadsQuotesBomAndLineEnds)
     EXPECT_EQ(sheet.value(1, 2), QStringLiteral("two\nlines"));
     EXPECT_EQ(sheet.value(2, 0), 3.5);
     EXPECT_EQ(sheet.usedRange(), QRect(0, 0, 3, 3));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SheetFile, WikitableReadsHeadersAttributesAndLineBreaks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.wikitable_pipes"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{| class=\"wikitable\" style=\"x\"\n"
+               "|+ A caption\n"
+               "! Item !! Price\n"
+               "|-\n"
+               "| style=\"color:red\" | tea || 2.5\n"
+               "|-\n"
+               "| two<br/>lines\n"
+               "| <nowiki>a || b</nowiki>\n"
+               "|-\n"
+               "| first line\n"
+               "continued\n"
+               "|}\n");
+    file.close();
+    Workbook book;
+    SheetFile::load(book, path);
+    const Worksheet &sheet = *book.worksheet();
+    EXPECT_EQ(sheet.value(0, 0), QStringLiteral("Item"));
+    EXPECT_EQ(sheet.value(0, 1), QStringLiteral("Price"));
+    EXPECT_EQ(sheet.value(1, 0), QStringLiteral("tea"));
+    EXPECT_EQ(sheet.value(1, 1), 2.5);
+    EXPECT_EQ(sheet.value(2, 0), QStringLiteral("two\nlines"));
+    EXPECT_EQ(sheet.value(2, 1), QStringLiteral("a || b"));
+    EXPECT_EQ(sheet.value(3, 0), QStringLiteral("first line\ncontinued"));
+    EXPECT_EQ(sheet.usedRange(), QRect(0, 0, 2, 4));
 }
 
 } // namespace

@@ -24,15 +24,20 @@ TEST_P(OtherProgramsFile, LoadsTheSameValuesFormulasAndFormats)
         QVariant value;
         const char *formula;
     } cells[] = {
-        {0, 0, QStringLiteral("Name"), ""},   {0, 1, QStringLiteral("Amount"), ""},
+        {0, 0, QStringLiteral("Name"), ""},
+        {0, 1, QStringLiteral("Amount"), ""},
         {1, 0, QStringLiteral("Crème brûlée"), ""},
-        {1, 1, 12.5, ""},                     {2, 0, QStringLiteral("x,y"), ""},
-        {2, 1, -3.0, ""},                     {3, 1, 9.5, "SUM(B2:B3)"},
-        {3, 2, 19.0, "B4*2"},                 {4, 0, QStringLiteral("under"), ""},
+        {1, 1, 12.5, ""},
+        {2, 0, QStringLiteral("x,y"), ""},
+        {2, 1, -3.0, ""},
+        {3, 1, 9.5, "SUM(B2:B3)"},
+        {3, 2, 19.0, "B4*2"},
+        {4, 0, QStringLiteral("under"), ""},
     };
     for (const auto &c : cells) {
         EXPECT_EQ(sheet.value(c.row, c.col), c.value) << c.row << "," << c.col;
-        EXPECT_EQ(sheet.formula(c.row, c.col), QString::fromUtf8(c.formula)) << c.row << "," << c.col;
+        EXPECT_EQ(sheet.formula(c.row, c.col), QString::fromUtf8(c.formula))
+            << c.row << "," << c.col;
     }
     EXPECT_EQ(sheet.usedRange().bottom(), 4);
 
@@ -78,8 +83,8 @@ TEST(XlsxReader, ReadsWhatOtherReadersLose)
     EXPECT_EQ(sheet.value(0, 2), QStringLiteral("rich text"));
     EXPECT_EQ(sheet.value(1, 2), QStringLiteral("TRUE"));
     EXPECT_EQ(sheet.value(2, 2), QStringLiteral("#N/A"));
-    const QString formulas[] = {QStringLiteral("A$5*2+$A5"), QStringLiteral("A$5*2+$A6"),
-                                QStringLiteral("A$5*2+$A7")};
+    const QString formulas[]
+        = {QStringLiteral("A$5*2+$A5"), QStringLiteral("A$5*2+$A6"), QStringLiteral("A$5*2+$A7")};
     for (int row = 0; row < 3; ++row) {
         EXPECT_EQ(sheet.formula(row, 1), formulas[row]);
         EXPECT_EQ(sheet.value(row, 1), 3.0 + row);
