@@ -7,6 +7,8 @@
 #include "OdsWriter.h"
 #include "WikitableFormat.h"
 #include "Workbook.h"
+#include "XlsReader.h"
+#include "XlsWriter.h"
 #include "XlsxReader.h"
 #include "XlsxWriter.h"
 #include "ZipReader.h"
@@ -16,7 +18,7 @@
 
 namespace {
 
-enum class Format { Xlsx, Ods, Csv, Wikitable, Unknown };
+enum class Format { Xlsx, Ods, Csv, Wikitable, Xls, Unknown };
 
 Format formatOfExtension(const QString &path)
 {
@@ -25,6 +27,8 @@ Format formatOfExtension(const QString &path)
         return Format::Xlsx;
     if (suffix == QLatin1String("ods"))
         return Format::Ods;
+    if (suffix == QLatin1String("xls"))
+        return Format::Xls;
     if (suffix == QLatin1String("csv"))
         return Format::Csv;
     if (suffix == QLatin1String("wikitable_pipes"))
@@ -52,6 +56,8 @@ Format formatOfContent(const QByteArray &bytes, const QString &path)
             return Format::Ods;
         throw unknownFormat(path);
     }
+    if (XlsReader::looksLikeCompoundFile(bytes))
+        return Format::Xls;
     const Format byExtension = formatOfExtension(path);
     if (byExtension == Format::Xlsx || byExtension == Format::Ods)
         throw AppError(QCoreApplication::translate("SheetFile",
@@ -74,6 +80,9 @@ void SheetFile::load(Workbook &workbook, const QString &path)
         break;
     case Format::Ods:
         OdsReader::read(loaded, bytes, name);
+        break;
+    case Format::Xls:
+        XlsReader::read(loaded, bytes, name);
         break;
     case Format::Csv:
         CsvFormat::read(loaded, bytes);
@@ -98,6 +107,9 @@ void SheetFile::save(Workbook &workbook, const QString &path)
         break;
     case Format::Ods:
         bytes = OdsWriter::write(workbook);
+        break;
+    case Format::Xls:
+        bytes = XlsWriter::write(workbook);
         break;
     case Format::Csv:
         bytes = CsvFormat::write(workbook);

@@ -25,6 +25,8 @@ void fillSample(Workbook &book)
     sheet.setCellInput(3, 1, QStringLiteral("=SUM(B2:B3)*2"));
     sheet.setCellInput(3, 2, QStringLiteral("=CONCATENATE(A1,\"!\")"));
     sheet.setCellInput(4, 3, QStringLiteral("1e+20"));
+    // Longer than one record of the classic Excel format.
+    sheet.setCellInput(7, 0, QString(20000, QChar(0x263A)) + QStringLiteral("end"));
     sheet.setCellInput(5, 0, QStringLiteral("  a || b ! 'c' [d] {e} <f>\ttab"));
     CellFormat title;
     title.fontName = QStringLiteral("DejaVu Serif");
@@ -63,7 +65,7 @@ void expectSameValues(const Worksheet &expected, const Worksheet &actual)
                 << qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(col));
 }
 
-void expectSameCells(const Workbook &expected, const Workbook &actual)
+void expectSameCells(const Workbook &expected, const Workbook &actual, bool formulas, bool bottom)
 {
     const Worksheet &a = *expected.worksheet();
     const Worksheet &b = *actual.worksheet();
@@ -73,9 +75,12 @@ void expectSameCells(const Workbook &expected, const Workbook &actual)
         const int row = Worksheet::rowOf(key);
         const int col = Worksheet::columnOf(key);
         const QString where = QStringLiteral("row %1 column %2").arg(row).arg(col);
-        EXPECT_EQ(b.formula(row, col), cell.formula) << qPrintable(where);
+        EXPECT_EQ(b.formula(row, col), formulas ? cell.formula : QString()) << qPrintable(where);
+        CellFormat format = a.format(row, col);
+        if (!bottom && format.vAlign == 3)
+            format.vAlign = 0;
         EXPECT_EQ(SheetDump::formatSummary(b.format(row, col)).toStdString(),
-                  SheetDump::formatSummary(a.format(row, col)).toStdString())
+                  SheetDump::formatSummary(format).toStdString())
             << qPrintable(where);
     }
     for (int col : a.columnWidths().keys())
@@ -86,24 +91,35 @@ void expectSameCells(const Workbook &expected, const Workbook &actual)
         EXPECT_EQ(actual.palette().at(i), expected.palette().at(i));
 }
 
-class SheetFileRoundTrip : public testing::TestWithParam<const char *>
+struct RoundTrip
+{
+    const char *extension;
+    bool keepsFormulas; // the classic Excel format stores only their results
+    bool keepsBottom; // and there bottom alignment is the default
+};
+
+class SheetFileRoundTrip : public testing::TestWithParam<RoundTrip>
 {
 };
 
 TEST_P(SheetFileRoundTrip, KeepsValuesFormulasAndFormats)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("book.") + QLatin1String(GetParam()));
+    const QString path
+        = dir.filePath(QStringLiteral("book.") + QLatin1String(GetParam().extension));
     Workbook book;
     fillSample(book);
     ASSERT_DOUBLE_EQ(book.worksheet()->value(3, 1).toDouble(), 24.998);
     SheetFile::save(book, path);
     Workbook loaded;
     SheetFile::load(loaded, path);
-    expectSameCells(book, loaded);
+    expectSameCells(book, loaded, GetParam().keepsFormulas, GetParam().keepsBottom);
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SheetFileRoundTrip, testing::Values("xlsx", "ods"));
+INSTANTIATE_TEST_SUITE_P(Formats, SheetFileRoundTrip,
+                         testing::Values(RoundTrip {"xlsx", true, true},
+                                         RoundTrip {"ods", true, true},
+                                         RoundTrip {"xls", false, false}));
 
 class SheetFileValuesRoundTrip : public testing::TestWithParam<const char *>
 {
