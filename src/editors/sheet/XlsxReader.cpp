@@ -116,7 +116,10 @@ QHash<QString, QString> XlsxImport::relationships(const QString &part) const
 {
     QHash<QString, QString> targets;
     const QString relsPart = relsPartOf(part);
-    QXmlStreamReader xml(m_zip.readIfPresent(relsPart));
+    const QByteArray bytes = m_zip.readIfPresent(relsPart);
+    if (bytes.isEmpty())
+        return targets;
+    QXmlStreamReader xml(bytes);
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement
             || xml.name() != QLatin1String("Relationship"))
@@ -172,7 +175,10 @@ void XlsxImport::run()
 
 void XlsxImport::readTheme(const QString &part)
 {
-    QXmlStreamReader xml(m_zip.readIfPresent(part));
+    const QByteArray bytes = m_zip.readIfPresent(part);
+    if (bytes.isEmpty())
+        return;
+    QXmlStreamReader xml(bytes);
     bool inScheme = false;
     while (!xml.atEnd()) {
         xml.readNext();
