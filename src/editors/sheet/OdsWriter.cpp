@@ -181,8 +181,8 @@ QByteArray OdsExport::content()
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.writeStartDocument();
-    xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("document-content"));
     declareNamespaces(xml);
+    xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("document-content"));
     xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("version"), QStringLiteral("1.2"));
 
     xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("font-face-decls"));
@@ -344,8 +344,8 @@ QByteArray OdsExport::styles() const
     QByteArray bytes;
     QXmlStreamWriter xml(&bytes);
     xml.writeStartDocument();
-    xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("document-styles"));
     declareNamespaces(xml);
+    xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("document-styles"));
     xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("version"), QStringLiteral("1.2"));
     xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("styles"));
     xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("style"));
