@@ -3,6 +3,9 @@
 #include "FormulaReferences.h"
 #include "Workbook.h"
 
+#include "AppError.h"
+
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
@@ -218,6 +221,19 @@ void Worksheet::structureChanged(bool rows, int at, int count)
 {
     if (count == 0 || at < 0)
         return;
+    if (count > 0) {
+        // Cells pushed past the sheet's end would be lost: refuse instead.
+        const QRect used = usedRange();
+        const int last = rows ? used.bottom() : used.right();
+        if (!used.isNull() && last >= at && last + count >= (rows ? MaxRows : MaxColumns))
+            throw AppError(rows ? QCoreApplication::translate("Worksheet",
+                                                              "No row can be inserted: the last "
+                                                              "row of the sheet is in use.")
+                                : QCoreApplication::translate("Worksheet",
+                                                              "No column can be inserted: the "
+                                                              "last column of the sheet is in "
+                                                              "use."));
+    }
     moveCells(rows, at, count);
     moveSizes(rows ? m_rowHeights : m_columnWidths, at, count);
     m_workbook->shiftReferences(name, rows, at, count);
@@ -239,8 +255,6 @@ void Worksheet::moveCells(bool rows, int at, int count)
         if (count < 0 && p < end)
             continue;
         const int q = p + count;
-        if (q >= (rows ? MaxRows : MaxColumns))
-            continue;
         node.key() = rows ? key(q, col) : key(row, q);
         moved.insert(std::move(node));
     }

@@ -51,6 +51,7 @@ public:
     QRect usedRange() const;
     bool hasFormulas() const;
 
+    // Insertion throws AppError, changing nothing, when cells would be pushed off the sheet.
     void insertRows(int at, int count);
     void deleteRows(int at, int count);
     void insertColumns(int at, int count);

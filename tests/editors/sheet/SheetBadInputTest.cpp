@@ -160,3 +160,43 @@ TEST(SheetBadInput, FailedSaveLeavesTheOldFile)
 }
 
 } // namespace
+
+namespace {
+
+// Flipped bytes and cut files: an error or a workbook, never a crash (the tests run with the
+// address and undefined-behaviour sanitizers).
+TEST(SheetBadInput, RandomDamageNeverCrashes)
+{
+    const char *const fixtures[]
+        = {"openpyxl.xlsx", "libreoffice.ods", "libreoffice.xls", "gnumeric.xls", "handmade.xlsx"};
+    QTemporaryDir dir;
+    quint32 seed = 12345;
+    const auto random = [&seed](quint32 below) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % below;
+    };
+    for (const char *name : fixtures) {
+        QFile file(testDataPath(QStringLiteral("sheet/") + QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray original = file.readAll();
+        const QString suffix = QFileInfo(QLatin1String(name)).suffix();
+        for (int round = 0; round < 40; ++round) {
+            QByteArray damaged = original;
+            if (round % 4 == 0)
+                damaged.truncate(random(quint32(original.size())));
+            const int flips = 1 + int(random(8));
+            for (int i = 0; i < flips && !damaged.isEmpty(); ++i)
+                damaged[random(quint32(damaged.size()))] = char(random(256));
+            const QString path
+                = writeFile(dir, QStringLiteral("d%1.").arg(round) + suffix, damaged);
+            Workbook book;
+            try {
+                SheetFile::load(book, path);
+            } catch (const AppError &) {
+            }
+            EXPECT_FALSE(book.worksheets().isEmpty());
+        }
+    }
+}
+
+} // namespace

@@ -1,4 +1,5 @@
 #include "Workbook.h"
+#include "AppError.h"
 
 #include <QSignalSpy>
 
@@ -128,6 +129,22 @@ TEST(Workbook, InsertingAndDeletingColumnsMovesFormats)
     sheet.deleteColumns(0, 3);
     EXPECT_TRUE(sheet.format(0, 0).italic);
     EXPECT_EQ(sheet.formula(0, 1), QStringLiteral("#REF!+1"));
+}
+
+TEST(Workbook, InsertionNeverPushesCellsOffTheSheet)
+{
+    Workbook book;
+    Worksheet &sheet = *book.worksheet();
+    sheet.setCellInput(Worksheet::MaxRows - 1, 0, QStringLiteral("last row"));
+    sheet.setCellInput(0, Worksheet::MaxColumns - 1, QStringLiteral("last column"));
+    EXPECT_THROW(sheet.insertRows(0, 1), AppError);
+    EXPECT_THROW(sheet.insertColumns(5, 1), AppError);
+    EXPECT_EQ(sheet.value(Worksheet::MaxRows - 1, 0), QStringLiteral("last row"));
+    EXPECT_EQ(sheet.value(0, Worksheet::MaxColumns - 1), QStringLiteral("last column"));
+    // With the last row free there is room again.
+    sheet.setCellInput(Worksheet::MaxRows - 1, 0, QString());
+    sheet.insertRows(0, 1);
+    EXPECT_EQ(sheet.value(1, Worksheet::MaxColumns - 1), QStringLiteral("last column"));
 }
 
 TEST(Workbook, GroupedChangesSignalOnce)
