@@ -1,6 +1,7 @@
 #include "XlsReader.h"
 
 #include "AppError.h"
+#include "BiffFormula.h"
 #include "ExcelColors.h"
 #include "SheetIo.h"
 #include "Workbook.h"
@@ -82,7 +83,8 @@ private:
     void readGlobals();
     void readSheet(Worksheet &sheet, qsizetype offset);
     void readSst(const RecordData &record);
-    void setCell(Worksheet &sheet, int row, int col, int xf, const QVariant &value);
+    void setCell(Worksheet &sheet, int row, int col, int xf, const QVariant &value,
+                 const QString &formula = QString());
     CellFormat formatOf(int xf);
     int colorIndex(int icv);
 
@@ -158,26 +160,6 @@ LineStyle lineStyle(int code)
         return LineStyle::Medium;
     default:
         return LineStyle::Thin;
-    }
-}
-
-QString errorText(int code)
-{
-    switch (code) {
-    case 0x00:
-        return QStringLiteral("#NULL!");
-    case 0x07:
-        return QStringLiteral("#DIV/0!");
-    case 0x0F:
-        return QStringLiteral("#VALUE!");
-    case 0x17:
-        return QStringLiteral("#REF!");
-    case 0x1D:
-        return QStringLiteral("#NAME?");
-    case 0x24:
-        return QStringLiteral("#NUM!");
-    default:
-        return QStringLiteral("#N/A");
     }
 }
 
@@ -331,10 +313,13 @@ CellFormat XlsImport::formatOf(int xf)
     return format;
 }
 
-void XlsImport::setCell(Worksheet &sheet, int row, int col, int xf, const QVariant &value)
+void XlsImport::setCell(Worksheet &sheet, int row, int col, int xf, const QVariant &value,
+                        const QString &formula)
 {
     SheetIo::checkCell(row, col);
-    if (value.isValid())
+    if (!formula.isEmpty())
+        sheet.setFormula(row, col, formula, value);
+    else if (value.isValid())
         sheet.setValue(row, col, value);
     const CellFormat format = formatOf(xf);
     if (format != CellFormat())
@@ -421,9 +406,11 @@ void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
     RecordData record;
     if (!next(record) || record.type != Bof || u16(record.data, 2) != 0x0010)
         return;
-    int formulaRow = -1;
-    int formulaCol = -1;
-    int formulaXf = 0;
+    struct
+    {
+        int row = -1, col = 0, xf = 0;
+        QString formula;
+    } pending; // a formula whose text result is still to come
     while (next(record) && record.type != Eof) {
         const QByteArray &d = record.data;
         const int row = u16(d, 0);
@@ -463,40 +450,35 @@ void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
             const int value = d.size() > 7 ? quint8(d[6]) : 0;
             const bool error = d.size() > 7 && d[7] != 0;
             setCell(sheet, row, col, xf,
-                    error       ? errorText(value)
+                    error       ? BiffFormula::errorText(value)
                         : value ? QStringLiteral("TRUE")
                                 : QStringLiteral("FALSE"));
             break;
         }
         case Formula: {
-            if (d.size() < 14)
+            if (d.size() < 22)
                 break;
+            // The formula's tokens follow its result and flags.
+            const std::optional<QString> text = BiffFormula::decode(d.mid(22, u16(d, 20)));
+            QVariant result;
             if (u16(d, 12) != 0xFFFF) {
-                setCell(sheet, row, col, xf, qFromLittleEndian<double>(d.constData() + 6));
-                break;
+                result = qFromLittleEndian<double>(d.constData() + 6);
+            } else if (quint8(d[6]) == 0) { // the text comes in the STRING record that follows
+                pending = {row, col, xf, text.value_or(QString())};
+            } else if (quint8(d[6]) == 1) {
+                result = quint8(d[8]) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (quint8(d[6]) == 2) {
+                result = BiffFormula::errorText(quint8(d[8]));
             }
-            const int type = quint8(d[6]);
-            const int value = quint8(d[8]);
-            if (type == 0) { // the text comes in the STRING record that follows
-                formulaRow = row;
-                formulaCol = col;
-                formulaXf = xf;
-                setCell(sheet, row, col, xf, QVariant());
-            } else if (type == 1) {
-                setCell(sheet, row, col, xf,
-                        value ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-            } else if (type == 2) {
-                setCell(sheet, row, col, xf, errorText(value));
-            } else {
-                setCell(sheet, row, col, xf, QVariant());
-            }
+            setCell(sheet, row, col, xf, result, text.value_or(QString()));
             break;
         }
         case String:
-            if (formulaRow >= 0) {
+            if (pending.row >= 0) {
                 qsizetype at = 2;
-                setCell(sheet, formulaRow, formulaCol, formulaXf, unicodeString(d, at, u16(d, 0)));
-                formulaRow = -1;
+                setCell(sheet, pending.row, pending.col, pending.xf,
+                        unicodeString(d, at, u16(d, 0)), pending.formula);
+                pending.row = -1;
             }
             break;
         case Row:

@@ -6,8 +6,8 @@
 class Workbook;
 
 // Reads Excel 97-2003 workbooks (.xls, BIFF8 in a compound file): every worksheet's values and
-// formula results (the formulas themselves are not decoded), fonts, alignments, fills, borders,
-// the file's palette, column widths and row heights. Older BIFF versions and encrypted files are
+// formula results, the formulas BiffFormula can decode, fonts, alignments, fills, borders, the
+// file's palette, column widths and row heights. Older BIFF versions and encrypted files are
 // refused with a message.
 namespace XlsReader {
 

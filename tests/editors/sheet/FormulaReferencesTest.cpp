@@ -75,3 +75,61 @@ TEST(FormulaReferences, TranslateMovesOnlyRelativeReferences)
 }
 
 } // namespace
+
+#include "BiffFormula.h"
+
+namespace {
+
+TEST(BiffFormula, DecodesTokensOfTheClassicExcelFormat)
+{
+    const struct
+    {
+        const char *hex;
+        const char *formula; // empty: not decodable, the cell keeps its result only
+    } cases[] = {
+        // SUM(B2:B3) as an area token then the variable-argument function 4
+        {"25"
+         "0100"
+         "0200"
+         "01c0"
+         "01c0"
+         "22"
+         "01"
+         "0400",
+         "SUM(B2:B3)"},
+        {"24"
+         "0300"
+         "01c0"
+         "1e"
+         "0200"
+         "05",
+         "B4*2"},
+        // $A$1 & "x" in parentheses, minus
+        {"24"
+         "0000"
+         "0000"
+         "17"
+         "01"
+         "00"
+         "78"
+         "08"
+         "15"
+         "13",
+         "-($A$1&\"x\")"},
+        {"1f000000000000f83f"
+         "1d01"
+         "03",
+         "1.5+TRUE"},
+        {"1c07", "#DIV/0!"},
+        {"2301000000", ""}, // a defined name
+        {"010000000", ""}, // part of a shared formula
+        {"03", ""}, // an operator without operands
+        {"2401", ""}, // cut short
+    };
+    for (const auto &c : cases) {
+        const auto decoded = BiffFormula::decode(QByteArray::fromHex(c.hex));
+        EXPECT_EQ(decoded.value_or(QString()), QString::fromUtf8(c.formula)) << c.hex;
+    }
+}
+
+} // namespace

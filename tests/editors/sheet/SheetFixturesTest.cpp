@@ -9,20 +9,14 @@
 
 namespace {
 
-struct Fixture
-{
-    const char *file;
-    bool hasFormulas; // the classic Excel format keeps only the results
-};
-
-class OtherProgramsFile : public testing::TestWithParam<Fixture>
+class OtherProgramsFile : public testing::TestWithParam<const char *>
 {
 };
 
 TEST_P(OtherProgramsFile, LoadsTheSameValuesFormulasAndFormats)
 {
     Workbook book;
-    SheetFile::load(book, testDataPath(QStringLiteral("sheet/") + QLatin1String(GetParam().file)));
+    SheetFile::load(book, testDataPath(QStringLiteral("sheet/") + QLatin1String(GetParam())));
     const Worksheet &sheet = *book.worksheet();
     const struct
     {
@@ -42,8 +36,7 @@ TEST_P(OtherProgramsFile, LoadsTheSameValuesFormulasAndFormats)
     };
     for (const auto &c : cells) {
         EXPECT_EQ(sheet.value(c.row, c.col), c.value) << c.row << "," << c.col;
-        EXPECT_EQ(sheet.formula(c.row, c.col),
-                  GetParam().hasFormulas ? QString::fromUtf8(c.formula) : QString())
+        EXPECT_EQ(sheet.formula(c.row, c.col), QString::fromUtf8(c.formula))
             << c.row << "," << c.col;
     }
     EXPECT_EQ(sheet.usedRange().bottom(), 4);
@@ -74,12 +67,10 @@ TEST_P(OtherProgramsFile, LoadsTheSameValuesFormulasAndFormats)
     EXPECT_NEAR(sheet.rowHeight(2), 40, 1); // 30 points
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fixtures, OtherProgramsFile,
-    testing::Values(Fixture {"openpyxl.xlsx", true}, Fixture {"libreoffice.xlsx", true},
-                    Fixture {"libreoffice.ods", true}, Fixture {"libreoffice.xls", false},
-                    Fixture {"gnumeric.xlsx", true}, Fixture {"gnumeric.ods", true},
-                    Fixture {"gnumeric.xls", false}));
+INSTANTIATE_TEST_SUITE_P(Fixtures, OtherProgramsFile,
+                         testing::Values("openpyxl.xlsx", "libreoffice.xlsx", "libreoffice.ods",
+                                         "libreoffice.xls", "gnumeric.xlsx", "gnumeric.ods",
+                                         "gnumeric.xls"));
 
 // A hand-made workbook with what liborcus is known to lose: absolute part names, inline and rich
 // shared strings, <b val="0"/>, start/end borders, theme colours with a tint, shared formulas.
