@@ -6,6 +6,7 @@
 #include "RichTextFile.h"
 #include "RtfWriter.h"
 #include "TVersionInfo.h"
+#include "SheetCommands.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -25,7 +26,9 @@ int usage()
                "       mqnote tasks FILE ID\n"
                "       mqnote picture FILE ID OUT\n"
                "       mqnote info FILE\n"
-               "       mqnote version [FILE]\n",
+               "       mqnote version [FILE]\n"
+               "       mqnote sheet-dump FILE\n"
+               "       mqnote sheet-convert IN OUT\n",
                stderr);
     return 2;
 }
@@ -69,12 +72,17 @@ int run(const QStringList &args)
         return NotebookCommands::tree(args.at(2));
     if (command == QLatin1String("info") && n == 3)
         return NotebookCommands::info(args.at(2));
-    if (command == QLatin1String("cat") && (n == 4 || (n == 5 && args.at(4) == QLatin1String("--rtf"))))
+    if (command == QLatin1String("cat")
+        && (n == 4 || (n == 5 && args.at(4) == QLatin1String("--rtf"))))
         return NotebookCommands::cat(args.at(2), Xml::toInt(args.at(3)), n == 5);
     if (command == QLatin1String("tasks") && n == 4)
         return NotebookCommands::tasks(args.at(2), Xml::toInt(args.at(3)));
     if (command == QLatin1String("picture") && n == 5)
         return NotebookCommands::picture(args.at(2), Xml::toInt(args.at(3)), args.at(4));
+    if (command == QLatin1String("sheet-dump") && n == 3)
+        return SheetCommands::dump(args.at(2));
+    if (command == QLatin1String("sheet-convert") && n == 4)
+        return SheetCommands::convert(args.at(2), args.at(3));
     return usage();
 }
 

@@ -2,6 +2,7 @@
 #include "NoteRecords.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
+#include "TestData.h"
 #include "TreeRecords.h"
 
 #include <QProcess>
@@ -37,9 +38,10 @@ QString writeFile(QTemporaryDir &dir, const QString &name, const QByteArray &byt
 TEST(Mqnote, Rtf2TextPrintsParagraphsAsLines)
 {
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("n.rtf"),
-                                   "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 caf\\'e9 {\\b bold}\\par"
-                                   "\\trowd\\pard\\intbl A\\cell B\\cell\\row\\pard \\u8364? end}");
+    const QString path
+        = writeFile(dir, QStringLiteral("n.rtf"),
+                    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 caf\\'e9 {\\b bold}\\par"
+                    "\\trowd\\pard\\intbl A\\cell B\\cell\\row\\pard \\u8364? end}");
     const ProcessResult run = mqnote({QStringLiteral("rtf2text"), path});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(QString::fromUtf8(run.out), QStringLiteral("caf\u00e9 bold\nA\nB\n\u20ac end\n"));
@@ -53,7 +55,8 @@ TEST(Mqnote, RtfNormalizeWritesWhatTheWriterWrites)
                                    "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 x \\i y}");
     const ProcessResult first = mqnote({QStringLiteral("rtf-normalize"), path});
     ASSERT_EQ(first.exitCode, 0);
-    EXPECT_TRUE(first.out.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0")) << first.out.toStdString();
+    EXPECT_TRUE(first.out.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0"))
+        << first.out.toStdString();
     EXPECT_TRUE(first.out.contains("\\fs20 x \\i y\\par\r\n}")) << first.out.toStdString();
     // Normalising twice changes nothing more.
     const QString again = writeFile(dir, QStringLiteral("again.rtf"), first.out);
@@ -91,15 +94,18 @@ QString writeNotebook(QTemporaryDir &dir)
                        {{QStringLiteral("Home"), 0, 1, -1, 0},
                         {QStringLiteral("Kitchen"), 1, 2, 2, 1},
                         {QStringLiteral("Work"), 0, 3, 40, 0}});
-    NoteRecords::writeNote(xml, 2, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Pots \\b and\\b0  pans\\par}");
+    NoteRecords::writeNote(
+        xml, 2, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Pots \\b and\\b0  pans\\par}");
     NoteRecords::writePicture(xml, 2, QByteArray("\xFF\xD8\xFF picture bytes"));
     NoteRecords::writePicture(xml, 3, QByteArray());
     NoteRecords::writeSettings(xml, 2, {3, 27, 101, 2, QStringLiteral("ann"), 200});
     NoteRecords::writeTasks(xml, 2,
-                            {{true, QStringLiteral("Wash up"),
+                            {{true,
+                              QStringLiteral("Wash up"),
                               {QStringLiteral("01/01/2026"), QStringLiteral("02/01/2026"),
                                QStringLiteral("High"), QStringLiteral("now"), QStringLiteral("5")}},
-                             {false, QStringLiteral("Dry"),
+                             {false,
+                              QStringLiteral("Dry"),
                               {QString(), QString(), QString(), QString(), QStringLiteral("0")}}});
     const QString path = dir.filePath(QStringLiteral("n.mqdPrime"));
     NotebookFile::save(path, xml);
@@ -120,10 +126,12 @@ TEST(Mqnote, NotebookCommandsPrintWhatTheWindowWouldShow)
     const Case cases[] = {
         {{QStringLiteral("tree"), file}, 0, "0\t1\t0\tHome\n1\t2\t1\tKitchen\n0\t3\t40\tWork\n"},
         {{QStringLiteral("cat"), file, QStringLiteral("2")}, 0, "Pots and pans\n"},
-        {{QStringLiteral("cat"), file, QStringLiteral("2"), QStringLiteral("--rtf")}, 0,
+        {{QStringLiteral("cat"), file, QStringLiteral("2"), QStringLiteral("--rtf")},
+         0,
          "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Pots \\b and\\b0  pans\\par}"},
         {{QStringLiteral("cat"), file, QStringLiteral("1")}, 0, ""},
-        {{QStringLiteral("tasks"), file, QStringLiteral("2")}, 0,
+        {{QStringLiteral("tasks"), file, QStringLiteral("2")},
+         0,
          "1\tWash up\t01/01/2026\t02/01/2026\tHigh\tnow\t5\n0\tDry\t\t\t\t\t0\n"},
         {{QStringLiteral("tasks"), file, QStringLiteral("3")}, 0, ""},
         {{QStringLiteral("picture"), file, QStringLiteral("2"), out}, 0, ""},
@@ -141,7 +149,8 @@ TEST(Mqnote, NotebookCommandsPrintWhatTheWindowWouldShow)
 
     const ProcessResult info = mqnote({QStringLiteral("info"), file});
     EXPECT_EQ(info.exitCode, 0);
-    EXPECT_TRUE(info.out.startsWith("nodes\t3\nIDX\t9\nLastPage\t\nrecords\t5\n")) << info.out.data();
+    EXPECT_TRUE(info.out.startsWith("nodes\t3\nIDX\t9\nLastPage\t\nrecords\t5\n"))
+        << info.out.data();
 }
 
 TEST(Mqnote, BrokenNotebooksGiveOneLineErrors)
@@ -150,9 +159,11 @@ TEST(Mqnote, BrokenNotebooksGiveOneLineErrors)
     const QString notZlib = writeFile(dir, QStringLiteral("bad.mqdPrime"), "plain text");
     const QString file = writeNotebook(dir);
     for (const QStringList &arguments :
-         {QStringList{QStringLiteral("tree"), notZlib}, QStringList{QStringLiteral("info"), notZlib},
-          QStringList{QStringLiteral("cat"), file, QStringLiteral("two")},
-          QStringList{QStringLiteral("tasks"), dir.filePath(QStringLiteral("none")), QStringLiteral("1")}}) {
+         {QStringList {QStringLiteral("tree"), notZlib},
+          QStringList {QStringLiteral("info"), notZlib},
+          QStringList {QStringLiteral("cat"), file, QStringLiteral("two")},
+          QStringList {QStringLiteral("tasks"), dir.filePath(QStringLiteral("none")),
+                       QStringLiteral("1")}}) {
         const ProcessResult run = mqnote(arguments);
         EXPECT_EQ(run.exitCode, 1) << arguments.join(u' ').toStdString();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
@@ -182,6 +193,39 @@ TEST(Mqnote, VersionPrintsTheVersionRecordOfAFileOrOfItself)
         const ProcessResult run = mqnote(c.arguments);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         EXPECT_EQ(run.out, c.output);
+    }
+}
+
+TEST(Mqnote, SheetDumpAndConvert)
+{
+    const QString xlsx = testDataPath(QStringLiteral("sheet/openpyxl.xlsx"));
+    const ProcessResult dump = mqnote({QStringLiteral("sheet-dump"), xlsx});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err.toStdString();
+    const QList<QByteArray> lines = dump.out.split('\n');
+    ASSERT_GE(lines.size(), 10) << dump.out.toStdString();
+    EXPECT_EQ(lines.at(0), "A1\tName\t\tb font=Arial size=14 halign=2 valign=1 bg=5");
+    EXPECT_EQ(lines.at(3),
+              "B2\t12.5\t\thalign=0 valign=0 borders=N:thin,W:medium:2,E:thin,S:double");
+    EXPECT_EQ(lines.at(6), "B4\t9.5\t=SUM(B2:B3)\thalign=0 valign=0");
+
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("out.csv"));
+    const ProcessResult convert = mqnote({QStringLiteral("sheet-convert"), xlsx, csv});
+    ASSERT_EQ(convert.exitCode, 0) << convert.err.toStdString();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(),
+              QByteArray("Name,Amount,\r\nCrème brûlée,12.5,\r\n\"x,y\",-3,\r\n"
+                         ",9.5,19\r\nunder,,\r\n"));
+
+    const QString broken = writeFile(dir, QStringLiteral("broken.xlsx"), "PK\x03\x04 cut");
+    for (const QStringList &arguments : {QStringList {QStringLiteral("sheet-dump"), broken},
+                                         QStringList {QStringLiteral("sheet-convert"), broken, csv},
+                                         QStringList {QStringLiteral("sheet-convert"), xlsx,
+                                                      dir.filePath(QStringLiteral("x.pdf"))}}) {
+        const ProcessResult run = mqnote(arguments);
+        EXPECT_EQ(run.exitCode, 1) << arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     }
 }
 

@@ -1,0 +1,136 @@
+// The sheet's files and formulas: saving and loading a 10,000-row, 26-column sheet as xlsx and
+// ods (xls and csv alongside), and recalculating 10,000 formulas of two kinds. The floor of
+// loading, measured in the same run, is unzipping every part and tokenising its XML with
+// QXmlStreamReader, which any reader must do. Each figure is the best of a few runs. Prints
+// figures and ratios; never fails.
+
+#include "BenchSupport.h"
+
+#include "SheetFile.h"
+#include "Workbook.h"
+#include "ZipReader.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr int kColumns = 26;
+
+const char *const kWords[] = {"invoice", "garden",  "meeting", "London", "recipe",
+                              "ticket",  "chapter", "budget",  "Monday", "delivery"};
+
+// Numbers and short texts, a bold header row and a few filled and bordered cells.
+void fillSheet(Workbook &book, bench::Random &random)
+{
+    Workbook::UpdateGroup group(book);
+    Worksheet &sheet = *book.worksheet();
+    CellFormat header;
+    header.bold = true;
+    header.background = 5;
+    CellFormat boxed;
+    boxed.border(BorderSide::South) = {true, LineStyle::Thin, 0};
+    for (int row = 0; row < kRows; ++row) {
+        for (int col = 0; col < kColumns; ++col) {
+            if (row == 0 || random.chance(30))
+                sheet.setValue(row, col,
+                               QString::fromLatin1(random.pick(kWords)) + QString::number(col));
+            else
+                sheet.setValue(row, col, random.below(1000000) / 100.0);
+            if (row == 0)
+                sheet.setFormat(row, col, header);
+            else if (random.chance(5))
+                sheet.setFormat(row, col, boxed);
+        }
+    }
+}
+
+double unzipAndTokenise(const QByteArray &bytes)
+{
+    return bench::bestOfRuns(3, [&] {
+        const ZipReader zip(bytes, QStringLiteral("bench"));
+        qint64 tokens = 0;
+        for (const QString &name : zip.entryNames()) {
+            QXmlStreamReader xml(zip.read(name));
+            while (!xml.atEnd()) {
+                xml.readNext();
+                ++tokens;
+            }
+        }
+        if (tokens == 0)
+            std::puts("no tokens");
+    });
+}
+
+void fileFigures(const char *extension, Workbook &book, const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("bench.") + QLatin1String(extension));
+    const double save = bench::bestOfRuns(3, [&] { SheetFile::save(book, path); });
+    double load = 0;
+    {
+        Workbook loaded;
+        load = bench::bestOfRuns(3, [&] { SheetFile::load(loaded, path); });
+        if (loaded.worksheet()->usedRange() != book.worksheet()->usedRange())
+            std::printf("  %s: loaded sheet differs!\n", extension);
+    }
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    std::printf("%-5s save %7.3f s   load %7.3f s   file %6.2f MB", extension, save, load,
+                bytes.size() / 1e6);
+    if (ZipReader::looksLikeZip(bytes)) {
+        const double floor = unzipAndTokenise(bytes);
+        std::printf("   load / (unzip + tokenise %.3f s) = %.2f", floor, load / floor);
+    }
+    std::printf("\n");
+}
+
+// Recalculation of kRows formulas in column B over numbers in column A.
+void recalcFigures(bench::Random &random, const char *what,
+                   const std::function<QString(int row)> &formula)
+{
+    Workbook book;
+    {
+        Workbook::UpdateGroup group(book);
+        Worksheet &sheet = *book.worksheet();
+        for (int row = 0; row < kRows; ++row) {
+            sheet.setValue(row, 0, random.below(1000) / 10.0);
+            sheet.setFormula(row, 1, formula(row));
+        }
+    }
+    const double recalc = bench::bestOfRuns(3, [&] { book.recalculate(); });
+    std::printf("recalculate %d formulas, %-40s %7.3f s (%5.1f us each), last %s\n", kRows, what,
+                recalc, recalc / kRows * 1e6,
+                qPrintable(book.worksheet()->displayText(kRows - 1, 1)));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    bench::Random random(7);
+    Workbook book;
+    const double fill = bench::bestOfRuns(1, [&] { fillSheet(book, random); });
+    std::printf("sheet of %d rows x %d columns, %zu cells, filled in %.3f s\n", kRows, kColumns,
+                book.worksheet()->cells().size(), fill);
+    QTemporaryDir dir;
+    for (const char *extension : {"xlsx", "ods", "xls", "csv"})
+        fileFigures(extension, book, dir);
+    recalcFigures(random, "independent (A<n>*2+1):", [](int row) {
+        return QStringLiteral("A%1*2+1").arg(row + 1);
+    });
+    recalcFigures(random, "a chain with 10-cell sums:", [](int row) {
+        return row == 0
+            ? QStringLiteral("A1")
+            : QStringLiteral("B%1+SUM(A%2:A%3)/10").arg(row).arg(std::max(1, row - 8)).arg(row + 1);
+    });
+    return 0;
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// mqnote's spreadsheet commands. Each returns the exit code; errors are thrown as AppError.
+namespace SheetCommands {
+
+// Every non-empty cell of the first sheet, one line each (see SheetDump).
+int dump(const QString &path);
+// Reads in with the sheet's importer and writes out in the format of its extension.
+int convert(const QString &in, const QString &out);
+
+} // namespace SheetCommands

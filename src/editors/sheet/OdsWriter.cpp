@@ -1,0 +1,371 @@
+#include "OdsWriter.h"
+
+#include "OdsFormula.h"
+#include "SheetIo.h"
+#include "Workbook.h"
+#include "ZipWriter.h"
+
+#include <QHash>
+#include <QSet>
+#include <QXmlStreamWriter>
+
+namespace {
+
+const char *const officeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+const char *const styleNs = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
+const char *const tableNs = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+const char *const textNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+const char *const foNs = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
+const char *const svgNs = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
+const char *const ofNs = "urn:oasis:names:tc:opendocument:xmlns:of:1.2";
+
+void declareNamespaces(QXmlStreamWriter &xml)
+{
+    const std::pair<const char *, const char *> spaces[]
+        = {{"office", officeNs}, {"style", styleNs}, {"table", tableNs}, {"text", textNs},
+           {"fo", foNs},         {"svg", svgNs},     {"of", ofNs}};
+    for (const auto &[prefix, uri] : spaces)
+        xml.writeNamespace(QLatin1String(uri), QLatin1String(prefix));
+}
+
+QString lengthText(double pixels)
+{
+    return SheetIo::numberText(pixels * 72 / 96) + QStringLiteral("pt");
+}
+
+class OdsExport
+{
+public:
+    explicit OdsExport(const Workbook &workbook) : m_workbook(workbook) { }
+    QByteArray run();
+
+private:
+    QByteArray content();
+    QByteArray styles() const;
+    void collectStyles();
+    void writeCellStyle(QXmlStreamWriter &xml, const QString &name, const CellFormat &format);
+    void writeTable(QXmlStreamWriter &xml, const Worksheet &sheet);
+    void writeCell(QXmlStreamWriter &xml, const Worksheet &sheet, const Worksheet::Cell &cell,
+                   int row, int col);
+    static void writeParagraphs(QXmlStreamWriter &xml, const QString &text);
+    QString borderText(const CellBorder &border) const;
+
+    const Workbook &m_workbook;
+    QHash<CellFormat, QString> m_cellStyles;
+    QHash<int, QString> m_columnStyles; // by pixel width
+    QHash<int, QString> m_rowStyles; // by pixel height
+    QSet<QString> m_fonts;
+};
+
+QByteArray OdsExport::run()
+{
+    collectStyles();
+    ZipWriter zip;
+    zip.add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
+    zip.add(QStringLiteral("content.xml"), content());
+    zip.add(QStringLiteral("styles.xml"), styles());
+    zip.add(QStringLiteral("META-INF/manifest.xml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<manifest:manifest "
+            "xmlns:manifest=\"urn:oasis:names:tc:opendocument:xmlns:manifest:1.0\" "
+            "manifest:version=\"1.2\">\n"
+            " <manifest:file-entry manifest:full-path=\"/\" manifest:version=\"1.2\" "
+            "manifest:media-type=\"application/vnd.oasis.opendocument.spreadsheet\"/>\n"
+            " <manifest:file-entry manifest:full-path=\"content.xml\" "
+            "manifest:media-type=\"text/xml\"/>\n"
+            " <manifest:file-entry manifest:full-path=\"styles.xml\" "
+            "manifest:media-type=\"text/xml\"/>\n"
+            "</manifest:manifest>\n");
+    return zip.finish();
+}
+
+void OdsExport::collectStyles()
+{
+    for (const Worksheet *sheet : m_workbook.worksheets()) {
+        for (const auto &[key, cell] : sheet->cells()) {
+            const CellFormat &format
+                = sheet->format(Worksheet::rowOf(key), Worksheet::columnOf(key));
+            if (format == CellFormat() || m_cellStyles.contains(format))
+                continue;
+            m_cellStyles.insert(format, QStringLiteral("ce%1").arg(m_cellStyles.size() + 1));
+            if (!format.fontName.isEmpty())
+                m_fonts.insert(format.fontName);
+        }
+        for (int width : sheet->columnWidths())
+            if (!m_columnStyles.contains(width))
+                m_columnStyles.insert(width, QStringLiteral("co%1").arg(m_columnStyles.size() + 1));
+        for (int height : sheet->rowHeights())
+            if (!m_rowStyles.contains(height))
+                m_rowStyles.insert(height, QStringLiteral("ro%1").arg(m_rowStyles.size() + 1));
+    }
+}
+
+QString OdsExport::borderText(const CellBorder &border) const
+{
+    if (!border.present)
+        return QStringLiteral("none");
+    const QList<PaletteEntry> &palette = m_workbook.palette();
+    const QColor color = border.color >= 0 && border.color < palette.size()
+        ? palette.at(border.color).color
+        : QColor(Qt::black);
+    const char *line = border.style == LineStyle::Double ? "2.49pt double"
+        : border.style == LineStyle::Medium              ? "1.76pt solid"
+                                                         : "0.74pt solid";
+    return QLatin1String(line) + u' ' + color.name();
+}
+
+void OdsExport::writeCellStyle(QXmlStreamWriter &xml, const QString &name, const CellFormat &format)
+{
+    xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("style"));
+    xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("name"), name);
+    xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("family"),
+                       QStringLiteral("table-cell"));
+
+    xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("table-cell-properties"));
+    static const char *const vertical[] = {"automatic", "top", "middle", "bottom"};
+    if (format.vAlign > 0 && format.vAlign < 4)
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("vertical-align"),
+                           QLatin1String(vertical[format.vAlign]));
+    if (format.background >= 0 && format.background < m_workbook.palette().size())
+        xml.writeAttribute(QLatin1String(foNs), QStringLiteral("background-color"),
+                           m_workbook.palette().at(format.background).color.name());
+    static const char *const sides[]
+        = {"border-top", "border-left", "border-right", "border-bottom"};
+    for (int side = 0; side < 4; ++side)
+        if (format.borders[side].present)
+            xml.writeAttribute(QLatin1String(foNs), QLatin1String(sides[side]),
+                               borderText(format.borders[side]));
+    if (format.hAlign > 0)
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("text-align-source"),
+                           QStringLiteral("fix"));
+    xml.writeEndElement();
+
+    static const char *const horizontal[] = {"", "start", "center", "end"};
+    if (format.hAlign > 0 && format.hAlign < 4) {
+        xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("paragraph-properties"));
+        xml.writeAttribute(QLatin1String(foNs), QStringLiteral("text-align"),
+                           QLatin1String(horizontal[format.hAlign]));
+        xml.writeEndElement();
+    }
+
+    xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("text-properties"));
+    if (!format.fontName.isEmpty())
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("font-name"), format.fontName);
+    if (format.fontSize > 0)
+        xml.writeAttribute(QLatin1String(foNs), QStringLiteral("font-size"),
+                           SheetIo::numberText(format.fontSize) + QStringLiteral("pt"));
+    if (format.bold)
+        xml.writeAttribute(QLatin1String(foNs), QStringLiteral("font-weight"),
+                           QStringLiteral("bold"));
+    if (format.italic)
+        xml.writeAttribute(QLatin1String(foNs), QStringLiteral("font-style"),
+                           QStringLiteral("italic"));
+    if (format.underline) {
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("text-underline-style"),
+                           QStringLiteral("solid"));
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("text-underline-width"),
+                           QStringLiteral("auto"));
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("text-underline-color"),
+                           QStringLiteral("font-color"));
+    }
+    if (format.strikeOut)
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("text-line-through-style"),
+                           QStringLiteral("solid"));
+    xml.writeEndElement();
+
+    xml.writeEndElement();
+}
+
+QByteArray OdsExport::content()
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    declareNamespaces(xml);
+    xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("document-content"));
+    xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("version"), QStringLiteral("1.2"));
+
+    xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("font-face-decls"));
+    for (const QString &font : std::as_const(m_fonts)) {
+        xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("font-face"));
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("name"), font);
+        xml.writeAttribute(QLatin1String(svgNs), QStringLiteral("font-family"),
+                           font.contains(u' ') ? u'\'' + font + u'\'' : font);
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+
+    xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("automatic-styles"));
+    for (auto it = m_columnStyles.cbegin(); it != m_columnStyles.cend(); ++it) {
+        xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("style"));
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("name"), it.value());
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("family"),
+                           QStringLiteral("table-column"));
+        xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("table-column-properties"));
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("column-width"),
+                           lengthText(it.key()));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    for (auto it = m_rowStyles.cbegin(); it != m_rowStyles.cend(); ++it) {
+        xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("style"));
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("name"), it.value());
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("family"),
+                           QStringLiteral("table-row"));
+        xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("table-row-properties"));
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("row-height"),
+                           lengthText(it.key()));
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("use-optimal-row-height"),
+                           QStringLiteral("false"));
+        xml.writeEndElement();
+        xml.writeEndElement();
+    }
+    for (auto it = m_cellStyles.cbegin(); it != m_cellStyles.cend(); ++it)
+        writeCellStyle(xml, it.value(), it.key());
+    xml.writeEndElement();
+
+    xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("body"));
+    xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("spreadsheet"));
+    for (const Worksheet *sheet : m_workbook.worksheets())
+        writeTable(xml, *sheet);
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+void OdsExport::writeTable(QXmlStreamWriter &xml, const Worksheet &sheet)
+{
+    xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table"));
+    xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("name"), sheet.name);
+    const QRect used = sheet.usedRange();
+    const int lastColumn
+        = std::max(used.isNull() ? 0 : used.right(),
+                   sheet.columnWidths().isEmpty() ? 0 : sheet.columnWidths().lastKey());
+    for (int col = 0; col <= lastColumn; ++col) {
+        xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-column"));
+        if (const int width = sheet.columnWidth(col))
+            xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("style-name"),
+                               m_columnStyles.value(width));
+        xml.writeEndElement();
+    }
+    const int lastRow = std::max(used.isNull() ? 0 : used.bottom(),
+                                 sheet.rowHeights().isEmpty() ? 0 : sheet.rowHeights().lastKey());
+    auto it = sheet.cells().cbegin();
+    for (int row = 0; row <= lastRow; ++row) {
+        xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-row"));
+        if (const int height = sheet.rowHeight(row))
+            xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("style-name"),
+                               m_rowStyles.value(height));
+        int col = 0;
+        for (; it != sheet.cells().cend() && Worksheet::rowOf(it->first) == row; ++it) {
+            const int cellCol = Worksheet::columnOf(it->first);
+            if (cellCol > col) {
+                xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-cell"));
+                if (cellCol - col > 1)
+                    xml.writeAttribute(QLatin1String(tableNs),
+                                       QStringLiteral("number-columns-repeated"),
+                                       QString::number(cellCol - col));
+                xml.writeEndElement();
+            }
+            writeCell(xml, sheet, it->second, row, cellCol);
+            col = cellCol + 1;
+        }
+        if (col == 0)
+            xml.writeEmptyElement(QLatin1String(tableNs), QStringLiteral("table-cell"));
+        xml.writeEndElement();
+    }
+    xml.writeEndElement();
+}
+
+void OdsExport::writeCell(QXmlStreamWriter &xml, const Worksheet &sheet,
+                          const Worksheet::Cell &cell, int row, int col)
+{
+    xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-cell"));
+    const CellFormat &format = sheet.format(row, col);
+    if (format != CellFormat())
+        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("style-name"),
+                           m_cellStyles.value(format));
+    if (!cell.formula.isEmpty())
+        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("formula"),
+                           OdsFormula::toOds(cell.formula));
+    if (cell.value.typeId() == QMetaType::Double) {
+        const QString number = SheetIo::numberText(cell.value.toDouble());
+        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
+                           QStringLiteral("float"));
+        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value"), number);
+        writeParagraphs(xml, number);
+    } else if (cell.value.isValid()) {
+        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
+                           QStringLiteral("string"));
+        if (!cell.formula.isEmpty())
+            xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("string-value"),
+                               cell.value.toString());
+        writeParagraphs(xml, cell.value.toString());
+    }
+    xml.writeEndElement();
+}
+
+// One paragraph per line; runs of spaces, leading spaces and tabs are elements of their own,
+// as the format collapses white space in text.
+void OdsExport::writeParagraphs(QXmlStreamWriter &xml, const QString &text)
+{
+    for (const QString &line : text.split(u'\n')) {
+        xml.writeStartElement(QLatin1String(textNs), QStringLiteral("p"));
+        QString run;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QChar c = line[i];
+            const bool spaceRun = c == u' ' && (i == 0 || line[i - 1] == u' ');
+            if (c != u'\t' && !spaceRun) {
+                run += c;
+                continue;
+            }
+            xml.writeCharacters(run);
+            run.clear();
+            if (c == u'\t') {
+                xml.writeEmptyElement(QLatin1String(textNs), QStringLiteral("tab"));
+                continue;
+            }
+            qsizetype j = i;
+            while (j < line.size() && line[j] == u' ')
+                ++j;
+            xml.writeEmptyElement(QLatin1String(textNs), QStringLiteral("s"));
+            xml.writeAttribute(QLatin1String(textNs), QStringLiteral("c"), QString::number(j - i));
+            i = j - 1;
+        }
+        xml.writeCharacters(run);
+        xml.writeEndElement();
+    }
+}
+
+QByteArray OdsExport::styles() const
+{
+    QByteArray bytes;
+    QXmlStreamWriter xml(&bytes);
+    xml.writeStartDocument();
+    declareNamespaces(xml);
+    xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("document-styles"));
+    xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("version"), QStringLiteral("1.2"));
+    xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("styles"));
+    xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("style"));
+    xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("name"), QStringLiteral("Default"));
+    xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("family"),
+                       QStringLiteral("table-cell"));
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndElement();
+    xml.writeEndDocument();
+    return bytes;
+}
+
+} // namespace
+
+namespace OdsWriter {
+
+QByteArray write(const Workbook &workbook)
+{
+    return OdsExport(workbook).run();
+}
+
+} // namespace OdsWriter

@@ -1,0 +1,52 @@
+#include "SheetIo.h"
+
+#include "AppError.h"
+#include "Worksheet.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <cmath>
+
+namespace SheetIo {
+
+void checkCell(int row, int col)
+{
+    if (row < 0 || col < 0 || row >= Worksheet::MaxRows || col >= Worksheet::MaxColumns)
+        throw AppError(QCoreApplication::translate("SheetFile",
+                                                   "The spreadsheet is too large: it has a cell "
+                                                   "in row %1, column %2. Sheets of up to %3 "
+                                                   "rows and %4 columns can be opened.")
+                           .arg(qint64(row) + 1)
+                           .arg(qint64(col) + 1)
+                           .arg(Worksheet::MaxRows)
+                           .arg(Worksheet::MaxColumns));
+}
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString valueText(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Double)
+        return numberText(value.toDouble());
+    return value.toString();
+}
+
+QVariant valueFromText(const QString &text)
+{
+    if (text.isEmpty())
+        return QVariant();
+    const QString trimmed = text.trimmed();
+    if (!trimmed.isEmpty() && trimmed.size() <= 64) {
+        bool ok = false;
+        const double number = QLocale::c().toDouble(trimmed, &ok);
+        if (ok && std::isfinite(number))
+            return number;
+    }
+    return text;
+}
+
+} // namespace SheetIo

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+
+// Helpers shared by the spreadsheet file formats.
+namespace SheetIo {
+
+// Throws AppError when a cell read from a file lies outside the sheets we hold, before a huge
+// file can take the memory.
+void checkCell(int row, int col);
+// Numbers as files write them: C locale, the shortest text that reads back as the same double
+// ("0.1", "1500", "1e+20").
+QString numberText(double value);
+// A value's text for the plain formats: numbers as numberText, texts as they are.
+QString valueText(const QVariant &value);
+// Text read from a plain file becomes a number when it is one in the C locale.
+QVariant valueFromText(const QString &text);
+
+} // namespace SheetIo

@@ -1,0 +1,531 @@
+#include "XlsReader.h"
+
+#include "AppError.h"
+#include "BiffFormula.h"
+#include "ExcelColors.h"
+#include "SheetIo.h"
+#include "Workbook.h"
+
+#include <QCoreApplication>
+#include <QtEndian>
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-utils.h>
+
+#include <cstring>
+
+namespace {
+
+enum Record : quint16 {
+    Formula = 0x0006,
+    Eof = 0x000A,
+    FilePass = 0x002F,
+    Font = 0x0031,
+    Continue = 0x003C,
+    ColInfo = 0x007D,
+    BoundSheet = 0x0085,
+    Palette = 0x0092,
+    MulRk = 0x00BD,
+    MulBlank = 0x00BE,
+    Xf = 0x00E0,
+    Sst = 0x00FC,
+    LabelSst = 0x00FD,
+    Number = 0x0203,
+    Label = 0x0204,
+    BoolErr = 0x0205,
+    String = 0x0207,
+    Row = 0x0208,
+    Rk = 0x027E,
+    Bof = 0x0809,
+};
+
+struct FontInfo
+{
+    QString name;
+    double size = 0;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+};
+
+struct XfInfo
+{
+    int font = 0;
+    int hAlign = 0, vAlign = 0;
+    int borderStyles[4] = {0, 0, 0, 0}; // north, west, east, south
+    int borderColors[4] = {0, 0, 0, 0};
+    int pattern = 0;
+    int foreground = 64;
+};
+
+// One record with the data of its CONTINUE records, and where each of them starts.
+struct RecordData
+{
+    quint16 type = 0;
+    QByteArray data;
+    QList<qsizetype> pieces; // offsets where a CONTINUE record's data begins
+};
+
+class XlsImport
+{
+public:
+    XlsImport(Workbook &workbook, const QString &fileName)
+        : m_workbook(workbook), m_fileName(fileName)
+    {
+    }
+    void run(const QByteArray &bytes);
+
+private:
+    [[noreturn]] void fail(const char *reason) const;
+    QByteArray workbookStream(const QByteArray &bytes) const;
+    bool next(RecordData &record);
+    void readGlobals();
+    void readSheet(Worksheet &sheet, qsizetype offset);
+    void readSst(const RecordData &record);
+    void setCell(Worksheet &sheet, int row, int col, int xf, const QVariant &value,
+                 const QString &formula = QString());
+    CellFormat formatOf(int xf);
+    int colorIndex(int icv);
+
+    Workbook &m_workbook;
+    QString m_fileName;
+    QByteArray m_stream;
+    qsizetype m_pos = 0;
+    QList<FontInfo> m_fonts;
+    QList<XfInfo> m_xfs;
+    QList<QColor> m_palette = ExcelColors::defaultIndexed();
+    QStringList m_strings;
+    QList<std::pair<QString, qsizetype>> m_sheets;
+    QHash<int, CellFormat> m_formats;
+};
+
+quint16 u16(const QByteArray &data, qsizetype at)
+{
+    return at + 2 <= data.size() ? qFromLittleEndian<quint16>(data.constData() + at) : 0;
+}
+
+quint32 u32(const QByteArray &data, qsizetype at)
+{
+    return at + 4 <= data.size() ? qFromLittleEndian<quint32>(data.constData() + at) : 0;
+}
+
+double rkValue(quint32 rk)
+{
+    double value;
+    if (rk & 2) {
+        value = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return rk & 1 ? value / 100 : value;
+}
+
+// count characters at data[at], 16-bit or 8-bit (the low bytes of UTF-16).
+QString characters(const QByteArray &data, qsizetype at, int count, bool wide)
+{
+    if (wide) {
+        const int n = int(std::clamp<qsizetype>((data.size() - at) / 2, 0, count));
+        QString text(n, Qt::Uninitialized);
+        for (int i = 0; i < n; ++i)
+            text[i] = QChar(u16(data, at + 2 * qsizetype(i)));
+        return text;
+    }
+    const int n = int(std::clamp<qsizetype>(data.size() - at, 0, count));
+    return QString::fromLatin1(data.constData() + at, n);
+}
+
+// A string of count characters after a flags byte at data[at]; at moves past it.
+QString unicodeString(const QByteArray &data, qsizetype &at, int count)
+{
+    const bool wide = at < data.size() && (quint8(data[at]) & 0x01);
+    ++at;
+    const QString text = characters(data, at, count, wide);
+    at += qsizetype(text.size()) * (wide ? 2 : 1);
+    return text;
+}
+
+LineStyle lineStyle(int code)
+{
+    switch (code) {
+    case 6:
+        return LineStyle::Double;
+    case 2:
+    case 5:
+    case 8:
+    case 10:
+    case 12:
+    case 13:
+        return LineStyle::Medium;
+    default:
+        return LineStyle::Thin;
+    }
+}
+
+void XlsImport::fail(const char *reason) const
+{
+    throw AppError(QCoreApplication::translate("SheetFile", "\"%1\" cannot be opened: %2")
+                       .arg(m_fileName, QCoreApplication::translate("SheetFile", reason)));
+}
+
+QByteArray XlsImport::workbookStream(const QByteArray &bytes) const
+{
+    if (!XlsReader::looksLikeCompoundFile(bytes)) {
+        // BIFF2 to BIFF4 files are a bare record stream starting with their BOF.
+        const quint16 first = u16(bytes, 0);
+        if (first == 0x0009 || first == 0x0209 || first == 0x0409)
+            fail("it is an Excel 2.x to 4.0 file; only Excel 97-2003 (BIFF8) workbooks can be "
+                 "read.");
+        fail("it is not an Excel 97-2003 workbook.");
+    }
+    gsf_init();
+    GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
+                                           bytes.size(), FALSE);
+    GError *error = nullptr;
+    GsfInfile *ole = gsf_infile_msole_new(input, &error);
+    g_object_unref(input);
+    if (error)
+        g_error_free(error);
+    if (!ole)
+        fail("its compound file container is damaged.");
+    GsfInput *stream = gsf_infile_child_by_name(ole, "Workbook");
+    if (!stream) {
+        const bool biff5 = gsf_infile_child_by_name(ole, "Book") != nullptr;
+        g_object_unref(ole);
+        fail(biff5 ? "it is an Excel 5.0/95 (BIFF5) workbook; only Excel 97-2003 (BIFF8) "
+                     "workbooks can be read."
+                   : "it holds no Excel workbook.");
+    }
+    QByteArray data;
+    const gsf_off_t size = gsf_input_size(stream);
+    if (size > 0 && size < 512 * 1024 * 1024) {
+        data.resize(qsizetype(size));
+        if (!gsf_input_read(stream, size_t(size), reinterpret_cast<guint8 *>(data.data())))
+            data.clear();
+    }
+    g_object_unref(stream);
+    g_object_unref(ole);
+    if (data.isEmpty())
+        fail("its workbook stream is damaged.");
+    return data;
+}
+
+bool XlsImport::next(RecordData &record)
+{
+    if (m_pos + 4 > m_stream.size())
+        return false;
+    record.type = u16(m_stream, m_pos);
+    qsizetype length = u16(m_stream, m_pos + 2);
+    record.data = m_stream.mid(m_pos + 4, length);
+    record.pieces.clear();
+    m_pos += 4 + length;
+    while (m_pos + 4 <= m_stream.size() && u16(m_stream, m_pos) == Continue) {
+        length = u16(m_stream, m_pos + 2);
+        record.pieces.append(record.data.size());
+        record.data += m_stream.mid(m_pos + 4, length);
+        m_pos += 4 + length;
+    }
+    return true;
+}
+
+void XlsImport::readSst(const RecordData &record)
+{
+    const QByteArray &data = record.data;
+    const quint32 count = u32(data, 4);
+    qsizetype at = 8;
+    auto boundaryAfter = [&](qsizetype position) {
+        for (qsizetype piece : record.pieces)
+            if (piece > position)
+                return piece;
+        return data.size();
+    };
+    for (quint32 i = 0; i < count && at + 3 <= data.size(); ++i) {
+        int remaining = u16(data, at);
+        const quint8 flags = quint8(data[at + 2]);
+        at += 3;
+        int runs = 0;
+        quint32 phonetic = 0;
+        if (flags & 0x08) {
+            runs = u16(data, at);
+            at += 2;
+        }
+        if (flags & 0x04) {
+            phonetic = u32(data, at);
+            at += 4;
+        }
+        bool wide = flags & 0x01;
+        QString text;
+        // A string split over CONTINUE records goes on with a flags byte of its own.
+        while (remaining > 0 && at < data.size()) {
+            const qsizetype boundary = boundaryAfter(at);
+            const int available = int(wide ? (boundary - at) / 2 : boundary - at);
+            const int n = std::min(remaining, available);
+            text += characters(data, at, n, wide);
+            at += qsizetype(n) * (wide ? 2 : 1);
+            remaining -= n;
+            if (remaining > 0) {
+                if (at != boundary || at >= data.size())
+                    break;
+                wide = quint8(data[at]) & 0x01;
+                ++at;
+            }
+        }
+        at += 4 * qsizetype(runs) + phonetic;
+        m_strings.append(text.left(Worksheet::MaxTextLength));
+    }
+}
+
+int XlsImport::colorIndex(int icv)
+{
+    return m_workbook.paletteIndexOf(ExcelColors::indexed(m_palette, icv));
+}
+
+CellFormat XlsImport::formatOf(int xf)
+{
+    if (const auto it = m_formats.constFind(xf); it != m_formats.cend())
+        return *it;
+    CellFormat format;
+    if (xf >= 0 && xf < m_xfs.size()) {
+        const XfInfo &info = m_xfs.at(xf);
+        if (info.font >= 0 && info.font < m_fonts.size()) {
+            // What the default font gives stays the default.
+            const FontInfo &font = m_fonts.at(info.font);
+            const FontInfo &base = m_fonts.first();
+            format.fontName = font.name == base.name ? QString() : font.name;
+            format.fontSize = font.size == base.size ? 0 : font.size;
+            format.bold = font.bold;
+            format.italic = font.italic;
+            format.underline = font.underline;
+            format.strikeOut = font.strikeOut;
+        }
+        format.hAlign = info.hAlign == 6 ? 2 : info.hAlign <= 3 ? info.hAlign : 0;
+        // Bottom is the format's default and what every cell says.
+        format.vAlign = info.vAlign == 0 ? 1 : info.vAlign == 1 ? 2 : 0;
+        for (int side = 0; side < 4; ++side)
+            if (info.borderStyles[side] != 0)
+                format.borders[side] = {true, lineStyle(info.borderStyles[side]),
+                                        colorIndex(info.borderColors[side])};
+        if (info.pattern != 0)
+            format.background = colorIndex(info.foreground);
+    }
+    m_formats.insert(xf, format);
+    return format;
+}
+
+void XlsImport::setCell(Worksheet &sheet, int row, int col, int xf, const QVariant &value,
+                        const QString &formula)
+{
+    SheetIo::checkCell(row, col);
+    if (!formula.isEmpty())
+        sheet.setFormula(row, col, formula, value);
+    else if (value.isValid())
+        sheet.setValue(row, col, value);
+    const CellFormat format = formatOf(xf);
+    if (format != CellFormat())
+        sheet.setFormat(row, col, format);
+}
+
+void XlsImport::readGlobals()
+{
+    RecordData record;
+    bool first = true;
+    while (next(record) && record.type != Eof) {
+        const QByteArray &d = record.data;
+        if (first && (record.type != Bof || u16(d, 0) != 0x0600))
+            fail("it is not an Excel 97-2003 (BIFF8) workbook.");
+        first = false;
+        switch (record.type) {
+        case FilePass:
+            fail("it is protected with a password.");
+        case Font: {
+            FontInfo font;
+            font.size = u16(d, 0) / 20.0;
+            font.italic = u16(d, 2) & 0x02;
+            font.strikeOut = u16(d, 2) & 0x08;
+            font.bold = u16(d, 6) >= 600;
+            font.underline = d.size() > 10 && quint8(d[10]) != 0;
+            qsizetype at = 15;
+            font.name = unicodeString(d, at, d.size() > 14 ? quint8(d[14]) : 0);
+            m_fonts.append(font);
+            // Font index 4 does not exist in the file's numbering.
+            if (m_fonts.size() == 4)
+                m_fonts.append(font);
+            break;
+        }
+        case Xf: {
+            XfInfo xf;
+            xf.font = u16(d, 0);
+            const quint8 alignment = d.size() > 6 ? quint8(d[6]) : 0;
+            xf.hAlign = alignment & 0x07;
+            xf.vAlign = (alignment >> 4) & 0x07;
+            const quint32 border1 = u32(d, 10);
+            const quint32 border2 = u32(d, 14);
+            xf.borderStyles[int(BorderSide::West)] = border1 & 0x0F;
+            xf.borderStyles[int(BorderSide::East)] = (border1 >> 4) & 0x0F;
+            xf.borderStyles[int(BorderSide::North)] = (border1 >> 8) & 0x0F;
+            xf.borderStyles[int(BorderSide::South)] = (border1 >> 12) & 0x0F;
+            xf.borderColors[int(BorderSide::West)] = (border1 >> 16) & 0x7F;
+            xf.borderColors[int(BorderSide::East)] = (border1 >> 23) & 0x7F;
+            xf.borderColors[int(BorderSide::North)] = border2 & 0x7F;
+            xf.borderColors[int(BorderSide::South)] = (border2 >> 7) & 0x7F;
+            xf.pattern = (border2 >> 26) & 0x3F;
+            xf.foreground = u16(d, 18) & 0x7F;
+            m_xfs.append(xf);
+            break;
+        }
+        case Palette: {
+            const int count = u16(d, 0);
+            for (int i = 0; i < count && 8 + i < m_palette.size(); ++i) {
+                const qsizetype at = 2 + 4 * qsizetype(i);
+                if (at + 3 <= d.size())
+                    m_palette[8 + i] = QColor(quint8(d[at]), quint8(d[at + 1]), quint8(d[at + 2]));
+            }
+            break;
+        }
+        case BoundSheet:
+            if (d.size() > 7 && quint8(d[5]) == 0) {
+                qsizetype at = 7;
+                m_sheets.append({unicodeString(d, at, quint8(d[6])), u32(d, 0)});
+            }
+            break;
+        case Sst:
+            readSst(record);
+            break;
+        default:
+            break;
+        }
+    }
+    if (m_fonts.isEmpty())
+        m_fonts.append(FontInfo());
+}
+
+void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
+{
+    m_pos = offset;
+    RecordData record;
+    if (!next(record) || record.type != Bof || u16(record.data, 2) != 0x0010)
+        return;
+    struct
+    {
+        int row = -1, col = 0, xf = 0;
+        QString formula;
+    } pending; // a formula whose text result is still to come
+    while (next(record) && record.type != Eof) {
+        const QByteArray &d = record.data;
+        const int row = u16(d, 0);
+        const int col = u16(d, 2);
+        const int xf = u16(d, 4);
+        switch (record.type) {
+        case Number:
+            if (d.size() >= 14)
+                setCell(sheet, row, col, xf, qFromLittleEndian<double>(d.constData() + 6));
+            break;
+        case Rk:
+            setCell(sheet, row, col, xf, rkValue(u32(d, 6)));
+            break;
+        case MulRk:
+            for (qsizetype at = 4, c = col; at + 6 <= d.size() - 2; at += 6, ++c)
+                setCell(sheet, row, int(c), u16(d, at), rkValue(u32(d, at + 2)));
+            break;
+        case MulBlank:
+            for (qsizetype at = 4, c = col; at + 2 <= d.size() - 2; at += 2, ++c)
+                setCell(sheet, row, int(c), u16(d, at), QVariant());
+            break;
+        case 0x0201: // BLANK
+            setCell(sheet, row, col, xf, QVariant());
+            break;
+        case LabelSst: {
+            const quint32 index = u32(d, 6);
+            setCell(sheet, row, col, xf,
+                    index < quint32(m_strings.size()) ? m_strings.at(index) : QString());
+            break;
+        }
+        case Label: {
+            qsizetype at = 8;
+            setCell(sheet, row, col, xf, unicodeString(d, at, u16(d, 6)));
+            break;
+        }
+        case BoolErr: {
+            const int value = d.size() > 7 ? quint8(d[6]) : 0;
+            const bool error = d.size() > 7 && d[7] != 0;
+            setCell(sheet, row, col, xf,
+                    error       ? BiffFormula::errorText(value)
+                        : value ? QStringLiteral("TRUE")
+                                : QStringLiteral("FALSE"));
+            break;
+        }
+        case Formula: {
+            if (d.size() < 22)
+                break;
+            // The formula's tokens follow its result and flags.
+            const std::optional<QString> text = BiffFormula::decode(d.mid(22, u16(d, 20)));
+            QVariant result;
+            if (u16(d, 12) != 0xFFFF) {
+                result = qFromLittleEndian<double>(d.constData() + 6);
+            } else if (quint8(d[6]) == 0) { // the text comes in the STRING record that follows
+                pending = {row, col, xf, text.value_or(QString())};
+            } else if (quint8(d[6]) == 1) {
+                result = quint8(d[8]) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (quint8(d[6]) == 2) {
+                result = BiffFormula::errorText(quint8(d[8]));
+            }
+            setCell(sheet, row, col, xf, result, text.value_or(QString()));
+            break;
+        }
+        case String:
+            if (pending.row >= 0) {
+                qsizetype at = 2;
+                setCell(sheet, pending.row, pending.col, pending.xf,
+                        unicodeString(d, at, u16(d, 0)), pending.formula);
+                pending.row = -1;
+            }
+            break;
+        case Row:
+            // Heights in twips; bit 6 of the flags marks a height the user set.
+            if (u32(d, 12) & 0x40)
+                sheet.setRowHeight(row, qRound((u16(d, 6) & 0x7FFF) / 20.0 * 96 / 72));
+            break;
+        case ColInfo: {
+            // First and last column, then the width in 1/256 of a digit, padding included.
+            const int last = std::min<int>(u16(d, 2), Worksheet::MaxColumns - 1);
+            const int width = int((u16(d, 4) + 18) / 256.0 * 7);
+            for (int c = u16(d, 0); c <= last; ++c)
+                sheet.setColumnWidth(c, width);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void XlsImport::run(const QByteArray &bytes)
+{
+    m_stream = workbookStream(bytes);
+    readGlobals();
+    if (m_sheets.isEmpty())
+        fail("it holds no worksheet.");
+    Workbook::UpdateGroup group(m_workbook);
+    for (qsizetype i = 0; i < m_sheets.size(); ++i) {
+        Worksheet *sheet = i == 0 ? m_workbook.worksheet() : m_workbook.addWorksheet();
+        sheet->name = m_sheets.at(i).first;
+        readSheet(*sheet, m_sheets.at(i).second);
+    }
+}
+
+} // namespace
+
+namespace XlsReader {
+
+void read(Workbook &workbook, const QByteArray &bytes, const QString &fileName)
+{
+    XlsImport(workbook, fileName).run(bytes);
+}
+
+bool looksLikeCompoundFile(const QByteArray &bytes)
+{
+    return bytes.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
+}
+
+} // namespace XlsReader

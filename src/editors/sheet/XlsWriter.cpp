@@ -1,0 +1,396 @@
+#include "XlsWriter.h"
+
+#include "AppError.h"
+#include "ExcelColors.h"
+#include "Workbook.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QtEndian>
+
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-memory.h>
+#include <gsf/gsf-utils.h>
+
+namespace {
+
+constexpr int MaxRecordData = 8224;
+constexpr int FirstCellXf = 16; // 15 style formats and the default cell format come first
+constexpr int PaletteSize = 56;
+
+// Little-endian record data.
+class Bytes
+{
+public:
+    Bytes &u8(int v)
+    {
+        m_data.append(char(v & 0xFF));
+        return *this;
+    }
+    Bytes &u16(int v)
+    {
+        char b[2];
+        qToLittleEndian<quint16>(quint16(v), b);
+        m_data.append(b, 2);
+        return *this;
+    }
+    Bytes &u32(quint32 v)
+    {
+        char b[4];
+        qToLittleEndian<quint32>(v, b);
+        m_data.append(b, 4);
+        return *this;
+    }
+    Bytes &f64(double v)
+    {
+        char b[8];
+        qToLittleEndian<double>(v, b);
+        m_data.append(b, 8);
+        return *this;
+    }
+    // A short string: 8-bit length, flags, UTF-16.
+    Bytes &shortString(const QString &text)
+    {
+        const QString cut = text.left(255);
+        u8(int(cut.size())).u8(1);
+        for (QChar c : cut)
+            u16(c.unicode());
+        return *this;
+    }
+    const QByteArray &data() const { return m_data; }
+
+private:
+    QByteArray m_data;
+};
+
+struct FontKey
+{
+    QString name;
+    double size;
+    bool bold, italic, underline, strikeOut;
+    bool operator==(const FontKey &) const = default;
+};
+
+size_t qHash(const FontKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.name, key.size, key.bold, key.italic, key.underline, key.strikeOut);
+}
+
+class XlsExport
+{
+public:
+    explicit XlsExport(const Workbook &workbook) : m_workbook(workbook) { }
+    QByteArray run();
+
+private:
+    void record(int type, const QByteArray &data);
+    void collect();
+    int fontIndex(const CellFormat &format);
+    int colorCode(int paletteIndex) const;
+    QByteArray xf(const CellFormat &format, int font, bool style) const;
+    void writeGlobals();
+    void writeSst();
+    void writeSheet(const Worksheet &sheet);
+    static QByteArray compoundFile(const QByteArray &stream);
+
+    const Workbook &m_workbook;
+    QByteArray m_stream;
+    QList<QColor> m_palette;
+    QList<FontKey> m_fonts;
+    QHash<FontKey, int> m_fontIndex;
+    QHash<CellFormat, int> m_xfIndex;
+    QList<CellFormat> m_xfFormats;
+    QStringList m_strings;
+    QHash<QString, int> m_stringIndex;
+    QList<qsizetype> m_sheetOffsetFields;
+};
+
+void XlsExport::record(int type, const QByteArray &data)
+{
+    Bytes header;
+    header.u16(type).u16(int(data.size()));
+    m_stream += header.data() + data;
+}
+
+int XlsExport::fontIndex(const CellFormat &format)
+{
+    const FontKey key {format.fontName.isEmpty() ? QStringLiteral("Arial") : format.fontName,
+                       format.fontSize > 0 ? format.fontSize : 10,
+                       format.bold,
+                       format.italic,
+                       format.underline,
+                       format.strikeOut};
+    if (const auto it = m_fontIndex.constFind(key); it != m_fontIndex.cend())
+        return *it;
+    m_fonts.append(key);
+    // The file's font numbers skip 4.
+    const int index = int(m_fonts.size()) + 4;
+    m_fontIndex.insert(key, index);
+    return index;
+}
+
+int XlsExport::colorCode(int paletteIndex) const
+{
+    if (paletteIndex < 0 || paletteIndex >= m_workbook.palette().size())
+        return 0x40;
+    if (paletteIndex < PaletteSize)
+        return 8 + paletteIndex;
+    const QColor wanted = m_workbook.palette().at(paletteIndex).color;
+    int best = 0;
+    int bestDistance = INT_MAX;
+    for (int i = 0; i < PaletteSize; ++i) {
+        const QColor c = m_palette.at(i);
+        const int d = (c.red() - wanted.red()) * (c.red() - wanted.red())
+            + (c.green() - wanted.green()) * (c.green() - wanted.green())
+            + (c.blue() - wanted.blue()) * (c.blue() - wanted.blue());
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return 8 + best;
+}
+
+QByteArray XlsExport::xf(const CellFormat &format, int font, bool style) const
+{
+    static const int horizontal[] = {0, 1, 2, 3};
+    // Top, centre, bottom; default and bottom are both bottom in the file.
+    static const int vertical[] = {2, 0, 1, 2};
+    int lineCodes[4] = {0, 0, 0, 0};
+    int colors[4] = {0x40, 0x40, 0x40, 0x40};
+    for (int side = 0; side < 4; ++side) {
+        const CellBorder &border = format.borders[side];
+        if (!border.present)
+            continue;
+        lineCodes[side] = border.style == LineStyle::Double ? 6
+            : border.style == LineStyle::Medium             ? 2
+                                                            : 1;
+        colors[side] = colorCode(border.color);
+    }
+    const int north = int(BorderSide::North), west = int(BorderSide::West),
+              east = int(BorderSide::East), south = int(BorderSide::South);
+    const quint32 border1 = quint32(lineCodes[west]) | quint32(lineCodes[east]) << 4
+        | quint32(lineCodes[north]) << 8 | quint32(lineCodes[south]) << 12
+        | quint32(colors[west]) << 16 | quint32(colors[east]) << 23;
+    const bool fill = format.background >= 0;
+    const quint32 border2
+        = quint32(colors[north]) | quint32(colors[south]) << 7 | quint32(fill ? 1 : 0) << 26;
+    Bytes data;
+    data.u16(font).u16(0).u16(style ? 0xFFF5 : 0x0001);
+    data.u8(horizontal[std::clamp(format.hAlign, 0, 3)]
+            | vertical[std::clamp(format.vAlign, 0, 3)] << 4);
+    data.u8(0).u8(0).u8(style ? 0 : 0xF8);
+    data.u32(border1).u32(border2);
+    data.u16((fill ? colorCode(format.background) : 0x40) | 0x41 << 7);
+    return data.data();
+}
+
+void XlsExport::collect()
+{
+    m_palette = ExcelColors::defaultIndexed().mid(8);
+    const QList<PaletteEntry> &palette = m_workbook.palette();
+    for (int i = 0; i < PaletteSize && i < palette.size(); ++i)
+        m_palette[i] = palette.at(i).color;
+    for (const Worksheet *sheet : m_workbook.worksheets()) {
+        for (const auto &[key, cell] : sheet->cells()) {
+            const CellFormat &format
+                = sheet->format(Worksheet::rowOf(key), Worksheet::columnOf(key));
+            if (format != CellFormat() && !m_xfIndex.contains(format)) {
+                m_xfIndex.insert(format, FirstCellXf + int(m_xfFormats.size()));
+                m_xfFormats.append(format);
+                fontIndex(format);
+            }
+            if (cell.value.typeId() == QMetaType::QString
+                && !m_stringIndex.contains(cell.value.toString())) {
+                m_stringIndex.insert(cell.value.toString(), int(m_strings.size()));
+                m_strings.append(cell.value.toString());
+            }
+        }
+    }
+}
+
+void XlsExport::writeGlobals()
+{
+    record(0x0809, Bytes().u16(0x0600).u16(0x0005).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).data());
+    record(0x0042, Bytes().u16(1200).data()); // CODEPAGE: UTF-16
+    record(0x003D,
+           Bytes()
+               .u16(0)
+               .u16(0)
+               .u16(0x4000)
+               .u16(0x2000)
+               .u16(0x38)
+               .u16(0)
+               .u16(0)
+               .u16(1)
+               .u16(0x258)
+               .data()); // WINDOW1
+    const auto font = [this](const FontKey &key) {
+        Bytes data;
+        data.u16(qRound(key.size * 20)).u16((key.italic ? 0x02 : 0) | (key.strikeOut ? 0x08 : 0));
+        data.u16(0x7FFF)
+            .u16(key.bold ? 700 : 400)
+            .u16(0)
+            .u8(key.underline ? 1 : 0)
+            .u8(0)
+            .u8(0)
+            .u8(0);
+        data.shortString(key.name);
+        record(0x0031, data.data());
+    };
+    const FontKey standard {QStringLiteral("Arial"), 10, false, false, false, false};
+    for (int i = 0; i < 4; ++i)
+        font(standard);
+    for (const FontKey &key : std::as_const(m_fonts))
+        font(key);
+    for (int i = 0; i < 15; ++i)
+        record(0x00E0, xf(CellFormat(), 0, true));
+    record(0x00E0, xf(CellFormat(), 0, false));
+    for (const CellFormat &format : std::as_const(m_xfFormats))
+        record(0x00E0, xf(format, fontIndex(format), false));
+    record(0x0293, Bytes().u16(0x8000).u8(0).u8(0xFF).data()); // STYLE: Normal
+    Bytes palette;
+    palette.u16(PaletteSize);
+    for (const QColor &color : std::as_const(m_palette))
+        palette.u8(color.red()).u8(color.green()).u8(color.blue()).u8(0);
+    record(0x0092, palette.data());
+    for (const Worksheet *sheet : m_workbook.worksheets()) {
+        m_sheetOffsetFields.append(m_stream.size() + 4);
+        record(0x0085, Bytes().u32(0).u8(0).u8(0).shortString(sheet->name).data());
+    }
+    writeSst();
+    record(0x000A, QByteArray());
+}
+
+// The shared strings; a string that does not fit goes on in a CONTINUE record that starts with
+// its flags byte again.
+void XlsExport::writeSst()
+{
+    QList<QByteArray> records;
+    Bytes header;
+    header.u32(quint32(m_strings.size())).u32(quint32(m_strings.size()));
+    QByteArray current = header.data();
+    for (const QString &text : std::as_const(m_strings)) {
+        if (current.size() + 5 > MaxRecordData) {
+            records.append(current);
+            current.clear();
+        }
+        current += Bytes().u16(int(text.size())).u8(1).data();
+        qsizetype done = 0;
+        while (done < text.size()) {
+            const qsizetype room = (MaxRecordData - current.size()) / 2;
+            if (room == 0) {
+                records.append(current);
+                current = QByteArray(1, '\x01');
+                continue;
+            }
+            const qsizetype n = std::min(room, text.size() - done);
+            Bytes chars;
+            for (qsizetype i = 0; i < n; ++i)
+                chars.u16(text[done + i].unicode());
+            current += chars.data();
+            done += n;
+        }
+    }
+    records.append(current);
+    record(0x00FC, records.first());
+    for (qsizetype i = 1; i < records.size(); ++i)
+        record(0x003C, records.at(i));
+}
+
+void XlsExport::writeSheet(const Worksheet &sheet)
+{
+    record(0x0809, Bytes().u16(0x0600).u16(0x0010).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).data());
+    const QRect used = sheet.usedRange();
+    record(0x0200,
+           Bytes()
+               .u32(used.isNull() ? 0 : used.top())
+               .u32(used.isNull() ? 0 : used.bottom() + 1)
+               .u16(used.isNull() ? 0 : used.left())
+               .u16(used.isNull() ? 0 : used.right() + 1)
+               .u16(0)
+               .data());
+    for (auto it = sheet.columnWidths().cbegin(); it != sheet.columnWidths().cend(); ++it) {
+        const int width = std::clamp(int(std::ceil(it.value() * 256.0 / 7)) - 18, 0, 0xFFFF);
+        record(0x007D, Bytes().u16(it.key()).u16(it.key()).u16(width).u16(15).u16(0).u16(0).data());
+    }
+    for (auto it = sheet.rowHeights().cbegin(); it != sheet.rowHeights().cend(); ++it)
+        record(0x0208,
+               Bytes()
+                   .u16(it.key())
+                   .u16(0)
+                   .u16(0)
+                   .u16(std::min(qRound(it.value() * 72.0 / 96 * 20), 0x7FFF))
+                   .u16(0)
+                   .u16(0)
+                   .u32(0x0140 | 15u << 16)
+                   .data());
+    for (const auto &[key, cell] : sheet.cells()) {
+        const int row = Worksheet::rowOf(key);
+        const int col = Worksheet::columnOf(key);
+        const int xfIndex = m_xfIndex.value(sheet.format(row, col), 15);
+        Bytes data;
+        data.u16(row).u16(col).u16(xfIndex);
+        if (cell.value.typeId() == QMetaType::Double)
+            record(0x0203, data.f64(cell.value.toDouble()).data());
+        else if (cell.value.isValid())
+            record(0x00FD, data.u32(quint32(m_stringIndex.value(cell.value.toString()))).data());
+        else
+            record(0x0201, data.data());
+    }
+    record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0).data());
+    record(0x000A, QByteArray());
+}
+
+QByteArray XlsExport::compoundFile(const QByteArray &stream)
+{
+    gsf_init();
+    GsfOutput *memory = gsf_output_memory_new();
+    GsfOutfile *ole = gsf_outfile_msole_new(memory);
+    GsfOutput *child = gsf_outfile_new_child(ole, "Workbook", FALSE);
+    const bool written = child
+        && gsf_output_write(child, size_t(stream.size()),
+                            reinterpret_cast<const guint8 *>(stream.constData()))
+        && gsf_output_close(child);
+    if (child)
+        g_object_unref(child);
+    const bool closed = gsf_output_close(GSF_OUTPUT(ole));
+    g_object_unref(ole);
+    QByteArray bytes;
+    if (written && closed)
+        bytes = QByteArray(
+            reinterpret_cast<const char *>(gsf_output_memory_get_bytes(GSF_OUTPUT_MEMORY(memory))),
+            qsizetype(gsf_output_size(memory)));
+    g_object_unref(memory);
+    if (bytes.isEmpty())
+        throw AppError(
+            QCoreApplication::translate("SheetFile", "Could not build the Excel compound file."));
+    return bytes;
+}
+
+QByteArray XlsExport::run()
+{
+    collect();
+    writeGlobals();
+    for (qsizetype i = 0; i < m_workbook.worksheets().size(); ++i) {
+        qToLittleEndian<quint32>(quint32(m_stream.size()),
+                                 m_stream.data() + m_sheetOffsetFields.at(i));
+        writeSheet(*m_workbook.worksheets().at(i));
+    }
+    // Excel wants the workbook stream in big blocks, which start at 4096 bytes.
+    if (m_stream.size() < 4096)
+        m_stream.append(4096 - m_stream.size(), '\0');
+    return compoundFile(m_stream);
+}
+
+} // namespace
+
+namespace XlsWriter {
+
+QByteArray write(const Workbook &workbook)
+{
+    return XlsExport(workbook).run();
+}
+
+} // namespace XlsWriter

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QByteArray>
+
+class Workbook;
+
+// Writes Excel 97-2003 workbooks (.xls, BIFF8 in a compound file written with libgsf): every
+// worksheet's values, the results of its formulas (the formulas themselves are not encoded),
+// fonts, alignments, backgrounds, borders, the palette, column widths and row heights.
+namespace XlsWriter {
+
+QByteArray write(const Workbook &workbook);
+
+} // namespace XlsWriter

@@ -1,0 +1,247 @@
+#include "XlsxWriter.h"
+
+#include "AppError.h"
+#include "FileIO.h"
+#include "Workbook.h"
+#include "ZipReader.h"
+#include "ZipWriter.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+namespace {
+
+uint8_t borderStyle(const CellBorder &border)
+{
+    if (!border.present)
+        return LXW_BORDER_NONE;
+    switch (border.style) {
+    case LineStyle::Medium:
+        return LXW_BORDER_MEDIUM;
+    case LineStyle::Double:
+        return LXW_BORDER_DOUBLE;
+    case LineStyle::Thin:
+        break;
+    }
+    return LXW_BORDER_THIN;
+}
+
+class XlsxExport
+{
+public:
+    explicit XlsxExport(const Workbook &workbook) : m_workbook(workbook) { }
+    QByteArray run();
+
+private:
+    lxw_color_t paletteColor(int index) const;
+    lxw_format *formatFor(const CellFormat &format);
+    void writeSheet(const Worksheet &sheet, lxw_worksheet *target);
+    QString sheetName(const QString &name);
+    void check(lxw_error error) const;
+
+    QByteArray withBottomAlignment(const QByteArray &bytes) const;
+
+    const Workbook &m_workbook;
+    lxw_workbook *m_book = nullptr;
+    QHash<CellFormat, lxw_format *> m_formats;
+    QSet<QString> m_names;
+};
+
+void XlsxExport::check(lxw_error error) const
+{
+    if (error != LXW_NO_ERROR)
+        throw AppError(QCoreApplication::translate("SheetFile", "Could not write the workbook: %1.")
+                           .arg(QString::fromUtf8(lxw_strerror(error))));
+}
+
+lxw_color_t XlsxExport::paletteColor(int index) const
+{
+    const QList<PaletteEntry> &palette = m_workbook.palette();
+    const QColor color
+        = index >= 0 && index < palette.size() ? palette.at(index).color : QColor(Qt::black);
+    return lxw_color_t(color.rgb() & 0xFFFFFF);
+}
+
+lxw_format *XlsxExport::formatFor(const CellFormat &format)
+{
+    if (format == CellFormat())
+        return nullptr;
+    if (lxw_format *known = m_formats.value(format))
+        return known;
+    lxw_format *f = workbook_add_format(m_book);
+    if (!format.fontName.isEmpty())
+        format_set_font_name(f, format.fontName.toUtf8().constData());
+    if (format.fontSize > 0)
+        format_set_font_size(f, format.fontSize);
+    if (format.bold)
+        format_set_bold(f);
+    if (format.italic)
+        format_set_italic(f);
+    if (format.underline)
+        format_set_underline(f, LXW_UNDERLINE_SINGLE);
+    if (format.strikeOut)
+        format_set_font_strikeout(f);
+    static const uint8_t horizontal[]
+        = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT, LXW_ALIGN_CENTER, LXW_ALIGN_RIGHT};
+    static const uint8_t vertical[] = {LXW_ALIGN_NONE, LXW_ALIGN_VERTICAL_TOP,
+                                       LXW_ALIGN_VERTICAL_CENTER, LXW_ALIGN_VERTICAL_BOTTOM};
+    if (format.hAlign > 0 && format.hAlign < 4)
+        format_set_align(f, horizontal[format.hAlign]);
+    if (format.vAlign > 0 && format.vAlign < 4)
+        format_set_align(f, vertical[format.vAlign]);
+    if (format.background >= 0) {
+        format_set_pattern(f, LXW_PATTERN_SOLID);
+        format_set_bg_color(f, paletteColor(format.background));
+    }
+    const CellBorder &north = format.border(BorderSide::North);
+    const CellBorder &west = format.border(BorderSide::West);
+    const CellBorder &east = format.border(BorderSide::East);
+    const CellBorder &south = format.border(BorderSide::South);
+    format_set_top(f, borderStyle(north));
+    format_set_left(f, borderStyle(west));
+    format_set_right(f, borderStyle(east));
+    format_set_bottom(f, borderStyle(south));
+    if (north.present)
+        format_set_top_color(f, paletteColor(north.color));
+    if (west.present)
+        format_set_left_color(f, paletteColor(west.color));
+    if (east.present)
+        format_set_right_color(f, paletteColor(east.color));
+    if (south.present)
+        format_set_bottom_color(f, paletteColor(south.color));
+    m_formats.insert(format, f);
+    return f;
+}
+
+// Names Excel accepts: at most 31 characters, none of []:*?/\, distinct.
+QString XlsxExport::sheetName(const QString &name)
+{
+    QString clean = name;
+    for (QChar &c : clean)
+        if (QStringView(u"[]:*?/\\").contains(c))
+            c = u'_';
+    clean = clean.left(31);
+    if (clean.isEmpty())
+        clean = QStringLiteral("Sheet");
+    for (int n = 2; m_names.contains(clean.toLower()); ++n) {
+        const QString suffix = QString::number(n);
+        clean = clean.left(31 - suffix.size()) + suffix;
+    }
+    m_names.insert(clean.toLower());
+    return clean;
+}
+
+void XlsxExport::writeSheet(const Worksheet &sheet, lxw_worksheet *target)
+{
+    for (auto it = sheet.columnWidths().cbegin(); it != sheet.columnWidths().cend(); ++it)
+        check(worksheet_set_column_pixels(target, lxw_col_t(it.key()), lxw_col_t(it.key()),
+                                          uint32_t(it.value()), nullptr));
+    for (auto it = sheet.rowHeights().cbegin(); it != sheet.rowHeights().cend(); ++it)
+        check(worksheet_set_row_pixels(target, lxw_row_t(it.key()), uint32_t(it.value()), nullptr));
+    for (const auto &[key, cell] : sheet.cells()) {
+        const lxw_row_t row = lxw_row_t(Worksheet::rowOf(key));
+        const lxw_col_t col = lxw_col_t(Worksheet::columnOf(key));
+        lxw_format *format = formatFor(sheet.format(int(row), int(col)));
+        const bool number = cell.value.typeId() == QMetaType::Double;
+        if (!cell.formula.isEmpty()) {
+            const QByteArray formula = '=' + cell.formula.toUtf8();
+            if (number)
+                check(worksheet_write_formula_num(target, row, col, formula.constData(), format,
+                                                  cell.value.toDouble()));
+            else
+                check(worksheet_write_formula_str(target, row, col, formula.constData(), format,
+                                                  cell.value.toString().toUtf8().constData()));
+        } else if (number) {
+            check(worksheet_write_number(target, row, col, cell.value.toDouble(), format));
+        } else if (cell.value.isValid()) {
+            check(worksheet_write_string(target, row, col,
+                                         cell.value.toString().toUtf8().constData(), format));
+        } else {
+            check(worksheet_write_blank(target, row, col, format));
+        }
+    }
+}
+
+QByteArray XlsxExport::run()
+{
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        throw AppError(QCoreApplication::translate("SheetFile",
+                                                   "Could not create a temporary folder to "
+                                                   "write the workbook."));
+    const QString path = folder.filePath(QStringLiteral("book.xlsx"));
+    lxw_workbook_options options = {};
+    const QByteArray tmpdir = QDir::toNativeSeparators(folder.path()).toUtf8();
+    options.tmpdir = const_cast<char *>(tmpdir.constData());
+    m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    if (!m_book)
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    try {
+        for (const Worksheet *sheet : m_workbook.worksheets()) {
+            lxw_worksheet *target
+                = workbook_add_worksheet(m_book, sheetName(sheet->name).toUtf8().constData());
+            if (!target)
+                check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+            writeSheet(*sheet, target);
+        }
+    } catch (...) {
+        workbook_close(m_book);
+        throw;
+    }
+    check(workbook_close(m_book));
+    return withBottomAlignment(FileIO::readAll(path));
+}
+
+// libxlsxwriter leaves out vertical="bottom" because bottom is Excel's default; for us it is a
+// choice of its own, so the cell formats that ask for it get it back in the styles part.
+QByteArray XlsxExport::withBottomAlignment(const QByteArray &bytes) const
+{
+    QSet<int> bottom;
+    for (auto it = m_formats.cbegin(); it != m_formats.cend(); ++it)
+        if (it.key().vAlign == 3)
+            bottom.insert(lxw_format_get_xf_index(it.value()));
+    if (bottom.isEmpty())
+        return bytes;
+    const QString stylesPart = QStringLiteral("xl/styles.xml");
+    const ZipReader zip(bytes, stylesPart);
+    QByteArray styles = zip.read(stylesPart);
+    qsizetype at = styles.indexOf("<cellXfs");
+    for (int index = 0; at >= 0; ++index) {
+        at = styles.indexOf("<xf ", at + 1);
+        if (at < 0)
+            break;
+        const qsizetype close = styles.indexOf('>', at);
+        if (!bottom.contains(index))
+            continue;
+        if (styles.at(close - 1) == '/') {
+            styles.replace(close - 1, 2, "><alignment vertical=\"bottom\"/></xf>");
+            continue;
+        }
+        const qsizetype end = styles.indexOf("</xf>", close);
+        const qsizetype alignment = styles.indexOf("<alignment", close);
+        if (alignment >= 0 && alignment < end)
+            styles.insert(alignment + 10, " vertical=\"bottom\"");
+        else
+            styles.insert(close + 1, "<alignment vertical=\"bottom\"/>");
+    }
+    ZipWriter out;
+    for (const QString &name : zip.entryNames())
+        out.add(name, name == stylesPart ? styles : zip.read(name));
+    return out.finish();
+}
+
+} // namespace
+
+namespace XlsxWriter {
+
+QByteArray write(const Workbook &workbook)
+{
+    return XlsxExport(workbook).run();
+}
+
+} // namespace XlsxWriter

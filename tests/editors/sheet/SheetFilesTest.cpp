@@ -1,0 +1,204 @@
+#include "AppError.h"
+#include "SheetDump.h"
+#include "SheetFile.h"
+#include "TestData.h"
+#include "Workbook.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A sheet using every kind of value and format the files carry.
+void fillSample(Workbook &book)
+{
+    Worksheet &sheet = *book.worksheet();
+    Workbook::UpdateGroup group(book);
+    sheet.setCellInput(0, 0, QStringLiteral("Name"));
+    sheet.setCellInput(0, 1, QStringLiteral("Amount"));
+    sheet.setCellInput(1, 0, QStringLiteral("Crème brûlée, \"large\""));
+    sheet.setCellInput(1, 1, QStringLiteral("12.5"));
+    sheet.setCellInput(2, 0, QStringLiteral("line one\nline two"));
+    sheet.setCellInput(2, 1, QStringLiteral("-0.001"));
+    sheet.setCellInput(3, 1, QStringLiteral("=SUM(B2:B3)*2"));
+    sheet.setCellInput(3, 2, QStringLiteral("=CONCATENATE(A1,\"!\")"));
+    sheet.setCellInput(4, 3, QStringLiteral("1e+20"));
+    // Longer than one record of the classic Excel format.
+    sheet.setCellInput(7, 0, QString(20000, QChar(0x263A)) + QStringLiteral("end"));
+    sheet.setCellInput(5, 0, QStringLiteral("  a || b ! 'c' [d] {e} <f>\ttab"));
+    CellFormat title;
+    title.fontName = QStringLiteral("DejaVu Serif");
+    title.fontSize = 14;
+    title.bold = true;
+    title.hAlign = 2;
+    title.vAlign = 1;
+    title.background = 5;
+    sheet.setFormat(0, 0, title);
+    CellFormat boxed;
+    boxed.italic = true;
+    boxed.underline = true;
+    boxed.strikeOut = true;
+    boxed.hAlign = 3;
+    boxed.vAlign = 3;
+    boxed.border(BorderSide::North) = {true, LineStyle::Thin, 0};
+    boxed.border(BorderSide::West) = {true, LineStyle::Medium, 2};
+    boxed.border(BorderSide::East) = {true, LineStyle::Double, 0};
+    boxed.border(BorderSide::South) = {true, LineStyle::Thin, 10};
+    sheet.setFormat(1, 1, boxed);
+    CellFormat centred;
+    centred.vAlign = 2;
+    centred.background = 21;
+    sheet.setFormat(3, 1, centred);
+    sheet.setFormat(6, 4, title); // a formatted empty cell
+    sheet.setColumnWidth(0, 120);
+    sheet.setRowHeight(2, 40);
+}
+
+void expectSameValues(const Worksheet &expected, const Worksheet &actual)
+{
+    const QRect used = expected.usedRange();
+    for (int row = 0; row <= used.bottom(); ++row)
+        for (int col = 0; col <= used.right(); ++col)
+            EXPECT_EQ(actual.value(row, col), expected.value(row, col))
+                << qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(col));
+}
+
+void expectSameCells(const Workbook &expected, const Workbook &actual, bool formulas, bool bottom)
+{
+    const Worksheet &a = *expected.worksheet();
+    const Worksheet &b = *actual.worksheet();
+    expectSameValues(a, b);
+    EXPECT_EQ(b.usedRange(), a.usedRange());
+    for (const auto &[key, cell] : a.cells()) {
+        const int row = Worksheet::rowOf(key);
+        const int col = Worksheet::columnOf(key);
+        const QString where = QStringLiteral("row %1 column %2").arg(row).arg(col);
+        EXPECT_EQ(b.formula(row, col), formulas ? cell.formula : QString()) << qPrintable(where);
+        CellFormat format = a.format(row, col);
+        if (!bottom && format.vAlign == 3)
+            format.vAlign = 0;
+        EXPECT_EQ(SheetDump::formatSummary(b.format(row, col)).toStdString(),
+                  SheetDump::formatSummary(format).toStdString())
+            << qPrintable(where);
+    }
+    for (int col : a.columnWidths().keys())
+        EXPECT_NEAR(b.columnWidth(col), a.columnWidth(col), 1) << col;
+    for (int row : a.rowHeights().keys())
+        EXPECT_NEAR(b.rowHeight(row), a.rowHeight(row), 1) << row;
+    for (int i = 0; i < 23; ++i)
+        EXPECT_EQ(actual.palette().at(i), expected.palette().at(i));
+}
+
+struct RoundTrip
+{
+    const char *extension;
+    bool keepsFormulas; // the classic Excel format stores only their results
+    bool keepsBottom; // and there bottom alignment is the default
+};
+
+class SheetFileRoundTrip : public testing::TestWithParam<RoundTrip>
+{
+};
+
+TEST_P(SheetFileRoundTrip, KeepsValuesFormulasAndFormats)
+{
+    QTemporaryDir dir;
+    const QString path
+        = dir.filePath(QStringLiteral("book.") + QLatin1String(GetParam().extension));
+    Workbook book;
+    fillSample(book);
+    ASSERT_DOUBLE_EQ(book.worksheet()->value(3, 1).toDouble(), 24.998);
+    SheetFile::save(book, path);
+    Workbook loaded;
+    SheetFile::load(loaded, path);
+    expectSameCells(book, loaded, GetParam().keepsFormulas, GetParam().keepsBottom);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SheetFileRoundTrip,
+                         testing::Values(RoundTrip {"xlsx", true, true},
+                                         RoundTrip {"ods", true, true},
+                                         RoundTrip {"xls", false, false}));
+
+class SheetFileValuesRoundTrip : public testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(SheetFileValuesRoundTrip, KeepsValuesAndFormulaResults)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("book.") + QLatin1String(GetParam()));
+    Workbook book;
+    fillSample(book);
+    SheetFile::save(book, path);
+    Workbook loaded;
+    SheetFile::load(loaded, path);
+    expectSameValues(*book.worksheet(), *loaded.worksheet());
+    EXPECT_TRUE(loaded.worksheet()->formula(3, 1).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SheetFileValuesRoundTrip,
+                         testing::Values("csv", "wikitable_pipes"));
+
+TEST(SheetFile, CsvReadsQuotesBomAndLineEnds)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBF"
+               "a,\"b,c\",\"say \"\"hi\"\"\"\r\n"
+               "1,,\"two\nlines\"\n"
+               " 3.5 ,x\n");
+    file.close();
+    Workbook book;
+    SheetFile::load(book, path);
+    const Worksheet &sheet = *book.worksheet();
+    EXPECT_EQ(sheet.value(0, 0), QStringLiteral("a"));
+    EXPECT_EQ(sheet.value(0, 1), QStringLiteral("b,c"));
+    EXPECT_EQ(sheet.value(0, 2), QStringLiteral("say \"hi\""));
+    EXPECT_EQ(sheet.value(1, 0), 1.0);
+    EXPECT_FALSE(sheet.value(1, 1).isValid());
+    EXPECT_EQ(sheet.value(1, 2), QStringLiteral("two\nlines"));
+    EXPECT_EQ(sheet.value(2, 0), 3.5);
+    EXPECT_EQ(sheet.usedRange(), QRect(0, 0, 3, 3));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SheetFile, WikitableReadsHeadersAttributesAndLineBreaks)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.wikitable_pipes"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{| class=\"wikitable\" style=\"x\"\n"
+               "|+ A caption\n"
+               "! Item !! Price\n"
+               "|-\n"
+               "| style=\"color:red\" | tea || 2.5\n"
+               "|-\n"
+               "| two<br/>lines\n"
+               "| <nowiki>a || b</nowiki>\n"
+               "|-\n"
+               "| first line\n"
+               "continued\n"
+               "|}\n");
+    file.close();
+    Workbook book;
+    SheetFile::load(book, path);
+    const Worksheet &sheet = *book.worksheet();
+    EXPECT_EQ(sheet.value(0, 0), QStringLiteral("Item"));
+    EXPECT_EQ(sheet.value(0, 1), QStringLiteral("Price"));
+    EXPECT_EQ(sheet.value(1, 0), QStringLiteral("tea"));
+    EXPECT_EQ(sheet.value(1, 1), 2.5);
+    EXPECT_EQ(sheet.value(2, 0), QStringLiteral("two\nlines"));
+    EXPECT_EQ(sheet.value(2, 1), QStringLiteral("a || b"));
+    EXPECT_EQ(sheet.value(3, 0), QStringLiteral("first line\ncontinued"));
+    EXPECT_EQ(sheet.usedRange(), QRect(0, 0, 2, 4));
+}
+
+} // namespace
