@@ -2,6 +2,7 @@
 
 #include "ColorButton.h"
 #include "Dialogs.h"
+#include "SheetFormatting.h"
 #include "TextFormatPage.h"
 
 #include <QComboBox>
@@ -92,6 +93,11 @@ bool FormattingCommands::onTextPage() const
     return m_pageIndex() == kTextPage;
 }
 
+bool FormattingCommands::onSheetPage() const
+{
+    return sheet && m_pageIndex() == kSheetPage;
+}
+
 void FormattingCommands::changed()
 {
     if (markChanged)
@@ -101,13 +107,11 @@ void FormattingCommands::changed()
 // The selection gains the style unless its first character has it; then all of it loses it.
 void FormattingCommands::toggleStyle(RichTextControl::FontStyle style)
 {
-    const int page = m_pageIndex();
-    if (page == kSheetPage) {
-        if (sheetStyleToggle)
-            sheetStyleToggle(style);
+    if (onSheetPage()) {
+        sheet->setOneStyle(style);
         return;
     }
-    if (page != kTextPage)
+    if (!onTextPage())
         return;
     RichTextControl::FontStyles styles = m_reEdit.selStyle();
     styles.setFlag(style, !styles.testFlag(style));
@@ -131,8 +135,13 @@ void FormattingCommands::tbUnderlineClick()
     toggleStyle(RichTextControl::Underline);
 }
 
-void FormattingCommands::alignOnTextPage(int alignment)
+// The sheet page goes by the tag of the button: 101 left, 102 centre, 103 right.
+void FormattingCommands::align(int alignment, int sheetTag)
 {
+    if (onSheetPage()) {
+        sheet->alignByTag(sheetTag);
+        return;
+    }
     if (!onTextPage())
         return;
     m_reEdit.setParaAlignment(alignment);
@@ -142,17 +151,17 @@ void FormattingCommands::alignOnTextPage(int alignment)
 
 void FormattingCommands::tbLeftAlignClick()
 {
-    alignOnTextPage(RichTextControl::AlignLeft);
+    align(RichTextControl::AlignLeft, 101);
 }
 
 void FormattingCommands::tbCenterAlignClick()
 {
-    alignOnTextPage(RichTextControl::AlignCenter);
+    align(RichTextControl::AlignCenter, 102);
 }
 
 void FormattingCommands::tbRightAlignClick()
 {
-    alignOnTextPage(RichTextControl::AlignRight);
+    align(RichTextControl::AlignRight, 103);
 }
 
 void FormattingCommands::tbJustifyClick()
@@ -173,6 +182,10 @@ void FormattingCommands::miBulletsClick()
 
 void FormattingCommands::cboFontChange()
 {
+    if (onSheetPage()) {
+        sheet->cboFontChange();
+        return;
+    }
     if (!onTextPage())
         return;
     m_reEdit.setSelFontName(m_page.cboFont()->currentText());
@@ -182,6 +195,10 @@ void FormattingCommands::cboFontChange()
 
 void FormattingCommands::seFontSizeChange()
 {
+    if (onSheetPage()) {
+        sheet->seFontSizeChange();
+        return;
+    }
     if (!onTextPage())
         return;
     m_reEdit.setSelFontSize(m_page.seFontSize()->value());
@@ -208,6 +225,10 @@ void FormattingCommands::cbBackColorColorChanged()
 
 void FormattingCommands::btnFontClick()
 {
+    if (onSheetPage()) {
+        sheet->btnFontClick();
+        return;
+    }
     if (!onTextPage())
         return;
     const RichTextControl::FontStyles styles = m_reEdit.selStyle();

@@ -10,6 +10,7 @@
 
 class Dialogs;
 class QMenu;
+class SheetFormatting;
 class TextFormatPage;
 
 // The text formatting commands: character style, font, colours, paragraph alignment, bullets,
@@ -65,14 +66,15 @@ public:
     // Runs a handler called from a control or the zoom menu, so that the program can show what
     // the handler throws; without it the handlers are called directly.
     std::function<void(const std::function<void()> &handler)> runCommand;
-    // Toggles bold, italic or underline in the sheet when the sheet is on show; none yet.
-    std::function<void(RichTextControl::FontStyle style)> sheetStyleToggle;
+    // The sheet's branch of the shared handlers, used while the sheet is on show.
+    SheetFormatting *sheet = nullptr;
 
 private:
     // Connects the page's controls to the handlers and the colour buttons to the colour dialog.
     void connectPage();
     void toggleStyle(RichTextControl::FontStyle style);
-    void alignOnTextPage(int alignment);
+    void align(int alignment, int sheetTag);
+    bool onSheetPage() const;
     void changed();
     void run(const std::function<void()> &handler);
     void runHandler(void (FormattingCommands::*handler)());

@@ -4,6 +4,7 @@
 #include "ColorButton.h"
 #include "RichTextControl.h"
 #include "ScriptedDialogs.h"
+#include "SheetFormatting.h"
 #include "TextFormatPage.h"
 
 #include <QApplication>
@@ -145,12 +146,34 @@ TEST_F(FormattingCommandsTest, StyleButtonsToggleTheWholeSelectionAsItsFirstChar
     }
 }
 
-TEST_F(FormattingCommandsTest, StyleButtonsLeaveTheTextAloneOnOtherPages)
+// Records what the shared handlers hand to the sheet.
+class SheetRecorder : public SheetFormatting
 {
-    QList<RichTextControl::FontStyle> toSheet;
-    for (const bool withSheetHook : {false, true}) {
-        if (withSheetHook)
-            commands.sheetStyleToggle = [&](RichTextControl::FontStyle s) { toSheet.append(s); };
+public:
+    void setOneStyle(RichTextControl::FontStyle style) override
+    {
+        calls.append(QStringLiteral("style %1").arg(int(style)));
+    }
+    void alignByTag(int tag) override { calls.append(QStringLiteral("align %1").arg(tag)); }
+    void cboFontChange() override { calls.append(QStringLiteral("font")); }
+    void seFontSizeChange() override { calls.append(QStringLiteral("size")); }
+    void btnFontClick() override { calls.append(QStringLiteral("font dialog")); }
+    QStringList calls;
+};
+
+TEST_F(FormattingCommandsTest, SharedHandlersLeaveTheTextAloneOffTheTextPageAndServeTheSheet)
+{
+    SheetRecorder sheet;
+    using Handler = void (FormattingCommands::*)();
+    const Handler handlers[] = {
+        &FormattingCommands::tbBoldClick,      &FormattingCommands::tbItalicClick,
+        &FormattingCommands::tbUnderlineClick, &FormattingCommands::tbLeftAlignClick,
+        &FormattingCommands::tbCenterAlignClick, &FormattingCommands::tbRightAlignClick,
+        &FormattingCommands::cboFontChange,    &FormattingCommands::seFontSizeChange,
+        &FormattingCommands::btnFontClick,
+    };
+    for (const bool withSheet : {false, true}) {
+        commands.sheet = withSheet ? &sheet : nullptr;
         for (const int pageIndex : {1, 2, 3}) {
             setText(QStringLiteral("abc"));
             select(0, 1);
@@ -158,15 +181,19 @@ TEST_F(FormattingCommandsTest, StyleButtonsLeaveTheTextAloneOnOtherPages)
             select(0, 3);
             const QByteArray before = reEdit.rtf();
             shownPage = pageIndex;
-            for (const StyleButton &b : kStyleButtons)
-                (page.*b.button)()->click();
+            for (const Handler handler : handlers)
+                (commands.*handler)();
             EXPECT_EQ(reEdit.rtf(), before) << "page " << pageIndex;
         }
     }
-    const QList<RichTextControl::FontStyle> expected
-        = {RichTextControl::Bold, RichTextControl::Italic, RichTextControl::Underline};
-    EXPECT_EQ(toSheet, expected); // once, from the sheet page with the hook set
+    const QStringList expected = {QStringLiteral("style 1"), QStringLiteral("style 2"),
+                                  QStringLiteral("style 4"), QStringLiteral("align 101"),
+                                  QStringLiteral("align 102"), QStringLiteral("align 103"),
+                                  QStringLiteral("font"), QStringLiteral("size"),
+                                  QStringLiteral("font dialog")};
+    EXPECT_EQ(sheet.calls, expected); // once, from the sheet page with the sheet attached
     EXPECT_EQ(marks, 0);
+    EXPECT_TRUE(dialogs.fontDialogs.isEmpty());
 }
 
 TEST_F(FormattingCommandsTest, AlignmentButtonsAlignTheTouchedParagraphs)
