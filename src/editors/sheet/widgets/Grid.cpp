@@ -1,0 +1,240 @@
+#include "Grid.h"
+
+#include "GridCellDelegate.h"
+#include "SheetFile.h"
+#include "SheetTableModel.h"
+#include "Workbook.h"
+#include "Worksheet.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+#include <algorithm>
+
+namespace {
+
+// Restores a flag however the scope is left.
+class FlagWhileAlive
+{
+public:
+    explicit FlagWhileAlive(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~FlagWhileAlive() { m_flag = false; }
+    FlagWhileAlive(const FlagWhileAlive &) = delete;
+    FlagWhileAlive &operator=(const FlagWhileAlive &) = delete;
+
+private:
+    bool &m_flag;
+};
+
+} // namespace
+
+Grid::Grid(QWidget *parent)
+    : QTableView(parent),
+      m_workbook(new Workbook(this)),
+      m_model(new SheetTableModel(*m_workbook, this))
+{
+    setObjectName(QStringLiteral("Grid"));
+    setModel(m_model);
+    setItemDelegate(new GridCellDelegate(*m_workbook, this));
+    setFrameShape(QFrame::NoFrame);
+    setShowGrid(true);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
+                    | QAbstractItemView::EditKeyPressed);
+    setTabKeyNavigation(true);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setWordWrap(false);
+
+    QHeaderView *columns = horizontalHeader();
+    columns->setDefaultSectionSize(kColumnWidth);
+    columns->setMinimumSectionSize(4);
+    columns->setSectionResizeMode(QHeaderView::Interactive);
+    columns->setHighlightSections(true);
+    columns->setSectionsClickable(true);
+    QHeaderView *rows = verticalHeader();
+    rows->setFixedWidth(kHeaderColumnWidth);
+    rows->setDefaultSectionSize(kRowHeight);
+    rows->setMinimumSectionSize(4);
+    rows->setSectionResizeMode(QHeaderView::Interactive);
+    rows->setHighlightSections(true);
+    rows->setSectionsClickable(true);
+    rows->setDefaultAlignment(Qt::AlignCenter);
+
+    // The sizes the user gives rows and columns go with the workbook into its files.
+    connect(columns, &QHeaderView::sectionResized, this,
+            [this](int col, int, int width) { rememberColumnWidth(col, width); });
+    connect(rows, &QHeaderView::sectionResized, this,
+            [this](int row, int, int height) { rememberRowHeight(row, height); });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Grid::selectionMoved);
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &Grid::selectionMoved);
+
+    m_model->resize(kStartRowCount - 1, kStartColCount - 1);
+    setCurrentIndex(m_model->index(0, 0));
+}
+
+Grid::~Grid() = default;
+
+Worksheet &Grid::worksheet() const
+{
+    return m_model->sheet();
+}
+
+int Grid::colCount() const
+{
+    const int columns = m_model->columnCount();
+    return columns > 0 ? columns + 1 : 0;
+}
+
+int Grid::rowCount() const
+{
+    const int rows = m_model->rowCount();
+    return rows > 0 ? rows + 1 : 0;
+}
+
+void Grid::setColCount(int count)
+{
+    const QRect cursor(col(), row(), 1, 1);
+    m_model->resize(m_model->rowCount(), std::clamp(count - 1, 0, Worksheet::MaxColumns));
+    applySheetSizes();
+    moveCursorTo(cursor.left(), cursor.top());
+}
+
+void Grid::setRowCount(int count)
+{
+    const QRect cursor(col(), row(), 1, 1);
+    m_model->resize(std::clamp(count - 1, 0, Worksheet::MaxRows), m_model->columnCount());
+    applySheetSizes();
+    moveCursorTo(cursor.left(), cursor.top());
+}
+
+QRect Grid::selectionRect() const
+{
+    const QItemSelection selection = selectionModel()->selection();
+    if (!selection.isEmpty()) {
+        // One range at a time; a range dragged anew is the last one.
+        const QItemSelectionRange &range = selection.last();
+        return QRect(QPoint(range.left() + 1, range.top() + 1),
+                     QPoint(range.right() + 1, range.bottom() + 1));
+    }
+    if (col() > 0 && row() > 0)
+        return QRect(col(), row(), 1, 1);
+    return {};
+}
+
+int Grid::col() const
+{
+    const QModelIndex cursor = currentIndex();
+    return cursor.isValid() ? cursor.column() + 1 : 0;
+}
+
+int Grid::row() const
+{
+    const QModelIndex cursor = currentIndex();
+    return cursor.isValid() ? cursor.row() + 1 : 0;
+}
+
+void Grid::moveCursorTo(int col, int row)
+{
+    const QModelIndex cell = m_model->index(std::clamp(row, 1, m_model->rowCount()) - 1,
+                                            std::clamp(col, 1, m_model->columnCount()) - 1);
+    if (!cell.isValid())
+        return;
+    selectionModel()->setCurrentIndex(cell, QItemSelectionModel::ClearAndSelect);
+    scrollTo(cell);
+}
+
+void Grid::clearGrid()
+{
+    m_workbook->clear();
+    m_model->resize(0, 0);
+    emit workbookReplaced();
+}
+
+void Grid::loadFromFile(const QString &path)
+{
+    SheetFile::load(*m_workbook, path);
+    const QRect used = worksheet().usedRange();
+    const int rows = used.isNull() ? 0 : used.bottom() + 1;
+    const int columns = used.isNull() ? 0 : used.right() + 1;
+    m_model->resize(std::max(rows, kStartRowCount - 1), std::max(columns, kStartColCount - 1));
+    applySheetSizes();
+    moveCursorTo(1, 1);
+    emit workbookReplaced();
+}
+
+void Grid::saveToFile(const QString &path)
+{
+    SheetFile::save(*m_workbook, path);
+}
+
+// Rows and columns take the sizes the worksheet carries, the defaults elsewhere.
+void Grid::applySheetSizes()
+{
+    const FlagWhileAlive applying(m_applyingSizes);
+    const Worksheet &sheet = worksheet();
+    for (int col = 0; col < m_model->columnCount(); ++col) {
+        const int width = sheet.columnWidth(col);
+        setColumnWidth(col, width > 0 ? width : kColumnWidth);
+    }
+    QHeaderView *rows = verticalHeader();
+    rows->setDefaultSectionSize(kRowHeight);
+    for (auto it = sheet.rowHeights().cbegin(); it != sheet.rowHeights().cend(); ++it) {
+        if (it.key() < m_model->rowCount() && it.value() > 0)
+            setRowHeight(it.key(), it.value());
+    }
+}
+
+void Grid::rememberColumnWidth(int col, int width)
+{
+    if (!m_applyingSizes)
+        worksheet().setColumnWidth(col, width);
+}
+
+void Grid::rememberRowHeight(int row, int height)
+{
+    if (!m_applyingSizes)
+        worksheet().setRowHeight(row, height);
+}
+
+void Grid::moveCursorDown()
+{
+    const QModelIndex cursor = currentIndex();
+    if (cursor.isValid() && cursor.row() + 1 < m_model->rowCount())
+        moveCursorTo(cursor.column() + 1, cursor.row() + 2);
+}
+
+void Grid::keyPressEvent(QKeyEvent *event)
+{
+    emit keyDown();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && state() != QAbstractItemView::EditingState) {
+        moveCursorDown();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void Grid::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    emit gridClicked();
+}
+
+// Enter ends an edit by moving down, as in a spreadsheet; Tab moves right by itself.
+void Grid::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint == QAbstractItemDelegate::SubmitModelCache) {
+        QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+        moveCursorDown();
+        return;
+    }
+    QTableView::closeEditor(editor, hint);
+}
+
+void Grid::commitData(QWidget *editor)
+{
+    QTableView::commitData(editor);
+    emit editingDone();
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QTableView>
+
+class SheetTableModel;
+class Workbook;
+class Worksheet;
+
+// The sheet editor's grid over its workbook (the workbook source): a fixed header column and
+// header row, cells edited in place, Tab moving right and Enter moving down, one rectangular
+// range selected at a time, rows and columns resized by dragging and fitted to their contents by
+// double-clicking a header border.
+//
+// Positions are grid coordinates: column 0 and row 0 are the headers, so the worksheet cell
+// (row r, column c) is the grid cell (column c + 1, row r + 1).
+class Grid : public QTableView
+{
+    Q_OBJECT
+public:
+    static constexpr int kStartColCount = 27; // counting the header column
+    static constexpr int kStartRowCount = 101; // counting the header row
+    static constexpr int kHeaderColumnWidth = 42;
+    static constexpr int kColumnWidth = 64;
+    static constexpr int kRowHeight = 20;
+
+    explicit Grid(QWidget *parent = nullptr);
+    ~Grid() override;
+
+    Workbook &workbook() const { return *m_workbook; } // sysSource
+    Worksheet &worksheet() const;
+
+    // The grid's size counting the header column and row; 0 once the grid has been cleared.
+    int colCount() const;
+    int rowCount() const;
+    void setColCount(int count);
+    void setRowCount(int count);
+
+    // The selected range, as left, top, right and bottom grid columns and rows; the cursor cell
+    // alone when nothing is selected; a null rectangle when the grid has no cells.
+    QRect selectionRect() const;
+    // The cursor (the focused cell); column and row 0 when there is none.
+    int col() const;
+    int row() const;
+    void moveCursorTo(int col, int row);
+
+    // Empties the workbook and leaves the grid without rows and columns.
+    void clearGrid();
+    // Reads a spreadsheet file into the workbook and shows its first sheet, the cursor at its
+    // top-left cell. A file that cannot be read leaves the grid as it was.
+    void loadFromFile(const QString &path);
+    // Writes the workbook, formulas calculated, to a file in the format its extension names.
+    void saveToFile(const QString &path);
+
+signals:
+    void selectionMoved(); // the selection or the cursor changed
+    void gridClicked();
+    void keyDown();
+    void editingDone(); // a cell edit was committed
+    void workbookReplaced(); // the workbook was loaded or cleared: its palette may be new
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void commitData(QWidget *editor) override;
+
+private:
+    void moveCursorDown();
+    void applySheetSizes();
+    void rememberColumnWidth(int col, int width);
+    void rememberRowHeight(int row, int height);
+
+    Workbook *m_workbook;
+    SheetTableModel *m_model;
+    bool m_applyingSizes = false;
+};

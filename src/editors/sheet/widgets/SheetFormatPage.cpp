@@ -1,0 +1,205 @@
+#include "SheetFormatPage.h"
+
+#include "SheetIcons.h"
+#include "ToolIcons.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QSpinBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kButtonSide = 28;
+constexpr int kIconSide = 20;
+
+struct BorderAction
+{
+    const char *name;
+    const char *caption;
+    int tag;
+    bool separatorBefore;
+};
+
+// The borders menu, top to bottom.
+constexpr BorderAction kBorderActions[] = {
+    {"AcBorderNone", "No borders", 0, false},
+    {"AcBorderLeft", "Left", 0x0001, true},
+    {"AcBorderHCenter", "Inner", 0x0008, false},
+    {"AcBorderRight", "Right", 0x0010, false},
+    {"AcBorderTop", "Top", 0x0100, true},
+    {"AcBorderVCenter", "Inner", 0x0800, false},
+    {"AcBorderBottom", "Bottom", 0x1000, false},
+    {"AcBorderBottomDbl", "Bottom/double", 0x3000, false},
+    {"AcBorderBottomMedium", "Bottom/thick", 0x2000, false},
+    {"AcBorderTopBottom", "Top and bottom", 0x1100, true},
+    {"AcBorderTopBottomThick", "Top and bottom/thick", 0x2100, false},
+    {"AcBorderInner", "All inner", 0x0808, true},
+    {"AcBorderOuter", "Outer", 0x1111, true},
+    {"AcBorderOuterMedium", "Outer/thick", 0x2222, false},
+    {"AcBorderAll", "All", 0x1919, true},
+};
+
+} // namespace
+
+SheetFormatPage::SheetFormatPage(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Page8"));
+    // Two rows, like the text tools, so that the page fits the formatting group: font, styles
+    // and borders above; alignments, background and the row and column buttons below.
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    auto *upper = new QHBoxLayout;
+    auto *lower = new QHBoxLayout;
+    layout->addLayout(upper);
+    layout->addLayout(lower);
+    layout->addStretch(1);
+
+    QToolBar *fontBar = addToolBar(upper);
+    m_cboFont1 = new QComboBox;
+    m_cboFont1->setObjectName(QStringLiteral("cboFont1"));
+    m_cboFont1->setToolTip(tr("Font"));
+    m_cboFont1->setEditable(true);
+    m_cboFont1->setInsertPolicy(QComboBox::NoInsert);
+    m_cboFont1->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    m_cboFont1->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    m_cboFont1->setMaxVisibleItems(25);
+    m_cboFont1->setFixedWidth(150);
+    fontBar->addWidget(m_cboFont1);
+    m_seFontSize1 = new QSpinBox;
+    m_seFontSize1->setObjectName(QStringLiteral("seFontSize1"));
+    m_seFontSize1->setToolTip(tr("Font Size"));
+    m_seFontSize1->setRange(0, 1638);
+    m_seFontSize1->setSingleStep(2);
+    m_seFontSize1->setValue(12);
+    fontBar->addWidget(m_seFontSize1);
+
+    QToolBar *styleBar = addToolBar(upper);
+    m_tbBold1 = addButton(styleBar, QStringLiteral("tbBold1"), tr("Bold"),
+                          ToolIcons::icon(QStringLiteral("format-text-bold")), true);
+    m_tbItalic1 = addButton(styleBar, QStringLiteral("tbItalic1"), tr("Italic"),
+                            ToolIcons::icon(QStringLiteral("format-text-italic")), true);
+    m_tbUnderline1 = addButton(styleBar, QStringLiteral("tbUnderline1"), tr("Underline"),
+                               ToolIcons::icon(QStringLiteral("format-text-underline")), true);
+    m_btnFont1 = addButton(styleBar, QStringLiteral("btnFont1"), tr("Font..."),
+                           ToolIcons::icon(QStringLiteral("preferences-desktop-font")), false);
+    buildBorderActions();
+    m_tbBorders = new QToolButton;
+    m_tbBorders->setObjectName(QStringLiteral("TbBorders"));
+    m_tbBorders->setDefaultAction(AcBorderNone());
+    m_tbBorders->setMenu(m_bordersPopupMenu);
+    m_tbBorders->setPopupMode(QToolButton::MenuButtonPopup);
+    m_tbBorders->setToolTip(tr("Borders"));
+    m_tbBorders->setAutoRaise(true);
+    m_tbBorders->setIconSize(QSize(kIconSide, kIconSide));
+    m_tbBorders->setFocusPolicy(Qt::NoFocus);
+    styleBar->addWidget(m_tbBorders);
+    upper->addStretch(1);
+
+    QToolBar *alignBar = addToolBar(lower);
+    m_tbLeftAlign1 = addButton(alignBar, QStringLiteral("tbLeftAlign1"), tr("Align Left"),
+                               ToolIcons::icon(QStringLiteral("format-justify-left")), false, 101);
+    m_tbCenterAlign1 = addButton(alignBar, QStringLiteral("tbCenterAlign1"), tr("Center"),
+                                 ToolIcons::icon(QStringLiteral("format-justify-center")), false, 102);
+    m_tbRightAlign1 = addButton(alignBar, QStringLiteral("tbRightAlign1"), tr("Align Right"),
+                                ToolIcons::icon(QStringLiteral("format-justify-right")), false, 103);
+    m_cbBackgroundColor = new QComboBox;
+    m_cbBackgroundColor->setObjectName(QStringLiteral("CbBackgroundColor"));
+    m_cbBackgroundColor->setToolTip(tr("Background Colour"));
+    m_cbBackgroundColor->setFixedWidth(120);
+    m_cbBackgroundColor->setMaxVisibleItems(25);
+    alignBar->addWidget(m_cbBackgroundColor);
+
+    QToolBar *verticalBar = addToolBar(lower);
+    m_btnTopAlign = addButton(verticalBar, QStringLiteral("btnTopAlign"), tr("Align Top"),
+                              SheetIcons::verticalAlignment(1), false, 111);
+    m_btnVCenterAlign = addButton(verticalBar, QStringLiteral("btnVCenterAlign"),
+                                  tr("Align Middle"), SheetIcons::verticalAlignment(2), false, 112);
+    m_btnVBottomAlign = addButton(verticalBar, QStringLiteral("btnVBottomAlign"),
+                                  tr("Align Bottom"), SheetIcons::verticalAlignment(3), false, 113);
+    QToolBar *rowBar = addToolBar(lower);
+    m_toolButton20 = addButton(rowBar, QStringLiteral("ToolButton20"), tr("Insert Row"),
+                               SheetIcons::rowOrColumn(true, true), false);
+    m_toolButton26 = addButton(rowBar, QStringLiteral("ToolButton26"), tr("Delete Row"),
+                               SheetIcons::rowOrColumn(true, false), false);
+    m_toolButton31 = addButton(rowBar, QStringLiteral("ToolButton31"), tr("Insert Column"),
+                               SheetIcons::rowOrColumn(false, true), false);
+    m_toolButton32 = addButton(rowBar, QStringLiteral("ToolButton32"), tr("Delete Column"),
+                               SheetIcons::rowOrColumn(false, false), false);
+    lower->addStretch(1);
+}
+
+void SheetFormatPage::fillFonts()
+{
+    const QString typed = m_cboFont1->currentText();
+    m_cboFont1->clear();
+    m_cboFont1->addItems(QFontDatabase::families());
+    m_cboFont1->setEditText(typed);
+}
+
+void SheetFormatPage::setBorderTags()
+{
+    for (int i = 0; i < m_borderActions.size(); ++i)
+        m_borderActions.at(i)->setProperty("tag", kBorderActions[i].tag);
+}
+
+void SheetFormatPage::buildBorderActions()
+{
+    m_bordersPopupMenu = new QMenu(this);
+    m_bordersPopupMenu->setObjectName(QStringLiteral("BordersPopupMenu"));
+    for (const BorderAction &entry : kBorderActions) {
+        if (entry.separatorBefore)
+            m_bordersPopupMenu->addSeparator();
+        auto *action = new QAction(SheetIcons::border(entry.tag),
+                                   QString::fromLatin1(entry.caption), this);
+        action->setObjectName(QString::fromLatin1(entry.name));
+        action->setProperty("tag", 0); // start-up gives the tags
+        m_bordersPopupMenu->addAction(action);
+        m_borderActions.append(action);
+    }
+}
+
+QToolBar *SheetFormatPage::addToolBar(QBoxLayout *row)
+{
+    if (row->count() > 0) {
+        auto *line = new QFrame(this);
+        line->setFrameShape(QFrame::VLine);
+        line->setFrameShadow(QFrame::Sunken);
+        row->addWidget(line);
+    }
+    auto *bar = new QToolBar(this);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(kIconSide, kIconSide));
+    row->addWidget(bar);
+    return bar;
+}
+
+QToolButton *SheetFormatPage::addButton(QToolBar *bar, const QString &objectName,
+                                        const QString &toolTip, const QIcon &icon, bool checkable,
+                                        int tag)
+{
+    auto *button = new QToolButton;
+    button->setObjectName(objectName);
+    button->setToolTip(toolTip);
+    button->setAccessibleName(toolTip);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setFixedSize(kButtonSide, kButtonSide);
+    button->setIconSize(QSize(kIconSide, kIconSide));
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setIcon(icon);
+    button->setCheckable(checkable);
+    if (tag != 0)
+        button->setProperty("tag", tag);
+    bar->addWidget(button);
+    return button;
+}

@@ -1,0 +1,120 @@
+#include "SheetTableModel.h"
+
+#include "CellAddress.h"
+#include "Workbook.h"
+#include "Worksheet.h"
+
+#include <QBrush>
+
+const QString SheetTableModel::kDefaultFontName = QStringLiteral("Arial");
+
+SheetTableModel::SheetTableModel(Workbook &workbook, QObject *parent)
+    : QAbstractTableModel(parent), m_workbook(workbook)
+{
+    // One notice per grouped change, so a command over many cells repaints the grid once.
+    connect(&m_workbook, &Workbook::changed, this, &SheetTableModel::cellsChanged);
+    connect(&m_workbook, &Workbook::structureChanged, this, &SheetTableModel::cellsChanged);
+}
+
+Worksheet &SheetTableModel::sheet() const
+{
+    return *m_workbook.worksheet(0);
+}
+
+int SheetTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_rows;
+}
+
+int SheetTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_columns;
+}
+
+void SheetTableModel::resize(int rows, int columns)
+{
+    beginResetModel();
+    m_rows = std::max(0, rows);
+    m_columns = std::max(0, columns);
+    endResetModel();
+}
+
+void SheetTableModel::cellsChanged()
+{
+    if (m_rows > 0 && m_columns > 0)
+        emit dataChanged(index(0, 0), index(m_rows - 1, m_columns - 1));
+}
+
+QFont SheetTableModel::fontOf(int row, int col) const
+{
+    const CellFormat &format = sheet().format(row, col);
+    QFont font(format.fontName.isEmpty() ? kDefaultFontName : format.fontName);
+    font.setPointSizeF(format.fontSize > 0 ? format.fontSize : kDefaultFontSize);
+    font.setBold(format.bold);
+    font.setItalic(format.italic);
+    font.setUnderline(format.underline);
+    font.setStrikeOut(format.strikeOut);
+    return font;
+}
+
+QVariant SheetTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    const int row = index.row();
+    const int col = index.column();
+    const Worksheet &cells = sheet();
+    switch (role) {
+    case Qt::DisplayRole: return cells.displayText(row, col);
+    case Qt::EditRole: {
+        const QString formula = cells.formula(row, col);
+        if (!formula.isEmpty())
+            return QString(u'=' + formula);
+        return cells.displayText(row, col);
+    }
+    case Qt::FontRole: return fontOf(row, col);
+    case Qt::TextAlignmentRole: {
+        const CellFormat &format = cells.format(row, col);
+        Qt::Alignment horizontal = Qt::AlignLeft;
+        if (format.hAlign == 2)
+            horizontal = Qt::AlignHCenter;
+        else if (format.hAlign == 3
+                 || (format.hAlign == 0 && cells.value(row, col).typeId() == QMetaType::Double))
+            horizontal = Qt::AlignRight; // numbers stand right unless told otherwise
+        Qt::Alignment vertical = Qt::AlignBottom;
+        if (format.vAlign == 1)
+            vertical = Qt::AlignTop;
+        else if (format.vAlign == 2)
+            vertical = Qt::AlignVCenter;
+        return QVariant::fromValue(horizontal | vertical);
+    }
+    case Qt::BackgroundRole: {
+        const int entry = cells.format(row, col).background;
+        const auto &palette = m_workbook.palette();
+        if (entry >= 0 && entry < palette.size())
+            return QBrush(palette.at(entry).color);
+        return {};
+    }
+    default: return {};
+    }
+}
+
+bool SheetTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    sheet().setCellInput(index.row(), index.column(), value.toString());
+    return true;
+}
+
+Qt::ItemFlags SheetTableModel::flags(const QModelIndex &index) const
+{
+    return QAbstractTableModel::flags(index) | Qt::ItemIsEditable;
+}
+
+QVariant SheetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    return orientation == Qt::Horizontal ? CellAddress::columnName(section) : QString::number(section + 1);
+}

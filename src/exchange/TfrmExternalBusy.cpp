@@ -1,0 +1,87 @@
+#include "TfrmExternalBusy.h"
+
+#include "ToolIcons.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+QFont bookAntiqua(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("Book Antiqua"));
+    font.setStyleHint(QFont::Serif);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+TfrmExternalBusy::TfrmExternalBusy(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_image(new QLabel),
+      m_label(new QLabel)
+{
+    setObjectName(QStringLiteral("frmExternalBusy"));
+    setFixedSize(242, 91);
+    setModal(true);
+
+    auto *box = new QGroupBox(QStringLiteral("Mindquill Prime - External Editor"));
+    box->setObjectName(QStringLiteral("GroupBox1"));
+    box->setFont(bookAntiqua(13, true));
+    box->setStyleSheet(QStringLiteral("QGroupBox { color: navy; }"));
+
+    m_image->setObjectName(QStringLiteral("Image1"));
+    m_image->setPixmap(ToolIcons::icon(QStringLiteral("view-refresh|document-revert")).pixmap(40, 40));
+    m_image->setCursor(Qt::PointingHandCursor);
+    m_image->setToolTip(QStringLiteral("Click To Reload In Editor"));
+    m_image->setAlignment(Qt::AlignCenter);
+    m_image->setFixedWidth(48);
+    m_image->installEventFilter(this);
+
+    m_label->setObjectName(QStringLiteral("Label1"));
+    m_label->setText(QStringLiteral("You are currently, externally editing a Note file, no other "
+                                    "opertations are currently possible.  Click Image When "
+                                    "Finished."));
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setWordWrap(true);
+    m_label->setFont(bookAntiqua(11, false));
+    m_label->setStyleSheet(QStringLiteral("color: navy;"));
+
+    auto *row = new QHBoxLayout(box);
+    row->setContentsMargins(4, 2, 4, 4);
+    row->addWidget(m_image);
+    row->addWidget(m_label, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(box);
+}
+
+void TfrmExternalBusy::Image1Click()
+{
+    done(QDialog::Accepted);
+}
+
+bool TfrmExternalBusy::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_image && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        Image1Click();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmExternalBusy::showEvent(QShowEvent *event)
+{
+    if (QWidget *owner = parentWidget()) {
+        const QRect frame = owner->frameGeometry();
+        move(frame.center() - rect().center());
+    }
+    QDialog::showEvent(event);
+}
