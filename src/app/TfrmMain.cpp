@@ -5,7 +5,10 @@
 #include "BoilerplateCommands.h"
 #include "Dialogs.h"
 #include "DropDownComboBox.h"
+#include "ExchangeCommands.h"
+#include "ExternalEdit.h"
 #include "FormattingCommands.h"
+#include "Grid.h"
 #include "ImageView.h"
 #include "IniFile.h"
 #include "Notebook.h"
@@ -13,6 +16,8 @@
 #include "RichTextControl.h"
 #include "StyleCommands.h"
 #include "TaskCommands.h"
+#include "SheetFormatCommands.h"
+#include "SheetFormatPage.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
 #include "TaskValues.h"
@@ -35,7 +40,6 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -91,6 +95,12 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
                 findChild<QGroupBox *>(QStringLiteral("grpEditors"))->setEnabled(enabled);
             });
     createTextTools();
+    m_sheetCommands = std::make_unique<SheetFormatCommands>(*m_grid, *m_sheetFormatPage,
+                                                            *m_formatting, m_dialogs, *this);
+    m_exchange = std::make_unique<ExchangeCommands>(
+            *m_reEdit, *m_picture, *m_grid, [this] { return pageIndex(); }, m_dialogs, *this);
+    m_exchange->markChanged = [this] { m_notebook->FChanged = true; };
+    m_externalEdit = std::make_unique<ExternalEdit>(*m_reEdit, *this);
     buildMenus();
     connectToolButtons();
 
@@ -103,6 +113,12 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     connect(m_reEdit, &RichTextControl::keyDown, this, editorTouched);
     connect(m_reEdit, &RichTextControl::clicked, this, editorTouched);
     connect(m_reEdit, &RichTextControl::mouseDown, this, &TfrmMain::reEditMouseDown);
+    // GridClick, GridKeyDown, GridEditingDone: the sheet is no part of the notebook, yet
+    // working in it counts as a change.
+    const auto gridTouched = [this] { m_notebook->FChanged = true; };
+    connect(m_grid, &Grid::gridClicked, this, gridTouched);
+    connect(m_grid, &Grid::keyDown, this, gridTouched);
+    connect(m_grid, &Grid::editingDone, this, gridTouched);
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -157,6 +173,9 @@ void TfrmMain::connectToolButtons()
     onClick("btnStopTask", [&tasks] { tasks.btnStopTaskClick(); });
     connect(m_tasks, &TaskListView::listClicked, this,
             [this, &tasks] { runCommand([&tasks] { tasks.lvTasksClick(); }); });
+    onClick("btnExport1", [this] { m_exchange->btnExport1Click(); });
+    onClick("btnImport1", [this] { m_exchange->btnImport1Click(); });
+    onClick("btnStartExternalEdit1", [this] { m_externalEdit->btnStartExternalEdit1Click(); });
     onClick("btnCut", [&fmt] { fmt.btnCutClick(); });
     onClick("btnCopy", [&fmt] { fmt.btnCopyClick(); });
     onClick("btnPaste", [&fmt] { fmt.btnPasteClick(); });
@@ -203,6 +222,7 @@ void TfrmMain::FormCreate(const StartOptions &options)
     m_notebook->FDocument = NotebookXml();
     m_notebook->FCurrentNodeId = -1;
     m_textFormatPage->fillFonts();
+    m_sheetFormatPage->fillFonts();
 
     if (!options.arguments.isEmpty()) {
         openFromCommandLine(options.arguments.first());
@@ -214,6 +234,7 @@ void TfrmMain::FormCreate(const StartOptions &options)
     reapplyPictureMode();
     m_splash->hide();
     m_styles->LoadStyleList();
+    m_sheetFormatPage->setBorderTags();
 }
 
 bool TfrmMain::FormClose()
@@ -339,6 +360,8 @@ void TfrmMain::Timer1Timer()
         m_viewButtons[i]->setChecked(i == page);
     if (m_notebook->FChanged && !windowTitle().contains(u'*'))
         setWindowTitle(windowTitle() + QStringLiteral(" - *"));
+    if (page == 2)
+        m_sheetCommands->GridSelection();
     enableToolsForPage(page);
     m_taskCommands->updateTaskButtons();
 }
@@ -438,17 +461,17 @@ void TfrmMain::setPageIndex(int page)
 
 int TfrmMain::sheetColumnCount() const
 {
-    return m_grid->columnCount() + 1; // counting the row header column
+    return m_grid->colCount();
 }
 
 int TfrmMain::sheetRowCount() const
 {
-    return m_grid->rowCount() + 1; // counting the column header row
+    return m_grid->rowCount();
 }
 
 void TfrmMain::clearSheet()
 {
-    m_grid->clearContents();
+    m_grid->clearGrid();
 }
 
 int TfrmMain::treePanelWidth() const

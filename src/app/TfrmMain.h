@@ -10,7 +10,10 @@
 
 class BoilerplateCommands;
 class Dialogs;
+class ExchangeCommands;
+class ExternalEdit;
 class FormattingCommands;
+class Grid;
 class ImageView;
 class Notebook;
 class QAction;
@@ -18,7 +21,6 @@ class QGroupBox;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
-class QTableWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
@@ -26,6 +28,8 @@ class QTreeWidget;
 class RichTextControl;
 class StyleCommands;
 class TaskCommands;
+class SheetFormatCommands;
+class SheetFormatPage;
 class TaskListView;
 class TaskPage;
 class TemplateCommands;
@@ -67,6 +71,11 @@ public:
     StyleCommands &styles() const { return *m_styles; }
     BoilerplateCommands &boilerplates() const { return *m_boilerplates; }
     TemplateCommands &templates() const { return *m_templates; }
+    Grid &grid() const { return *m_grid; }
+    SheetFormatPage &sheetFormatPage() const { return *m_sheetFormatPage; }
+    SheetFormatCommands &sheetCommands() const { return *m_sheetCommands; }
+    ExchangeCommands &exchange() const { return *m_exchange; }
+    ExternalEdit &externalEdit() const { return *m_externalEdit; }
     QAction *action(const QString &objectName) const;
     QString statusText(int panel) const;
 
@@ -139,12 +148,13 @@ private:
     ImageView *m_picture = nullptr;
     TaskPage *m_taskPage = nullptr;
     TaskListView *m_tasks = nullptr;
-    QTableWidget *m_grid = nullptr;
+    Grid *m_grid = nullptr;
     QStackedWidget *m_nbEditors = nullptr;
     QStackedWidget *m_nbFormat = nullptr;
     QGroupBox *m_grpFormat = nullptr;
     QGroupBox *m_grpStyles = nullptr;
     TextFormatPage *m_textFormatPage = nullptr;
+    SheetFormatPage *m_sheetFormatPage = nullptr;
     QWidget *m_panel2 = nullptr;
     QToolBar *m_treeToolBar = nullptr;
     QTreeWidget *m_tree = nullptr;
@@ -161,5 +171,8 @@ private:
     std::unique_ptr<StyleCommands> m_styles;
     std::unique_ptr<BoilerplateCommands> m_boilerplates;
     std::unique_ptr<TemplateCommands> m_templates;
+    std::unique_ptr<SheetFormatCommands> m_sheetCommands;
+    std::unique_ptr<ExchangeCommands> m_exchange;
+    std::unique_ptr<ExternalEdit> m_externalEdit;
     bool m_closing = false;
 };

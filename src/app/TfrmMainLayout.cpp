@@ -3,10 +3,13 @@
 
 #include "BoilerplateCommands.h"
 #include "DropDownComboBox.h"
+#include "ExchangeCommands.h"
 #include "FormattingCommands.h"
+#include "Grid.h"
 #include "ImageView.h"
 #include "Notebook.h"
 #include "RichTextControl.h"
+#include "SheetFormatPage.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
 #include "TemplateCommands.h"
@@ -26,7 +29,6 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
-#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -68,8 +70,7 @@ void TfrmMain::buildEditors()
 
     m_picture = new ImageView;
     m_picture->setObjectName(QStringLiteral("ScrollBox1"));
-    m_grid = new QTableWidget(100, 26);
-    m_grid->setObjectName(QStringLiteral("Grid"));
+    m_grid = new Grid;
     m_taskPage = new TaskPage;
     m_tasks = m_taskPage->lvTasks;
 
@@ -262,9 +263,8 @@ QGroupBox *TfrmMain::buildFormatGroup()
     pictureTools->addWidget(m_chkProp);
     pictureTools->addStretch();
     m_nbFormat->addWidget(page7);
-    auto *page8 = new QWidget;
-    page8->setObjectName(QStringLiteral("Page8"));
-    m_nbFormat->addWidget(page8);
+    m_sheetFormatPage = new SheetFormatPage;
+    m_nbFormat->addWidget(m_sheetFormatPage);
     m_nbFormat->addWidget(buildTaskToolBar());
     layout->addWidget(m_nbFormat);
     return m_grpFormat;
@@ -374,8 +374,14 @@ void TfrmMain::buildMenus()
                QKeySequence(Qt::CTRL | Qt::Key_F12),
                [this] { m_templates->mnuSaveToTemplateClick(); });
     file->addSeparator();
-    addCommand(file, QStringLiteral("mnuImport"), QStringLiteral("&Import"), {}, none);
-    addCommand(file, QStringLiteral("mnuExport"), QStringLiteral("&Export"), {}, none);
+    QMenu *importMenu = file->addMenu(QStringLiteral("&Import"));
+    importMenu->setObjectName(QStringLiteral("mnuImport"));
+    addCommand(importMenu, QStringLiteral("mnuImportRtf"), QStringLiteral("To Current from RTF"), {},
+               [this] { m_exchange->importRtf(); });
+    QMenu *exportMenu = file->addMenu(QStringLiteral("&Export"));
+    exportMenu->setObjectName(QStringLiteral("mnuExport"));
+    addCommand(exportMenu, QStringLiteral("mnuExportRtf"), QStringLiteral("Export Current To RTF"),
+               {}, [this] { m_exchange->exportRtf(); });
     file->addSeparator();
     addCommand(file, QStringLiteral("MenuItem22"), QStringLiteral("&Exit"),
                QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });

@@ -41,12 +41,7 @@ ExchangeCommands::ExchangeCommands(RichTextControl &reEdit, ImageView &picture, 
 void ExchangeCommands::btnExport1Click()
 {
     switch (m_pageIndex()) {
-    case TextPage: {
-        const QString path = m_dialogs.saveFileName(&m_window, {}, kRtfFilter, QStringLiteral("rtf"));
-        if (!path.isEmpty())
-            m_reEdit.saveToFile(path);
-        break;
-    }
+    case TextPage: exportRtf(); break;
     case PicturePage: exportPicture(); break;
     case SheetPage: {
         m_dlgSheetTitle = QStringLiteral("Save To File...");
@@ -65,12 +60,7 @@ void ExchangeCommands::btnExport1Click()
 void ExchangeCommands::btnImport1Click()
 {
     switch (m_pageIndex()) {
-    case TextPage: {
-        const QString path = m_dialogs.openFileName(&m_window, {}, kRtfFilter);
-        if (!path.isEmpty())
-            m_reEdit.loadFromFile(path);
-        break;
-    }
+    case TextPage: importRtf(); break;
     case PicturePage: {
         const QString path
             = m_dialogs.openFileName(&m_window, QStringLiteral("Import JPEG"), kPictureFilter);
@@ -89,6 +79,20 @@ void ExchangeCommands::btnImport1Click()
     }
     default: break;
     }
+}
+
+void ExchangeCommands::importRtf()
+{
+    const QString path = m_dialogs.openFileName(&m_window, {}, kRtfFilter);
+    if (!path.isEmpty())
+        m_reEdit.loadFromFile(path);
+}
+
+void ExchangeCommands::exportRtf()
+{
+    const QString path = m_dialogs.saveFileName(&m_window, {}, kRtfFilter, QStringLiteral("rtf"));
+    if (!path.isEmpty())
+        m_reEdit.saveToFile(path);
 }
 
 // The picture is written in the format its file name asks for; a JPEG name gets the JPEG bytes

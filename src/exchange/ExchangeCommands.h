@@ -21,6 +21,9 @@ public:
 
     void btnExport1Click();
     void btnImport1Click();
+    // The rich text's import and export, whatever page is on show (the File menu's entries).
+    void importRtf();
+    void exportRtf();
 
     // The title the sheet's file dialog shows next; empty for the toolkit's own.
     QString dlgSheetTitle() const { return m_dlgSheetTitle; }

@@ -47,8 +47,8 @@ TEST(MainWindow, MenusCarryTheirCaptionsAndKeys)
         {"MenuItem13", "&Save", QKeySequence(QStringLiteral("Ctrl+S"))},
         {"MenuItem17", "Save &As", QKeySequence(QStringLiteral("F12"))},
         {"mnuSaveToTemplate", "Save To Template", QKeySequence(QStringLiteral("Ctrl+F12"))},
-        {"mnuImport", "&Import", {}},
-        {"mnuExport", "&Export", {}},
+        {"mnuImportRtf", "To Current from RTF", {}},
+        {"mnuExportRtf", "Export Current To RTF", {}},
         {"MenuItem22", "&Exit", QKeySequence(QStringLiteral("Alt+F4"))},
         {"mnuCut", "Cu&t", QKeySequence(QStringLiteral("Ctrl+X"))},
         {"mnuCopy", "&Copy", QKeySequence(QStringLiteral("Ctrl+C"))},
@@ -94,6 +94,7 @@ TEST(MainWindow, MenusCarryTheirCaptionsAndKeys)
     for (QAction *menu : window.menuBar()->actions())
         menus << menu->text();
     EXPECT_EQ(menus.join(u'|'), QStringLiteral("&File|&Edit|&Formating|&Tree|Tools|&Help"));
+    EXPECT_EQ(entries(0), QStringLiteral("&New|&Open|&Save|Save &As|Save To Template|-|&Import|&Export|-|&Exit"));
     EXPECT_EQ(entries(2), QStringLiteral("&Bold|&Italic|&Underline|-|Alignment|-|Set  Bulletted|-|Font"));
     EXPECT_EQ(entries(3), QStringLiteral("Add|Add Root|-|Delete|-|Edit &Title"));
     EXPECT_FALSE(window.action(QStringLiteral("MenuItem27"))->isEnabled());
