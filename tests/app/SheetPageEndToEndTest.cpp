@@ -1,0 +1,260 @@
+// The sheet page, import, export and external editing driven through the real main window.
+#include "AppPaths.h"
+#include "ExchangeCommands.h"
+#include "ExternalEdit.h"
+#include "Grid.h"
+#include "ImageView.h"
+#include "IniFile.h"
+#include "Notebook.h"
+#include "RichTextControl.h"
+#include "ScriptedDialogs.h"
+#include "SheetFormatCommands.h"
+#include "SheetFormatPage.h"
+#include "TfrmExternalBusy.h"
+#include "TfrmMain.h"
+#include "Workbook.h"
+#include "Worksheet.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Pictures of the window for a person to look at, when MQ_SHEET_SCREENSHOTS names a folder.
+void keepPicture(QWidget &widget, const char *name)
+{
+    const QString folder = qEnvironmentVariable("MQ_SHEET_SCREENSHOTS");
+    if (!folder.isEmpty())
+        widget.grab().save(folder + u'/' + QLatin1String(name));
+}
+
+class SheetWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        window.resize(1180, 700);
+        window.show();
+        window.FormCreate({{}, 0});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(dialogs.unexpected.isEmpty()) << dialogs.unexpected.join(u',').toStdString();
+        EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    }
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QToolButton *button(const char *name)
+    {
+        return window.findChild<QToolButton *>(QString::fromLatin1(name));
+    }
+    // Shows an editor page and lets the refresh catch up, as a tick of the timer does.
+    void showPage(int page)
+    {
+        window.setPageIndex(page);
+        window.Timer1Timer();
+    }
+    Grid &grid() { return window.grid(); }
+    SheetFormatPage &page8() { return window.sheetFormatPage(); }
+    void select(int left, int top, int right, int bottom)
+    {
+        grid().moveCursorTo(left, top);
+        grid().selectionModel()->select(
+            QItemSelection(grid().model()->index(top - 1, left - 1),
+                           grid().model()->index(bottom - 1, right - 1)),
+            QItemSelectionModel::ClearAndSelect);
+    }
+    QAction *borderAction(const char *name)
+    {
+        return window.findChild<QAction *>(QString::fromLatin1(name));
+    }
+
+    ScriptedDialogs dialogs;
+    TfrmMain window{dialogs};
+    QTemporaryDir dir;
+};
+
+TEST_F(SheetWindow, TheSheetPageBringsItsToolsAndWorkInTheGridMarksTheNotebookChanged)
+{
+    showPage(2);
+    auto *format = window.findChild<QStackedWidget *>(QStringLiteral("nbFormat"));
+    EXPECT_EQ(format->currentWidget(), &page8());
+    EXPECT_EQ(window.findChild<QGroupBox *>(QStringLiteral("grpFormat"))->title(),
+              QStringLiteral("Sheet Editing"));
+    EXPECT_TRUE(button("btnImport1")->isEnabled());
+    EXPECT_TRUE(button("btnExport1")->isEnabled());
+    EXPECT_FALSE(button("btnStartExternalEdit1")->isEnabled());
+    EXPECT_FALSE(button("btnCut")->isEnabled());
+    EXPECT_EQ(window.sheetColumnCount(), 27);
+    EXPECT_EQ(window.sheetRowCount(), 101);
+    EXPECT_EQ(borderAction("AcBorderAll")->property("tag").toInt(), 0x1919) << "given at start-up";
+
+    // Formatting commands change the cells but not the notebook.
+    grid().worksheet().setCellInput(1, 1, QStringLiteral("Total"));
+    grid().worksheet().setCellInput(1, 2, QStringLiteral("=2*21"));
+    select(2, 2, 4, 4);
+    borderAction("AcBorderOuterMedium")->trigger();
+    page8().tbBold1()->click();
+    window.action(QStringLiteral("mnuCentre"))->trigger(); // the menu's shared handler
+    EXPECT_TRUE(grid().worksheet().format(3, 3).bold);
+    EXPECT_EQ(grid().worksheet().format(3, 3).hAlign, 2);
+    EXPECT_FALSE(window.notebook().FChanged);
+
+    // The refresh shows the selection's format on the sheet's tools.
+    page8().tbBold1()->setChecked(false);
+    window.Timer1Timer();
+    EXPECT_TRUE(page8().tbBold1()->isChecked());
+
+    // A click in the grid is a change of the notebook, shown in the title at the next tick.
+    const QRect cell = grid().visualRect(grid().model()->index(5, 5));
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(window.notebook().FChanged);
+    window.Timer1Timer();
+    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" - *")));
+    select(2, 2, 4, 4);
+    window.Timer1Timer();
+    keepPicture(window, "sheet-page.png");
+
+    // Clear empties the grid without a change mark.
+    window.notebook().FChanged = false;
+    button("ToolButton12")->click();
+    EXPECT_EQ(window.sheetColumnCount(), 0);
+    EXPECT_EQ(window.sheetRowCount(), 0);
+    EXPECT_FALSE(window.notebook().FChanged);
+}
+
+TEST_F(SheetWindow, EachPageExportsAndImportsItsOwnContent)
+{
+    // Rich text.
+    window.reEdit()->insertPlainText(QStringLiteral("words of the note"));
+    showPage(0);
+    dialogs.fileAnswers.enqueue(path("note.rtf"));
+    button("btnExport1")->click();
+    EXPECT_TRUE(readFile(path("note.rtf")).contains("words of the note"));
+    window.reEdit()->clearContent();
+    dialogs.fileAnswers.enqueue(path("note.rtf"));
+    button("btnImport1")->click();
+    EXPECT_EQ(window.reEdit()->plainText().trimmed(), QStringLiteral("words of the note"));
+
+    // Picture: the import marks the notebook changed.
+    QImage image(20, 10, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(path("in.jpg"), "JPEG"));
+    showPage(1);
+    window.notebook().FChanged = false;
+    dialogs.fileAnswers.enqueue(path("in.jpg"));
+    button("btnImport1")->click();
+    EXPECT_TRUE(window.picture().hasPicture());
+    EXPECT_TRUE(window.notebook().FChanged);
+    dialogs.fileAnswers.enqueue(path("out.jpg"));
+    button("btnExport1")->click();
+    EXPECT_EQ(readFile(path("out.jpg")), readFile(path("in.jpg")));
+
+    // Sheet.
+    showPage(2);
+    window.notebook().FChanged = false;
+    grid().worksheet().setCellInput(0, 0, QStringLiteral("7"));
+    grid().worksheet().setCellInput(0, 1, QStringLiteral("=A1+1"));
+    dialogs.fileAnswers.enqueue(path("sheet.csv"));
+    button("btnExport1")->click();
+    grid().worksheet().clear();
+    dialogs.fileAnswers.enqueue(path("sheet.csv"));
+    button("btnImport1")->click();
+    EXPECT_EQ(grid().worksheet().value(0, 1), QVariant(8.0));
+    EXPECT_TRUE(dialogs.fileDialogs.last().startsWith(QStringLiteral("Load From File...|")));
+    EXPECT_FALSE(window.notebook().FChanged);
+
+    // A sheet file that cannot be read is reported; the grid keeps its cells.
+    dialogs.fileAnswers.enqueue(path("missing.xlsx"));
+    button("btnImport1")->click();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    dialogs.errors.clear();
+    EXPECT_EQ(grid().worksheet().value(0, 0), QVariant(7.0));
+
+    // The File menu's entries work on the rich text whatever page is shown.
+    dialogs.fileAnswers.enqueue(path("from-menu.rtf"));
+    window.action(QStringLiteral("mnuExportRtf"))->trigger();
+    EXPECT_TRUE(readFile(path("from-menu.rtf")).contains("words of the note"));
+    dialogs.fileAnswers.enqueue(QString());
+    window.action(QStringLiteral("mnuImportRtf"))->trigger();
+    EXPECT_EQ(dialogs.fileDialogs.last(), QStringLiteral("|Rich Text Files (*.rtf)"));
+
+    // Tasks: the buttons are disabled and the commands do nothing.
+    showPage(3);
+    const int shown = dialogs.fileDialogs.size();
+    EXPECT_FALSE(button("btnExport1")->isEnabled());
+    window.exchange().btnExport1Click();
+    window.exchange().btnImport1Click();
+    EXPECT_EQ(dialogs.fileDialogs.size(), shown);
+}
+
+TEST_F(SheetWindow, AnOutsideProgramEditsTheNoteWhileTheWindowWaits)
+{
+    const QString editor = path("editor.sh");
+    QFile file(editor);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\nprintf '{\\\\rtf1\\\\ansi Rewritten outside\\\\par}' > \"$1\"\n"
+               "touch \"$(dirname \"$0\")/done\"\n");
+    file.close();
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    {
+        IniFile settings(AppPaths::settingsFile());
+        settings.writeString(QStringLiteral("Settings"), QStringLiteral("ExternalEditor"), editor);
+        settings.save();
+    }
+    window.externalEdit().reloadDelayMs = 0;
+    window.reEdit()->insertPlainText(QStringLiteral("before"));
+    showPage(0);
+
+    double opacity = 0;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto *busy = qobject_cast<TfrmExternalBusy *>(QApplication::activeModalWidget());
+        if (!busy)
+            return;
+        if (!QFile::exists(path("done"))) {
+            if (waited.elapsed() > 20000) {
+                ADD_FAILURE() << "the outside editor never ran";
+                busy->reject();
+            }
+            return;
+        }
+        poll.stop();
+        opacity = window.windowOpacity();
+        keepPicture(window, "external-edit-window.png");
+        keepPicture(*busy, "external-busy.png");
+        QTest::mouseClick(busy->Image1(), Qt::LeftButton);
+    });
+    poll.start(10);
+    button("btnStartExternalEdit1")->click();
+
+    EXPECT_EQ(window.reEdit()->plainText().trimmed(), QStringLiteral("Rewritten outside"));
+    EXPECT_NEAR(opacity, 75.0 / 255.0, 0.01);
+    EXPECT_EQ(window.windowOpacity(), 1.0);
+    IniFile settings(AppPaths::settingsFile());
+    settings.writeString(QStringLiteral("Settings"), QStringLiteral("ExternalEditor"), QString());
+    settings.save();
+}
+
+} // namespace

@@ -1,0 +1,194 @@
+// The grid over its workbook: size and headers, editing in place with the spreadsheet's keys,
+// drawing of formats, files in and out.
+#include "SheetFixture.h"
+
+#include "AppError.h"
+#include "SheetTableModel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class GridTest : public SheetFixture
+{
+protected:
+    void SetUp() override
+    {
+        grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+    }
+    // Types into the grid as the user does: the first key opens the cell's editor.
+    void type(const QString &text, Qt::Key end)
+    {
+        QTest::keyClick(&grid, text.at(0).toLatin1());
+        QLineEdit *editor = editorOpen();
+        ASSERT_NE(editor, nullptr) << "typing opens an editor";
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, end);
+        QCoreApplication::processEvents(); // the item delegate ends an edit by Enter queued
+    }
+    QLineEdit *editorOpen()
+    {
+        for (QLineEdit *editor : grid.viewport()->findChildren<QLineEdit *>()) {
+            if (editor->isVisible())
+                return editor;
+        }
+        return nullptr;
+    }
+    QString shown(int col, int row)
+    {
+        return grid.model()->index(row - 1, col - 1).data().toString();
+    }
+    QImage picture()
+    {
+        return grid.viewport()->grab().toImage();
+    }
+    QRect cellRect(int col, int row)
+    {
+        return grid.visualRect(grid.model()->index(row - 1, col - 1));
+    }
+};
+
+TEST_F(GridTest, StartsWithTwentySixColumnsAndAHundredRowsBehindFixedHeaders)
+{
+    EXPECT_EQ(grid.colCount(), 27);
+    EXPECT_EQ(grid.rowCount(), 101);
+    EXPECT_EQ(grid.verticalHeader()->width(), 42);
+    EXPECT_EQ(grid.columnWidth(0), 64);
+    EXPECT_EQ(grid.columnWidth(25), 64);
+    EXPECT_EQ(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("A"));
+    EXPECT_EQ(grid.model()->headerData(25, Qt::Horizontal).toString(), QStringLiteral("Z"));
+    EXPECT_EQ(grid.model()->headerData(99, Qt::Vertical).toString(), QStringLiteral("100"));
+    EXPECT_EQ(grid.frameShape(), QFrame::NoFrame);
+    EXPECT_TRUE(grid.showGrid());
+    EXPECT_EQ(QPoint(grid.col(), grid.row()), QPoint(1, 1));
+    EXPECT_EQ(grid.horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+    EXPECT_EQ(grid.verticalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+TEST_F(GridTest, TypingEditsInPlaceEnterMovesDownAndTabMovesRight)
+{
+    QSignalSpy done(&grid, &Grid::editingDone);
+    QSignalSpy keys(&grid, &Grid::keyDown);
+    type(QStringLiteral("42"), Qt::Key_Return);
+    EXPECT_EQ(sheet().value(0, 0), QVariant(42.0));
+    EXPECT_EQ(QPoint(grid.col(), grid.row()), QPoint(1, 2));
+    EXPECT_EQ(done.count(), 1);
+    EXPECT_GE(keys.count(), 1);
+
+    type(QStringLiteral("=A1*2"), Qt::Key_Return);
+    EXPECT_EQ(shown(1, 2), QStringLiteral("84"));
+    EXPECT_EQ(grid.model()->index(1, 0).data(Qt::EditRole).toString(), QStringLiteral("=A1*2"));
+    EXPECT_EQ(QPoint(grid.col(), grid.row()), QPoint(1, 3));
+
+    type(QStringLiteral("text"), Qt::Key_Tab);
+    EXPECT_EQ(shown(1, 3), QStringLiteral("text"));
+    EXPECT_EQ(QPoint(grid.col(), grid.row()), QPoint(2, 3));
+    ASSERT_NE(editorOpen(), nullptr) << "Tab goes on editing in the next cell";
+    QTest::keyClick(editorOpen(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+
+    QTest::keyClick(&grid, Qt::Key_Return); // not editing: Enter moves down all the same
+    EXPECT_EQ(QPoint(grid.col(), grid.row()), QPoint(2, 4));
+
+    type(QStringLiteral("1"), Qt::Key_Escape); // Escape drops the edit
+    EXPECT_FALSE(sheet().value(3, 1).isValid());
+}
+
+TEST_F(GridTest, AClickIsReportedAndSelectsARange)
+{
+    QSignalSpy clicks(&grid, &Grid::gridClicked);
+    QSignalSpy moves(&grid, &Grid::selectionMoved);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cellRect(2, 2).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, cellRect(4, 5).center());
+    EXPECT_EQ(clicks.count(), 2);
+    EXPECT_GE(moves.count(), 2);
+    EXPECT_EQ(grid.selectionRect(), QRect(QPoint(2, 2), QPoint(4, 5)));
+    EXPECT_EQ(QPoint(grid.col(), grid.row()), QPoint(4, 5));
+}
+
+TEST_F(GridTest, DoubleClickOnAHeaderBorderFitsTheColumnToItsText)
+{
+    sheet().setCellInput(0, 0, QStringLiteral("a text much wider than sixty-four pixels"));
+    QHeaderView *header = grid.horizontalHeader();
+    const QPoint border(header->sectionViewportPosition(0) + header->sectionSize(0) - 1,
+                        header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, {}, border);
+    EXPECT_GT(grid.columnWidth(0), 150);
+    EXPECT_EQ(sheet().columnWidth(0), grid.columnWidth(0)) << "the workbook keeps the width";
+}
+
+TEST_F(GridTest, CellsAreDrawnWithTheirBackgroundsAndBorders)
+{
+    CellFormat format;
+    format.background = 5; // yellow
+    format.border(BorderSide::North) = {true, LineStyle::Thin, 0};
+    format.border(BorderSide::South) = {true, LineStyle::Double, 2}; // red
+    sheet().setFormat(1, 1, format);
+    const QRect cell = cellRect(2, 2);
+    const QImage image = picture();
+    EXPECT_EQ(image.pixelColor(cell.center()), QColor(255, 255, 0));
+    EXPECT_EQ(image.pixelColor(cell.center().x(), cell.top()), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom()), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom() - 2), QColor(Qt::red));
+    EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom() - 1), QColor(255, 255, 0))
+            << "the gap of the double line";
+    EXPECT_NE(image.pixelColor(cellRect(3, 2).center().x(), cell.top()), QColor(Qt::black))
+            << "the neighbour has no border";
+}
+
+TEST_F(GridTest, ClearingLeavesNoRowsAndNoColumns)
+{
+    sheet().setCellInput(2, 2, QStringLiteral("x"));
+    grid.clearGrid();
+    EXPECT_EQ(grid.colCount(), 0);
+    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_TRUE(sheet().usedRange().isNull());
+    EXPECT_TRUE(grid.selectionRect().isNull());
+    commands.AcBorderNoneExecute(0x1919); // nothing selected: nothing happens
+    commands.GridSelection();
+}
+
+TEST_F(GridTest, LoadsAFileSizedToItsCellsAndKeepsEverythingWhenLoadingFails)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.csv"));
+    QByteArray csv;
+    for (int row = 0; row < 150; ++row)
+        csv += QByteArray::number(row) + ",b\n";
+    csv += ",,,,,,,,,,,,,,,,,,,,,,,,,,,,,,far\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(csv);
+    file.close();
+
+    grid.moveCursorTo(5, 5);
+    grid.loadFromFile(path);
+    EXPECT_EQ(grid.rowCount(), 152);
+    EXPECT_EQ(grid.colCount(), 32);
+    EXPECT_EQ(shown(1, 150), QStringLiteral("149"));
+    EXPECT_EQ(shown(31, 151), QStringLiteral("far"));
+    EXPECT_EQ(QPoint(grid.col(), grid.row()), QPoint(1, 1));
+
+    // A small file still gets the grid's usual size.
+    QFile small(dir.filePath(QStringLiteral("small.csv")));
+    ASSERT_TRUE(small.open(QIODevice::WriteOnly));
+    small.write("1,2\n");
+    small.close();
+    grid.loadFromFile(small.fileName());
+    EXPECT_EQ(grid.rowCount(), 101);
+    EXPECT_EQ(grid.colCount(), 27);
+
+    EXPECT_THROW(grid.loadFromFile(dir.filePath(QStringLiteral("missing.csv"))), AppError);
+    EXPECT_EQ(shown(2, 1), QStringLiteral("2"));
+    EXPECT_EQ(grid.rowCount(), 101);
+}
+
+} // namespace
