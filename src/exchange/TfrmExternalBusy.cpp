@@ -14,6 +14,9 @@ namespace {
 QFont bookAntiqua(int pixelSize, bool bold)
 {
     QFont font(QStringLiteral("Book Antiqua"));
+    // Palatino's relatives where Book Antiqua is missing: the same shapes and widths.
+    font.setFamilies({QStringLiteral("Book Antiqua"), QStringLiteral("Palatino Linotype"),
+                      QStringLiteral("P052"), QStringLiteral("Palatino")});
     font.setStyleHint(QFont::Serif);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
@@ -37,11 +40,11 @@ TfrmExternalBusy::TfrmExternalBusy(QWidget *parent)
     box->setStyleSheet(QStringLiteral("QGroupBox { color: navy; }"));
 
     m_image->setObjectName(QStringLiteral("Image1"));
-    m_image->setPixmap(ToolIcons::icon(QStringLiteral("view-refresh|document-revert")).pixmap(40, 40));
+    m_image->setPixmap(ToolIcons::icon(QStringLiteral("document-revert|view-refresh")).pixmap(32, 32));
     m_image->setCursor(Qt::PointingHandCursor);
     m_image->setToolTip(QStringLiteral("Click To Reload In Editor"));
     m_image->setAlignment(Qt::AlignCenter);
-    m_image->setFixedWidth(48);
+    m_image->setFixedWidth(34);
     m_image->installEventFilter(this);
 
     m_label->setObjectName(QStringLiteral("Label1"));
@@ -54,7 +57,8 @@ TfrmExternalBusy::TfrmExternalBusy(QWidget *parent)
     m_label->setStyleSheet(QStringLiteral("color: navy;"));
 
     auto *row = new QHBoxLayout(box);
-    row->setContentsMargins(4, 2, 4, 4);
+    row->setContentsMargins(2, 0, 2, 0);
+    row->setSpacing(0);
     row->addWidget(m_image);
     row->addWidget(m_label, 1);
     auto *layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "TextFormatPage.h"
 
 #include "ColorButton.h"
+#include "FormatIcons.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,68 +23,8 @@ namespace {
 constexpr int kButtonSide = 32;
 constexpr int kIconSide = 24;
 
-// Drawn icons stand in where the desktop's icon theme has none, so no button is ever blank.
-// The drawing works in a 32 by 32 square whatever the pixmap size.
-using Drawing = std::function<void(QPainter &painter, const QColor &ink)>;
-
-QIcon drawnIcon(const Drawing &draw)
-{
-    const QColor ink = QApplication::palette().color(QPalette::ButtonText);
-    QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(side / 32.0, side / 32.0);
-        draw(painter, ink);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
-
-QIcon themed(const char *name, const QIcon &fallback)
-{
-    return QIcon::fromTheme(QString::fromLatin1(name), fallback);
-}
-
-Drawing letter(QChar character, QFont::Weight weight, bool italic, bool underline, bool serif)
-{
-    return [=](QPainter &painter, const QColor &ink) {
-        QFont font(serif ? QStringLiteral("Serif") : QStringLiteral("Sans"));
-        font.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
-        font.setPixelSize(underline ? 23 : 27);
-        font.setWeight(weight);
-        font.setItalic(italic);
-        painter.setFont(font);
-        painter.setPen(ink);
-        const QRectF box = underline ? QRectF(0, 0, 32, 26) : QRectF(0, 0, 32, 32);
-        painter.drawText(box, Qt::AlignCenter, QString(character));
-        if (underline)
-            painter.fillRect(QRectF(7, 26, 18, 3), ink);
-    };
-}
-
-// Five text lines of a paragraph laid out as the alignment would place them.
-Drawing alignmentLines(Qt::Alignment alignment)
-{
-    return [=](QPainter &painter, const QColor &ink) {
-        const double widths[] = {24, 16, 24, 12, 20};
-        for (int line = 0; line < 5; ++line) {
-            double width = widths[line];
-            if (alignment == Qt::AlignJustify)
-                width = line == 4 ? 14 : 24;
-            double left = 4;
-            if (alignment == Qt::AlignHCenter)
-                left = 16 - width / 2;
-            else if (alignment == Qt::AlignRight)
-                left = 28 - width;
-            painter.fillRect(QRectF(left, 5 + line * 5, width, 2.5), ink);
-        }
-    };
-}
+using FormatIcons::drawnIcon;
+using FormatIcons::themed;
 
 void drawBullets(QPainter &painter, const QColor &ink)
 {
@@ -159,23 +100,22 @@ TextFormatPage::TextFormatPage(QWidget *parent) : QWidget(parent)
     m_seFontSize->setValue(12);
     fontBar->addWidget(m_seFontSize);
     m_btnFont = addButton(fontBar, QStringLiteral("btnFont"), tr("Font..."),
-                          themed("preferences-desktop-font",
-                                 drawnIcon(letter(u'F', QFont::DemiBold, false, false, true))),
+                          FormatIcons::fontDialog(),
                           false);
 
     fontRow->addStretch(1);
     QToolBar *styleBar = addToolBar(QStringLiteral("StyleToolBar"), toolRow);
     m_tbBold = addButton(
         styleBar, QStringLiteral("tbBold"), tr("Bold"),
-        themed("format-text-bold", drawnIcon(letter(u'B', QFont::Black, false, false, false))),
+        FormatIcons::bold(),
         true);
     m_tbItalic = addButton(
         styleBar, QStringLiteral("tbItalic"), tr("Italic"),
-        themed("format-text-italic", drawnIcon(letter(u'I', QFont::DemiBold, true, false, true))),
+        FormatIcons::italic(),
         true);
     m_tbUnderline = addButton(
         styleBar, QStringLiteral("tbUnderline"), tr("Underline"),
-        themed("format-text-underline", drawnIcon(letter(u'U', QFont::Medium, false, true, false))),
+        FormatIcons::underline(),
         true);
     m_cbForeColor = addButton<ColorButton>(styleBar, QStringLiteral("cbForeColor"),
                                            tr("Text Color"), {}, false);
@@ -195,24 +135,21 @@ TextFormatPage::TextFormatPage(QWidget *parent) : QWidget(parent)
         QToolButton *TextFormatPage::*button;
         const char *name;
         const char *toolTip;
-        const char *icon;
         Qt::Alignment alignment;
         int tag; // 0: none
     };
     const Align aligns[] = {
-        {&TextFormatPage::m_tbLeftAlign, "tbLeftAlign", QT_TR_NOOP("Align Left"),
-         "format-justify-left", Qt::AlignLeft, 101},
-        {&TextFormatPage::m_tbCenterAlign, "tbCenterAlign", QT_TR_NOOP("Center"),
-         "format-justify-center", Qt::AlignHCenter, 102},
-        {&TextFormatPage::m_tbRightAlign, "tbRightAlign", QT_TR_NOOP("Align Right"),
-         "format-justify-right", Qt::AlignRight, 103},
-        {&TextFormatPage::m_tbJustify, "tbJustify", QT_TR_NOOP("Justify"), "format-justify-fill",
-         Qt::AlignJustify, 0},
+        {&TextFormatPage::m_tbLeftAlign, "tbLeftAlign", QT_TR_NOOP("Align Left"), Qt::AlignLeft, 101},
+        {&TextFormatPage::m_tbCenterAlign, "tbCenterAlign", QT_TR_NOOP("Center"), Qt::AlignHCenter,
+         102},
+        {&TextFormatPage::m_tbRightAlign, "tbRightAlign", QT_TR_NOOP("Align Right"), Qt::AlignRight,
+         103},
+        {&TextFormatPage::m_tbJustify, "tbJustify", QT_TR_NOOP("Justify"), Qt::AlignJustify, 0},
     };
     for (const Align &align : aligns) {
         QToolButton *button
             = addButton(paragraphBar, QString::fromLatin1(align.name), tr(align.toolTip),
-                        themed(align.icon, drawnIcon(alignmentLines(align.alignment))), true);
+                        FormatIcons::alignment(align.alignment), true);
         if (align.tag != 0)
             button->setProperty("tag", align.tag);
         this->*align.button = button;

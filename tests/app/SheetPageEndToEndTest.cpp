@@ -18,9 +18,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -130,8 +132,18 @@ TEST_F(SheetWindow, TheSheetPageBringsItsToolsAndWorkInTheGridMarksTheNotebookCh
     EXPECT_TRUE(window.notebook().FChanged);
     window.Timer1Timer();
     EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" - *")));
-    select(2, 2, 4, 4);
+    // Background and a double line through the real controls, for the eye as well.
+    select(2, 2, 4, 2);
+    QComboBox *fill = page8().CbBackgroundColor();
+    fill->setCurrentIndex(6);
+    emit fill->activated(6);
+    EXPECT_EQ(grid().worksheet().format(1, 3).background, 5);
+    select(2, 5, 4, 5);
+    borderAction("AcBorderBottomDbl")->trigger();
+    EXPECT_EQ(grid().worksheet().format(4, 2).border(BorderSide::South).style, LineStyle::Double);
+    select(3, 3, 3, 3);
     window.Timer1Timer();
+    EXPECT_TRUE(page8().tbBold1()->isChecked());
     keepPicture(window, "sheet-page.png");
 
     // Clear empties the grid without a change mark.
@@ -242,7 +254,11 @@ TEST_F(SheetWindow, AnOutsideProgramEditsTheNoteWhileTheWindowWaits)
         }
         poll.stop();
         opacity = window.windowOpacity();
-        keepPicture(window, "external-edit-window.png");
+        if (!qEnvironmentVariableIsEmpty("MQ_SHEET_SCREENSHOTS") && QTest::qWaitForWindowExposed(busy)) {
+            QTest::qWait(300);
+            window.screen()->grabWindow(0).save(qEnvironmentVariable("MQ_SHEET_SCREENSHOTS")
+                                                + QStringLiteral("/external-edit-screen.png"));
+        }
         keepPicture(*busy, "external-busy.png");
         QTest::mouseClick(busy->Image1(), Qt::LeftButton);
     });

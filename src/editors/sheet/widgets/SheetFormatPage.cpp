@@ -1,7 +1,7 @@
 #include "SheetFormatPage.h"
 
+#include "FormatIcons.h"
 #include "SheetIcons.h"
-#include "ToolIcons.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -84,13 +84,13 @@ SheetFormatPage::SheetFormatPage(QWidget *parent) : QWidget(parent)
 
     QToolBar *styleBar = addToolBar(upper);
     m_tbBold1 = addButton(styleBar, QStringLiteral("tbBold1"), tr("Bold"),
-                          ToolIcons::icon(QStringLiteral("format-text-bold")), true);
+                          FormatIcons::bold(), true);
     m_tbItalic1 = addButton(styleBar, QStringLiteral("tbItalic1"), tr("Italic"),
-                            ToolIcons::icon(QStringLiteral("format-text-italic")), true);
+                            FormatIcons::italic(), true);
     m_tbUnderline1 = addButton(styleBar, QStringLiteral("tbUnderline1"), tr("Underline"),
-                               ToolIcons::icon(QStringLiteral("format-text-underline")), true);
+                               FormatIcons::underline(), true);
     m_btnFont1 = addButton(styleBar, QStringLiteral("btnFont1"), tr("Font..."),
-                           ToolIcons::icon(QStringLiteral("preferences-desktop-font")), false);
+                           FormatIcons::fontDialog(), false);
     buildBorderActions();
     m_tbBorders = new QToolButton;
     m_tbBorders->setObjectName(QStringLiteral("TbBorders"));
@@ -106,11 +106,11 @@ SheetFormatPage::SheetFormatPage(QWidget *parent) : QWidget(parent)
 
     QToolBar *alignBar = addToolBar(lower);
     m_tbLeftAlign1 = addButton(alignBar, QStringLiteral("tbLeftAlign1"), tr("Align Left"),
-                               ToolIcons::icon(QStringLiteral("format-justify-left")), false, 101);
+                               FormatIcons::alignment(Qt::AlignLeft), false, 101);
     m_tbCenterAlign1 = addButton(alignBar, QStringLiteral("tbCenterAlign1"), tr("Center"),
-                                 ToolIcons::icon(QStringLiteral("format-justify-center")), false, 102);
+                                 FormatIcons::alignment(Qt::AlignHCenter), false, 102);
     m_tbRightAlign1 = addButton(alignBar, QStringLiteral("tbRightAlign1"), tr("Align Right"),
-                                ToolIcons::icon(QStringLiteral("format-justify-right")), false, 103);
+                                FormatIcons::alignment(Qt::AlignRight), false, 103);
     m_cbBackgroundColor = new QComboBox;
     m_cbBackgroundColor->setObjectName(QStringLiteral("CbBackgroundColor"));
     m_cbBackgroundColor->setToolTip(tr("Background Colour"));

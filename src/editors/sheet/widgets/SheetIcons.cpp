@@ -1,30 +1,13 @@
 #include "SheetIcons.h"
 
-#include <QApplication>
+#include "FormatIcons.h"
+
 #include <QPainter>
 #include <QPalette>
 
-#include <functional>
-
 namespace {
 
-using Drawing = std::function<void(QPainter &painter, const QColor &ink)>;
-
-QIcon drawn(const Drawing &draw)
-{
-    const QColor ink = QApplication::palette().color(QPalette::ButtonText);
-    QIcon icon;
-    for (const int side : {16, 24, 32}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.scale(side / 32.0, side / 32.0);
-        draw(painter, ink);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
-}
+using FormatIcons::drawnIcon;
 
 QColor faint(const QColor &ink)
 {
@@ -45,7 +28,7 @@ namespace SheetIcons {
 
 QIcon border(int tag)
 {
-    return drawn([tag](QPainter &p, const QColor &ink) {
+    return drawnIcon([tag](QPainter &p, const QColor &ink) {
         const QRectF block(5, 5, 22, 22);
         p.setPen(QPen(faint(ink), 1, Qt::DotLine));
         p.drawRect(block);
@@ -68,7 +51,7 @@ QIcon border(int tag)
 
 QIcon verticalAlignment(int alignment)
 {
-    return drawn([alignment](QPainter &p, const QColor &ink) {
+    return drawnIcon([alignment](QPainter &p, const QColor &ink) {
         p.setPen(QPen(faint(ink), 1.5));
         p.drawRect(QRectF(4, 4, 24, 24));
         const double y = alignment == 1 ? 8 : alignment == 2 ? 15 : 22;
@@ -78,7 +61,7 @@ QIcon verticalAlignment(int alignment)
 
 QIcon rowOrColumn(bool row, bool insert)
 {
-    return drawn([row, insert](QPainter &p, const QColor &ink) {
+    return drawnIcon([row, insert](QPainter &p, const QColor &ink) {
         p.setPen(QPen(faint(ink), 1));
         for (int i = 0; i <= 3; ++i) {
             p.drawLine(QPointF(3, 3 + i * 8), QPointF(19, 3 + i * 8));

@@ -1,0 +1,108 @@
+#include "FormatIcons.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPalette>
+
+namespace {
+
+using FormatIcons::Drawing;
+
+Drawing letter(QChar character, QFont::Weight weight, bool italic, bool underline, bool serif)
+{
+    return [=](QPainter &painter, const QColor &ink) {
+        QFont font(serif ? QStringLiteral("Serif") : QStringLiteral("Sans"));
+        font.setStyleHint(serif ? QFont::Serif : QFont::SansSerif);
+        font.setPixelSize(underline ? 23 : 27);
+        font.setWeight(weight);
+        font.setItalic(italic);
+        painter.setFont(font);
+        painter.setPen(ink);
+        const QRectF box = underline ? QRectF(0, 0, 32, 26) : QRectF(0, 0, 32, 32);
+        painter.drawText(box, Qt::AlignCenter, QString(character));
+        if (underline)
+            painter.fillRect(QRectF(7, 26, 18, 3), ink);
+    };
+}
+
+// Five text lines of a paragraph laid out as the alignment would place them.
+Drawing alignmentLines(Qt::Alignment alignment)
+{
+    return [=](QPainter &painter, const QColor &ink) {
+        const double widths[] = {24, 16, 24, 12, 20};
+        for (int line = 0; line < 5; ++line) {
+            double width = widths[line];
+            if (alignment == Qt::AlignJustify)
+                width = line == 4 ? 14 : 24;
+            double left = 4;
+            if (alignment == Qt::AlignHCenter)
+                left = 16 - width / 2;
+            else if (alignment == Qt::AlignRight)
+                left = 28 - width;
+            painter.fillRect(QRectF(left, 5 + line * 5, width, 2.5), ink);
+        }
+    };
+}
+
+} // namespace
+
+namespace FormatIcons {
+
+QIcon drawnIcon(const Drawing &draw)
+{
+    const QColor ink = QApplication::palette().color(QPalette::ButtonText);
+    QIcon icon;
+    for (const int side : {16, 24, 32, 48, 64}) {
+        QPixmap pixmap(side, side);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(side / 32.0, side / 32.0);
+        draw(painter, ink);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QIcon themed(const char *name, const QIcon &fallback)
+{
+    return QIcon::fromTheme(QString::fromLatin1(name), fallback);
+}
+
+QIcon bold()
+{
+    return themed("format-text-bold", drawnIcon(letter(u'B', QFont::Black, false, false, false)));
+}
+
+QIcon italic()
+{
+    return themed("format-text-italic", drawnIcon(letter(u'I', QFont::DemiBold, true, false, true)));
+}
+
+QIcon underline()
+{
+    return themed("format-text-underline",
+                  drawnIcon(letter(u'U', QFont::Medium, false, true, false)));
+}
+
+QIcon fontDialog()
+{
+    return themed("preferences-desktop-font",
+                  drawnIcon(letter(u'F', QFont::DemiBold, false, false, true)));
+}
+
+QIcon alignment(Qt::Alignment alignment)
+{
+    const char *name = "format-justify-left";
+    if (alignment == Qt::AlignHCenter)
+        name = "format-justify-center";
+    else if (alignment == Qt::AlignRight)
+        name = "format-justify-right";
+    else if (alignment == Qt::AlignJustify)
+        name = "format-justify-fill";
+    return themed(name, drawnIcon(alignmentLines(alignment)));
+}
+
+} // namespace FormatIcons
