@@ -2,12 +2,12 @@
 
 #include "ColorButton.h"
 #include "FormatIcons.h"
+#include "FormatToolBars.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFontDatabase>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QPainter>
@@ -167,18 +167,7 @@ void TextFormatPage::fillFonts()
 
 QToolBar *TextFormatPage::addToolBar(const QString &objectName, QBoxLayout *row)
 {
-    if (row->count() > 0) {
-        auto *line = new QFrame(this);
-        line->setFrameShape(QFrame::VLine);
-        line->setFrameShadow(QFrame::Sunken);
-        row->addWidget(line);
-    }
-    auto *bar = new QToolBar(this);
-    bar->setObjectName(objectName);
-    bar->setMovable(false);
-    bar->setFloatable(false);
-    row->addWidget(bar);
-    return bar;
+    return FormatToolBars::add(*this, *row, objectName);
 }
 
 template<typename Button>
@@ -186,17 +175,7 @@ Button *TextFormatPage::addButton(QToolBar *bar, const QString &objectName, cons
                                   const QIcon &icon, bool checkable)
 {
     auto *button = new Button;
-    button->setObjectName(objectName);
-    button->setToolTip(toolTip);
-    button->setAccessibleName(toolTip);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setFixedSize(kButtonSide, kButtonSide);
-    button->setIconSize(QSize(kIconSide, kIconSide));
-    button->setFocusPolicy(Qt::NoFocus);
-    if (!icon.isNull())
-        button->setIcon(icon);
-    button->setCheckable(checkable);
-    bar->addWidget(button);
+    FormatToolBars::addButton(*bar, *button, objectName, toolTip, icon, checkable, kButtonSide,
+                              kIconSide);
     return button;
 }

@@ -178,6 +178,50 @@ TEST_F(Exchange, SheetFilesGoOutAndComeBackWithTheDialogTitlesOfEachDirection)
     EXPECT_EQ(grid.worksheet().value(0, 0), QVariant(1.5));
 }
 
+TEST_F(Exchange, FormattedSheetsComeBackFromTheSpreadsheetFormats)
+{
+    shownPage = 2;
+    const struct
+    {
+        const char *name;
+        bool keepsFormats;
+    } cases[] = {{"out.xlsx", true}, {"out.ods", true}, {"out.csv", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        grid.clearGrid();
+        Worksheet &sheet = grid.worksheet();
+        sheet.setCellInput(1, 1, QStringLiteral("Total"));
+        sheet.setCellInput(1, 2, QStringLiteral("=6*7"));
+        CellFormat format;
+        format.bold = true;
+        format.background = 5;
+        format.hAlign = 2;
+        format.border(BorderSide::South) = {true, LineStyle::Double, 0};
+        sheet.setFormat(1, 1, format);
+
+        dialogs.fileAnswers.enqueue(path(c.name));
+        exchange.btnExport1Click();
+        grid.clearGrid();
+        dialogs.fileAnswers.enqueue(path(c.name));
+        exchange.btnImport1Click();
+
+        const Worksheet &loaded = grid.worksheet();
+        EXPECT_EQ(loaded.value(1, 1), QVariant(QStringLiteral("Total")));
+        EXPECT_EQ(loaded.value(1, 2), QVariant(42.0));
+        EXPECT_EQ(grid.rowCount(), Grid::kStartRowCount);
+        if (!c.keepsFormats)
+            continue;
+        EXPECT_EQ(loaded.formula(1, 2), QStringLiteral("6*7"));
+        const CellFormat &back = loaded.format(1, 1);
+        EXPECT_TRUE(back.bold);
+        EXPECT_EQ(back.hAlign, 2);
+        ASSERT_GE(back.background, 0);
+        EXPECT_EQ(grid.workbook().palette().at(back.background).color, QColor(255, 255, 0));
+        EXPECT_TRUE(back.border(BorderSide::South).present);
+        EXPECT_EQ(back.border(BorderSide::South).style, LineStyle::Double);
+    }
+}
+
 TEST_F(Exchange, TheTaskPageHasNothingToExchange)
 {
     shownPage = 3;

@@ -1,13 +1,13 @@
 #include "SheetFormatPage.h"
 
 #include "FormatIcons.h"
+#include "FormatToolBars.h"
 #include "SheetIcons.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QCompleter>
 #include <QFontDatabase>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QSpinBox>
@@ -169,17 +169,8 @@ void SheetFormatPage::buildBorderActions()
 
 QToolBar *SheetFormatPage::addToolBar(QBoxLayout *row)
 {
-    if (row->count() > 0) {
-        auto *line = new QFrame(this);
-        line->setFrameShape(QFrame::VLine);
-        line->setFrameShadow(QFrame::Sunken);
-        row->addWidget(line);
-    }
-    auto *bar = new QToolBar(this);
-    bar->setMovable(false);
-    bar->setFloatable(false);
+    QToolBar *bar = FormatToolBars::add(*this, *row);
     bar->setIconSize(QSize(kIconSide, kIconSide));
-    row->addWidget(bar);
     return bar;
 }
 
@@ -188,18 +179,9 @@ QToolButton *SheetFormatPage::addButton(QToolBar *bar, const QString &objectName
                                         int tag)
 {
     auto *button = new QToolButton;
-    button->setObjectName(objectName);
-    button->setToolTip(toolTip);
-    button->setAccessibleName(toolTip);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    button->setFixedSize(kButtonSide, kButtonSide);
-    button->setIconSize(QSize(kIconSide, kIconSide));
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setIcon(icon);
-    button->setCheckable(checkable);
+    FormatToolBars::addButton(*bar, *button, objectName, toolTip, icon, checkable, kButtonSide,
+                              kIconSide);
     if (tag != 0)
         button->setProperty("tag", tag);
-    bar->addWidget(button);
     return button;
 }

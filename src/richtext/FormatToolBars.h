@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QBoxLayout;
+class QIcon;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+// The tool bars and buttons of the formatting pages: rows of fixed tool bars with a line between
+// neighbours, and square icon buttons that never take the focus from the editor.
+namespace FormatToolBars {
+
+// A tool bar of page at the end of row, after a separating line when the row holds tools already.
+QToolBar *add(QWidget &page, QBoxLayout &row, const QString &objectName = {});
+// Makes button an icon-only button of side pixels with an icon of iconSide pixels, and adds it to
+// bar. A null icon leaves the button's own (a colour button draws its own).
+void addButton(QToolBar &bar, QToolButton &button, const QString &objectName,
+               const QString &toolTip, const QIcon &icon, bool checkable, int side, int iconSide);
+
+} // namespace FormatToolBars
