@@ -22,13 +22,13 @@ const QString ExchangeCommands::kRtfFilter = QStringLiteral("Rich Text Files (*.
 const QString ExchangeCommands::kPictureFilter = QStringLiteral("JPEG Images (*.jpg *.jpeg)");
 // Descriptions that do not end in their own pattern get it appended, so that the dialog filters by
 // the pattern and not by the text in the description's brackets.
-const QString ExchangeCommands::kSheetFilter = QStringLiteral(
-    "Excel spreadsheet (*.xls);;"
-    "Excel XML spreadsheet (*.xlsx);;"
-    "LibreOffice/OpenOffice spreadsheet (*.ods);;"
-    "Comma-delimited files (*.csv);;"
-    "Wikitable (pipes) (.wikitable_pipes) (*.wikitable_pipes);;"
-    "All files (*.*) (*)");
+const QString ExchangeCommands::kSheetFilter
+    = QStringLiteral("Excel spreadsheet (*.xls);;"
+                     "Excel XML spreadsheet (*.xlsx);;"
+                     "LibreOffice/OpenOffice spreadsheet (*.ods);;"
+                     "Comma-delimited files (*.csv);;"
+                     "Wikitable (pipes) (.wikitable_pipes) (*.wikitable_pipes);;"
+                     "All files (*.*) (*)");
 
 ExchangeCommands::ExchangeCommands(RichTextControl &reEdit, ImageView &picture, Grid &grid,
                                    std::function<int()> pageIndex, Dialogs &dialogs,
@@ -41,26 +41,33 @@ ExchangeCommands::ExchangeCommands(RichTextControl &reEdit, ImageView &picture, 
 void ExchangeCommands::btnExport1Click()
 {
     switch (m_pageIndex()) {
-    case TextPage: exportRtf(); break;
-    case PicturePage: exportPicture(); break;
+    case TextPage:
+        exportRtf();
+        break;
+    case PicturePage:
+        exportPicture();
+        break;
     case SheetPage: {
         m_dlgSheetTitle = QStringLiteral("Save To File...");
-        const QString path
-            = m_dialogs.saveFileName(&m_window, m_dlgSheetTitle, kSheetFilter, QStringLiteral("xls"));
+        const QString path = m_dialogs.saveFileName(&m_window, m_dlgSheetTitle, kSheetFilter,
+                                                    QStringLiteral("xls"));
         // Later imports show the load title, also when this export fails.
         m_dlgSheetTitle = QStringLiteral("Load From File...");
         if (!path.isEmpty())
             m_grid.saveToFile(path);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
 void ExchangeCommands::btnImport1Click()
 {
     switch (m_pageIndex()) {
-    case TextPage: importRtf(); break;
+    case TextPage:
+        importRtf();
+        break;
     case PicturePage: {
         const QString path
             = m_dialogs.openFileName(&m_window, QStringLiteral("Import JPEG"), kPictureFilter);
@@ -77,7 +84,8 @@ void ExchangeCommands::btnImport1Click()
             m_grid.loadFromFile(path);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -104,8 +112,9 @@ void ExchangeCommands::exportPicture()
     if (path.isEmpty())
         return;
     if (QFileInfo::exists(path)
-        && !m_dialogs.askYesNo(&m_window, QStringLiteral("%1 already exists.\nDo you want to replace it?")
-                                              .arg(QDir::toNativeSeparators(path))))
+        && !m_dialogs.askYesNo(&m_window,
+                               QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                   .arg(QDir::toNativeSeparators(path))))
         return;
     if (!m_picture.hasPicture())
         throw AppError(QStringLiteral("There is no picture to export."));
@@ -115,11 +124,13 @@ void ExchangeCommands::exportPicture()
         return;
     }
     if (!QImageWriter::supportedImageFormats().contains(suffix))
-        throw AppError(QStringLiteral("Pictures cannot be saved as .%1 files.").arg(QString::fromLatin1(suffix)));
+        throw AppError(QStringLiteral("Pictures cannot be saved as .%1 files.")
+                           .arg(QString::fromLatin1(suffix)));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!m_picture.image().save(&buffer, suffix.constData()))
-        throw AppError(QStringLiteral("The picture cannot be saved as %1.").arg(QDir::toNativeSeparators(path)));
+        throw AppError(QStringLiteral("The picture cannot be saved as %1.")
+                           .arg(QDir::toNativeSeparators(path)));
     FileIO::writeAtomically(path, bytes);
 }

@@ -67,7 +67,8 @@ void ExternalEdit::btnStartExternalEdit1Click()
     file.close();
     const QString path = file.fileName();
 
-    startEditor(path); // nothing started: the busy window still waits, the text comes back unchanged
+    startEditor(
+        path); // nothing started: the busy window still waits, the text comes back unchanged
     if (busy->exec() == QDialog::Accepted) {
         QThread::msleep(static_cast<unsigned long>(std::max(0, reloadDelayMs)));
         m_reEdit.loadFromFile(path);

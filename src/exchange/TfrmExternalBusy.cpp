@@ -26,8 +26,7 @@ QFont bookAntiqua(int pixelSize, bool bold)
 } // namespace
 
 TfrmExternalBusy::TfrmExternalBusy(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
-      m_image(new QLabel),
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_image(new QLabel),
       m_label(new QLabel)
 {
     setObjectName(QStringLiteral("frmExternalBusy"));
@@ -40,7 +39,8 @@ TfrmExternalBusy::TfrmExternalBusy(QWidget *parent)
     box->setStyleSheet(QStringLiteral("QGroupBox { color: navy; }"));
 
     m_image->setObjectName(QStringLiteral("Image1"));
-    m_image->setPixmap(ToolIcons::icon(QStringLiteral("document-revert|view-refresh")).pixmap(32, 32));
+    m_image->setPixmap(
+        ToolIcons::icon(QStringLiteral("document-revert|view-refresh")).pixmap(32, 32));
     m_image->setCursor(Qt::PointingHandCursor);
     m_image->setToolTip(QStringLiteral("Click To Reload In Editor"));
     m_image->setAlignment(Qt::AlignCenter);

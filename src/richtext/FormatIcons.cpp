@@ -78,7 +78,8 @@ QIcon bold()
 
 QIcon italic()
 {
-    return themed("format-text-italic", drawnIcon(letter(u'I', QFont::DemiBold, true, false, true)));
+    return themed("format-text-italic",
+                  drawnIcon(letter(u'I', QFont::DemiBold, true, false, true)));
 }
 
 QIcon underline()

@@ -17,13 +17,13 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
-#include <QScreen>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -91,7 +91,7 @@ protected:
     }
 
     ScriptedDialogs dialogs;
-    TfrmMain window{dialogs};
+    TfrmMain window {dialogs};
     QTemporaryDir dir;
 };
 
@@ -254,7 +254,8 @@ TEST_F(SheetWindow, AnOutsideProgramEditsTheNoteWhileTheWindowWaits)
         }
         poll.stop();
         opacity = window.windowOpacity();
-        if (!qEnvironmentVariableIsEmpty("MQ_SHEET_SCREENSHOTS") && QTest::qWaitForWindowExposed(busy)) {
+        if (!qEnvironmentVariableIsEmpty("MQ_SHEET_SCREENSHOTS")
+            && QTest::qWaitForWindowExposed(busy)) {
             QTest::qWait(300);
             window.screen()->grabWindow(0).save(qEnvironmentVariable("MQ_SHEET_SCREENSHOTS")
                                                 + QStringLiteral("/external-edit-screen.png"));

@@ -50,7 +50,9 @@ const QString kSheetFilter = QStringLiteral(
 class Exchange : public ::testing::Test
 {
 protected:
-    Exchange() : exchange(reEdit, picture, grid, [this] { return shownPage; }, dialogs, window)
+    Exchange()
+        : exchange(
+            reEdit, picture, grid, [this] { return shownPage; }, dialogs, window)
     {
         exchange.markChanged = [this] { ++marks; };
     }
@@ -154,7 +156,7 @@ TEST_F(Exchange, SheetFilesGoOutAndComeBackWithTheDialogTitlesOfEachDirection)
     dialogs.fileAnswers.enqueue(QString());
     exchange.btnImport1Click();
     EXPECT_EQ(dialogs.fileDialogs.last(), QStringLiteral("|") + kSheetFilter)
-            << "before any export: the toolkit's own title";
+        << "before any export: the toolkit's own title";
 
     dialogs.fileAnswers.enqueue(path("out.csv"));
     exchange.btnExport1Click();

@@ -49,8 +49,9 @@ protected:
         const QString path = dir.filePath(QStringLiteral("editor.sh"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\ncd \"$(dirname \"$0\")\"\ncp \"$1\" seen.rtf\nprintf '%s' \"$1\" > name\n"
-                   + action + "\ntouch done\n");
+        file.write(
+            "#!/bin/sh\ncd \"$(dirname \"$0\")\"\ncp \"$1\" seen.rtf\nprintf '%s' \"$1\" > name\n"
+            + action + "\ntouch done\n");
         file.close();
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
         return path;
@@ -86,7 +87,10 @@ protected:
         });
         poll->start(10);
     }
-    QString editedFileName() { return QString::fromLocal8Bit(readFile(dir.filePath(QStringLiteral("name")))); }
+    QString editedFileName()
+    {
+        return QString::fromLocal8Bit(readFile(dir.filePath(QStringLiteral("name"))));
+    }
     static void clickPicture(TfrmExternalBusy &busy)
     {
         QTest::mouseClick(busy.Image1(), Qt::LeftButton);

@@ -29,8 +29,7 @@ private:
 } // namespace
 
 Grid::Grid(QWidget *parent)
-    : QTableView(parent),
-      m_workbook(new Workbook(this)),
+    : QTableView(parent), m_workbook(new Workbook(this)),
       m_model(new SheetTableModel(*m_workbook, this))
 {
     setObjectName(QStringLiteral("Grid"));

@@ -44,7 +44,7 @@ SelectionFormat SelectionFormat::read(const Worksheet &sheet, const QRect &range
         sameSize = sameSize && shown.fontSize == first->fontSize;
         sameBackground = sameBackground && shown.background == first->background;
         sameStyles = sameStyles && shown.bold == first->bold && shown.italic == first->italic
-                     && shown.underline == first->underline;
+            && shown.underline == first->underline;
         sameVertical = sameVertical && shown.vAlign == first->vAlign;
     };
 

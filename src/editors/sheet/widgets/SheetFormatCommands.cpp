@@ -39,7 +39,7 @@ QIcon swatch(const QColor &color)
 void addBorder(Worksheet &sheet, int row, int col, BorderSide side, int code)
 {
     CellFormat format = sheet.format(row, col);
-    format.border(side) = CellBorder{true, static_cast<LineStyle>(code), 0};
+    format.border(side) = CellBorder {true, static_cast<LineStyle>(code), 0};
     sheet.setFormat(row, col, format);
 }
 
@@ -74,7 +74,8 @@ void SheetFormatCommands::run(const std::function<void()> &handler)
 void SheetFormatCommands::connectPage(FormattingCommands &shared)
 {
     shared.sheet = this;
-    const auto onClick = [this, &shared](QToolButton *button, void (FormattingCommands::*handler)()) {
+    const auto onClick = [this, &shared](QToolButton *button,
+                                         void (FormattingCommands::*handler)()) {
         connect(button, &QToolButton::clicked, this,
                 [this, &shared, handler] { run([&shared, handler] { (shared.*handler)(); }); });
     };
@@ -122,7 +123,8 @@ void SheetFormatCommands::connectPage(FormattingCommands &shared)
                 [this, handler] { run([this, handler] { (this->*handler)(); }); });
     }
     connect(&m_grid, &Grid::selectionMoved, this, &SheetFormatCommands::GridSelection);
-    connect(&m_grid, &Grid::workbookReplaced, this, &SheetFormatCommands::CbBackgroundColorGetColors);
+    connect(&m_grid, &Grid::workbookReplaced, this,
+            &SheetFormatCommands::CbBackgroundColorGetColors);
 }
 
 QRect SheetFormatCommands::selectedCells() const
@@ -273,7 +275,8 @@ void SheetFormatCommands::CbBackgroundColorGetColors()
     box->addItem(swatch(QColor()), QStringLiteral("no fill"));
     const QList<PaletteEntry> &palette = m_grid.workbook().palette();
     for (int i = 0; i < palette.size(); ++i)
-        box->addItem(swatch(palette.at(i).color), QString::asprintf("%d: %s", i, qPrintable(palette.at(i).name)));
+        box->addItem(swatch(palette.at(i).color),
+                     QStringLiteral("%1: %2").arg(i).arg(palette.at(i).name)); // "%d: %s"
 }
 
 void SheetFormatCommands::CbBackgroundColorSelect()
@@ -297,7 +300,8 @@ void SheetFormatCommands::AcBorderNoneExecute(int tag)
     }
     Worksheet &sheet = m_grid.worksheet();
     const Workbook::UpdateGroup group(m_grid.workbook());
-    const int left = cells.left(), right = cells.right(), top = cells.top(), bottom = cells.bottom();
+    const int left = cells.left(), right = cells.right(), top = cells.top(),
+              bottom = cells.bottom();
     const int leftCode = tag & 7;
     const int rightCode = (tag >> 4) & 7;
     const int topCode = (tag >> 8) & 7;

@@ -83,8 +83,8 @@ SheetFormatPage::SheetFormatPage(QWidget *parent) : QWidget(parent)
     fontBar->addWidget(m_seFontSize1);
 
     QToolBar *styleBar = addToolBar(upper);
-    m_tbBold1 = addButton(styleBar, QStringLiteral("tbBold1"), tr("Bold"),
-                          FormatIcons::bold(), true);
+    m_tbBold1
+        = addButton(styleBar, QStringLiteral("tbBold1"), tr("Bold"), FormatIcons::bold(), true);
     m_tbItalic1 = addButton(styleBar, QStringLiteral("tbItalic1"), tr("Italic"),
                             FormatIcons::italic(), true);
     m_tbUnderline1 = addButton(styleBar, QStringLiteral("tbUnderline1"), tr("Underline"),
@@ -158,8 +158,8 @@ void SheetFormatPage::buildBorderActions()
     for (const BorderAction &entry : kBorderActions) {
         if (entry.separatorBefore)
             m_bordersPopupMenu->addSeparator();
-        auto *action = new QAction(SheetIcons::border(entry.tag),
-                                   QString::fromLatin1(entry.caption), this);
+        auto *action
+            = new QAction(SheetIcons::border(entry.tag), QString::fromLatin1(entry.caption), this);
         action->setObjectName(QString::fromLatin1(entry.name));
         action->setProperty("tag", 0); // start-up gives the tags
         m_bordersPopupMenu->addAction(action);

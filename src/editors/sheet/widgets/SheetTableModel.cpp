@@ -65,14 +65,16 @@ QVariant SheetTableModel::data(const QModelIndex &index, int role) const
     const int col = index.column();
     const Worksheet &cells = sheet();
     switch (role) {
-    case Qt::DisplayRole: return cells.displayText(row, col);
+    case Qt::DisplayRole:
+        return cells.displayText(row, col);
     case Qt::EditRole: {
         const QString formula = cells.formula(row, col);
         if (!formula.isEmpty())
             return QString(u'=' + formula);
         return cells.displayText(row, col);
     }
-    case Qt::FontRole: return fontOf(row, col);
+    case Qt::FontRole:
+        return fontOf(row, col);
     case Qt::TextAlignmentRole: {
         const CellFormat &format = cells.format(row, col);
         Qt::Alignment horizontal = Qt::AlignLeft;
@@ -95,7 +97,8 @@ QVariant SheetTableModel::data(const QModelIndex &index, int role) const
             return QBrush(palette.at(entry).color);
         return {};
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -116,5 +119,6 @@ QVariant SheetTableModel::headerData(int section, Qt::Orientation orientation, i
 {
     if (role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return orientation == Qt::Horizontal ? CellAddress::columnName(section) : QString::number(section + 1);
+    return orientation == Qt::Horizontal ? CellAddress::columnName(section)
+                                         : QString::number(section + 1);
 }

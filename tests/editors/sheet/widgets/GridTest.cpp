@@ -46,10 +46,7 @@ protected:
     {
         return grid.model()->index(row - 1, col - 1).data().toString();
     }
-    QImage picture()
-    {
-        return grid.viewport()->grab().toImage();
-    }
+    QImage picture() { return grid.viewport()->grab().toImage(); }
     QRect cellRect(int col, int row)
     {
         return grid.visualRect(grid.model()->index(row - 1, col - 1));
@@ -139,9 +136,9 @@ TEST_F(GridTest, CellsAreDrawnWithTheirBackgroundsAndBorders)
     EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom()), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom() - 2), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(cell.center().x(), cell.bottom() - 1), QColor(255, 255, 0))
-            << "the gap of the double line";
+        << "the gap of the double line";
     EXPECT_NE(image.pixelColor(cellRect(3, 2).center().x(), cell.top()), QColor(Qt::black))
-            << "the neighbour has no border";
+        << "the neighbour has no border";
 }
 
 TEST_F(GridTest, ClearingLeavesNoRowsAndNoColumns)

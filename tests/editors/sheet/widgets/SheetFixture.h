@@ -20,7 +20,8 @@ class SheetFixture : public ::testing::Test
 {
 protected:
     SheetFixture()
-        : shared(reEdit, textPage, [] { return 2; }, dialogs, window),
+        : shared(
+            reEdit, textPage, [] { return 2; }, dialogs, window),
           commands(grid, page, shared, dialogs, window)
     {
         page.setBorderTags();
@@ -38,9 +39,9 @@ protected:
     {
         grid.moveCursorTo(left, top);
         QAbstractItemModel *model = grid.model();
-        grid.selectionModel()->select(QItemSelection(model->index(top - 1, left - 1),
-                                                     model->index(bottom - 1, right - 1)),
-                                      QItemSelectionModel::ClearAndSelect);
+        grid.selectionModel()->select(
+            QItemSelection(model->index(top - 1, left - 1), model->index(bottom - 1, right - 1)),
+            QItemSelectionModel::ClearAndSelect);
     }
     Worksheet &sheet() { return grid.worksheet(); }
     // The format of the grid cell (col, row).
@@ -62,7 +63,9 @@ protected:
         for (int side = 0; side < 4; ++side) {
             const CellBorder &border = format(col, row).borders[side];
             if (border.present)
-                present << QStringLiteral("%1%2").arg(QLatin1String(kSides[side])).arg(int(border.style));
+                present << QStringLiteral("%1%2")
+                               .arg(QLatin1String(kSides[side]))
+                               .arg(int(border.style));
         }
         return present.join(u' ');
     }

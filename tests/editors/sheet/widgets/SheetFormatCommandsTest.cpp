@@ -104,7 +104,7 @@ TEST_F(SheetCommands, BorderActionsDrawWhatTheirTagsSay)
             for (int col = 1; col <= 5; ++col) {
                 const QString expected = QString::fromLatin1(c.expected[row - 1][col - 1]);
                 EXPECT_EQ(borders(col, row), expected == u'.' ? QString() : expected)
-                        << "at column " << col << " row " << row;
+                    << "at column " << col << " row " << row;
                 for (const CellBorder &border : format(col, row).borders)
                     EXPECT_TRUE(!border.present || border.color == 0) << "borders are black";
             }
@@ -115,13 +115,20 @@ TEST_F(SheetCommands, BorderActionsDrawWhatTheirTagsSay)
 TEST_F(SheetCommands, BorderActionsCarryTheirTagsOnceStartUpGaveThem)
 {
     const std::pair<const char *, int> expected[] = {
-        {"AcBorderNone", 0},           {"AcBorderLeft", 0x0001},
-        {"AcBorderHCenter", 0x0008},   {"AcBorderRight", 0x0010},
-        {"AcBorderTop", 0x0100},       {"AcBorderVCenter", 0x0800},
-        {"AcBorderBottom", 0x1000},    {"AcBorderBottomDbl", 0x3000},
-        {"AcBorderBottomMedium", 0x2000}, {"AcBorderTopBottom", 0x1100},
-        {"AcBorderTopBottomThick", 0x2100}, {"AcBorderInner", 0x0808},
-        {"AcBorderOuter", 0x1111},     {"AcBorderOuterMedium", 0x2222},
+        {"AcBorderNone", 0},
+        {"AcBorderLeft", 0x0001},
+        {"AcBorderHCenter", 0x0008},
+        {"AcBorderRight", 0x0010},
+        {"AcBorderTop", 0x0100},
+        {"AcBorderVCenter", 0x0800},
+        {"AcBorderBottom", 0x1000},
+        {"AcBorderBottomDbl", 0x3000},
+        {"AcBorderBottomMedium", 0x2000},
+        {"AcBorderTopBottom", 0x1100},
+        {"AcBorderTopBottomThick", 0x2100},
+        {"AcBorderInner", 0x0808},
+        {"AcBorderOuter", 0x1111},
+        {"AcBorderOuterMedium", 0x2222},
         {"AcBorderAll", 0x1919},
     };
     SheetFormatPage fresh;
@@ -133,7 +140,7 @@ TEST_F(SheetCommands, BorderActionsCarryTheirTagsOnceStartUpGaveThem)
     fresh.setBorderTags();
     for (int i = 0; i < 15; ++i)
         EXPECT_EQ(fresh.borderActions().at(i)->property("tag").toInt(), expected[i].second)
-                << expected[i].first;
+            << expected[i].first;
 
     QStringList menu;
     for (QAction *entry : page.BordersPopupMenu()->actions())
@@ -207,8 +214,8 @@ TEST_F(SheetCommands, StyleButtonsSetExactlyTheirStyleAndPassTheFontBoxOnToTheCu
 
 TEST_F(SheetCommands, AlignmentButtonsUseTheirTags)
 {
-    const std::pair<QToolButton *, int> cases[] = {
-        {page.tbLeftAlign1(), 1}, {page.tbCenterAlign1(), 2}, {page.tbRightAlign1(), 3}};
+    const std::pair<QToolButton *, int> cases[]
+        = {{page.tbLeftAlign1(), 1}, {page.tbCenterAlign1(), 2}, {page.tbRightAlign1(), 3}};
     for (const auto &[button, expected] : cases) {
         select(2, 2, 3, 4);
         button->click();
@@ -350,7 +357,7 @@ TEST_F(SheetCommands, FontDialogShowsItsLastFontAndFormatsTheWholeSelection)
     }
     EXPECT_TRUE(format(2, 2).bold);
     EXPECT_NE(dialogs.fontPresets.first().font.family(), QStringLiteral("Courier"))
-            << "not preset from the cells";
+        << "not preset from the cells";
 
     select(4, 4, 4, 4);
     page.btnFont1()->click(); // cancelled
@@ -378,14 +385,15 @@ TEST_F(SheetCommands, RowAndColumnButtonsMoveTheCellsAndTheCursor)
     for (const RowColumnCase &c : cases) {
         SCOPED_TRACE(c.what);
         sheet().clear();
-        sheet().setCellInput(c.cursorBefore.y() - 1, c.cursorBefore.x() - 1, QStringLiteral("here"));
+        sheet().setCellInput(c.cursorBefore.y() - 1, c.cursorBefore.x() - 1,
+                             QStringLiteral("here"));
         sheet().setCellInput(3, 2, QStringLiteral("below right")); // grid C4
         sheet().setCellInput(0, 0, QStringLiteral("=C4"));
         grid.moveCursorTo(c.cursorBefore.x(), c.cursorBefore.y());
         (page.*c.button)()->click();
         EXPECT_EQ(QPoint(grid.col(), grid.row()), c.cursorAfter);
         EXPECT_EQ(sheet().value(0, 0).toString(), QStringLiteral("below right"))
-                << "the formula follows its cell";
+            << "the formula follows its cell";
         if (!c.contentAfter.isNull()) {
             EXPECT_EQ(sheet().value(c.contentAfter.y() - 1, c.contentAfter.x() - 1).toString(),
                       QStringLiteral("here"));
