@@ -3,6 +3,8 @@
 #include "SheetTableModel.h"
 #include "Worksheet.h"
 
+#include <QSet>
+
 namespace {
 
 // The properties the tools show, with the grid's defaults filled in.
@@ -48,18 +50,31 @@ SelectionFormat SelectionFormat::read(const Worksheet &sheet, const QRect &range
         sameVertical = sameVertical && shown.vAlign == first->vAlign;
     };
 
+    // Cells that share a format share its index: each format is looked at once, and the search
+    // stops as soon as nothing is common any more.
+    const auto nothingCommon
+        = [&] { return !sameName && !sameSize && !sameBackground && !sameStyles && !sameVertical; };
     const Worksheet::CellMap &cells = sheet.cells();
+    QSet<int> seen;
+    int previous = -1; // neighbours mostly share their format
     qint64 stored = 0;
-    for (int row = range.top(); row <= range.bottom(); ++row) {
+    for (int row = range.top(); row <= range.bottom() && !nothingCommon(); ++row) {
         auto it = cells.lower_bound(Worksheet::key(row, range.left()));
         const auto end = cells.upper_bound(Worksheet::key(row, range.right()));
         for (; it != end; ++it) {
-            take(sheet.format(row, Worksheet::columnOf(it->first)));
             ++stored;
+            const int index = it->second.formatIndex;
+            if (index == previous)
+                continue;
+            previous = index;
+            if (!seen.contains(index)) {
+                seen.insert(index);
+                take(sheet.format(row, Worksheet::columnOf(it->first)));
+            }
         }
     }
     // Cells of the range that hold nothing have the default format.
-    if (stored < qint64(range.width()) * range.height())
+    if (!nothingCommon() && stored < qint64(range.width()) * range.height())
         take(CellFormat());
 
     if (sameName)

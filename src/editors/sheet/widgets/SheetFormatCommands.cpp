@@ -35,12 +35,37 @@ QIcon swatch(const QColor &color)
     return QIcon(pixmap);
 }
 
-// Puts a border on one side of a cell, black, with the line style of a border code.
-void addBorder(Worksheet &sheet, int row, int col, BorderSide side, int code)
+// Adds to one cell the borders a border tag draws on a selection, the steps in their order so
+// that where two set the same side the later one's line style stays: the top and bottom edges,
+// the left and right edges, the inner vertical lines, the inner horizontal lines. Borders are
+// black; the cell's other borders stay.
+void addTagBorders(CellFormat &format, int tag, const QRect &cells, int row, int col)
 {
-    CellFormat format = sheet.format(row, col);
-    format.border(side) = CellBorder {true, static_cast<LineStyle>(code), 0};
-    sheet.setFormat(row, col, format);
+    const auto add = [&format](BorderSide side, int code) {
+        if (code != 0)
+            format.border(side) = CellBorder {true, static_cast<LineStyle>(code), 0};
+    };
+    constexpr int thin = static_cast<int>(LineStyle::Thin);
+    if (row == cells.top())
+        add(BorderSide::North, (tag >> 8) & 7);
+    if (row == cells.bottom())
+        add(BorderSide::South, (tag >> 12) & 7);
+    if (col == cells.left())
+        add(BorderSide::West, tag & 7);
+    if (col == cells.right())
+        add(BorderSide::East, (tag >> 4) & 7);
+    if ((tag & 0x8) && cells.left() < cells.right()) {
+        if (col > cells.left())
+            add(BorderSide::West, thin);
+        if (col < cells.right())
+            add(BorderSide::East, thin);
+    }
+    if ((tag & 0x800) && cells.top() < cells.bottom()) {
+        if (row > cells.top())
+            add(BorderSide::North, thin);
+        if (row < cells.bottom())
+            add(BorderSide::South, thin);
+    }
 }
 
 } // namespace
@@ -298,45 +323,20 @@ void SheetFormatCommands::AcBorderNoneExecute(int tag)
         formatSelection([](CellFormat &format) { format.borders = {}; });
         return;
     }
+    // Only the edge cells change unless inner lines are asked for.
+    const bool inner = (tag & 0x808) != 0;
     Worksheet &sheet = m_grid.worksheet();
     const Workbook::UpdateGroup group(m_grid.workbook());
-    const int left = cells.left(), right = cells.right(), top = cells.top(),
-              bottom = cells.bottom();
-    const int leftCode = tag & 7;
-    const int rightCode = (tag >> 4) & 7;
-    const int topCode = (tag >> 8) & 7;
-    const int bottomCode = (tag >> 12) & 7;
-    for (int col = left; col <= right; ++col) {
-        if (topCode != 0)
-            addBorder(sheet, top, col, BorderSide::North, topCode);
-        if (bottomCode != 0)
-            addBorder(sheet, bottom, col, BorderSide::South, bottomCode);
-    }
-    for (int row = top; row <= bottom; ++row) {
-        if (leftCode != 0)
-            addBorder(sheet, row, left, BorderSide::West, leftCode);
-        if (rightCode != 0)
-            addBorder(sheet, row, right, BorderSide::East, rightCode);
-    }
-    constexpr int thin = static_cast<int>(LineStyle::Thin);
-    if ((tag & 0x8) && left < right) {
-        for (int row = top; row <= bottom; ++row) {
-            for (int col = left; col <= right; ++col) {
-                if (col > left)
-                    addBorder(sheet, row, col, BorderSide::West, thin);
-                if (col < right)
-                    addBorder(sheet, row, col, BorderSide::East, thin);
-            }
-        }
-    }
-    if ((tag & 0x800) && top < bottom) {
-        for (int col = left; col <= right; ++col) {
-            for (int row = top; row <= bottom; ++row) {
-                if (row > top)
-                    addBorder(sheet, row, col, BorderSide::North, thin);
-                if (row < bottom)
-                    addBorder(sheet, row, col, BorderSide::South, thin);
-            }
+    for (int row = cells.top(); row <= cells.bottom(); ++row) {
+        for (int col = cells.left(); col <= cells.right(); ++col) {
+            if (!inner && row > cells.top() && row < cells.bottom() && col > cells.left()
+                && col < cells.right())
+                continue;
+            const CellFormat &before = sheet.format(row, col);
+            CellFormat format = before;
+            addTagBorders(format, tag, cells, row, col);
+            if (!(format == before))
+                sheet.setFormat(row, col, format);
         }
     }
 }
