@@ -1,8 +1,12 @@
 #include "FormatToolBars.h"
 
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QCompleter>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QIcon>
+#include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -39,6 +43,41 @@ void addButton(QToolBar &bar, QToolButton &button, const QString &objectName,
         button.setIcon(icon);
     button.setCheckable(checkable);
     bar.addWidget(&button);
+}
+
+QComboBox *addFontNameBox(QToolBar &bar, const QString &objectName, int width)
+{
+    auto *box = new QComboBox;
+    box->setObjectName(objectName);
+    box->setToolTip(QObject::tr("Font"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->completer()->setCompletionMode(QCompleter::InlineCompletion);
+    box->completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    box->setMaxVisibleItems(25);
+    box->setFixedWidth(width);
+    bar.addWidget(box);
+    return box;
+}
+
+QSpinBox *addFontSizeBox(QToolBar &bar, const QString &objectName, int minimum)
+{
+    auto *box = new QSpinBox;
+    box->setObjectName(objectName);
+    box->setToolTip(QObject::tr("Font Size"));
+    box->setRange(minimum, 1638);
+    box->setSingleStep(2);
+    box->setValue(12);
+    bar.addWidget(box);
+    return box;
+}
+
+void fillFontNames(QComboBox &box)
+{
+    const QString typed = box.currentText();
+    box.clear();
+    box.addItems(QFontDatabase::families());
+    box.setEditText(typed);
 }
 
 } // namespace FormatToolBars

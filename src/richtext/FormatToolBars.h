@@ -3,7 +3,9 @@
 #include <QString>
 
 class QBoxLayout;
+class QComboBox;
 class QIcon;
+class QSpinBox;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -18,5 +20,12 @@ QToolBar *add(QWidget &page, QBoxLayout &row, const QString &objectName = {});
 // bar. A null icon leaves the button's own (a colour button draws its own).
 void addButton(QToolBar &bar, QToolButton &button, const QString &objectName,
                const QString &toolTip, const QIcon &icon, bool checkable, int side, int iconSide);
+
+// The font name box: typed with completion, 25 lines in its list; fill it with fillFontNames.
+QComboBox *addFontNameBox(QToolBar &bar, const QString &objectName, int width);
+// The font size box: steps of 2, starting at 12.
+QSpinBox *addFontSizeBox(QToolBar &bar, const QString &objectName, int minimum);
+// Lists the installed font families in the box, keeping the typed text.
+void fillFontNames(QComboBox &box);
 
 } // namespace FormatToolBars

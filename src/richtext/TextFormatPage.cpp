@@ -6,8 +6,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QCompleter>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QPainter>
@@ -82,23 +80,8 @@ TextFormatPage::TextFormatPage(QWidget *parent) : QWidget(parent)
     layout->addStretch(1);
 
     QToolBar *fontBar = addToolBar(QStringLiteral("FontToolBar"), fontRow);
-    m_cboFont = new QComboBox;
-    m_cboFont->setObjectName(QStringLiteral("cboFont"));
-    m_cboFont->setToolTip(tr("Font"));
-    m_cboFont->setEditable(true);
-    m_cboFont->setInsertPolicy(QComboBox::NoInsert);
-    m_cboFont->completer()->setCompletionMode(QCompleter::InlineCompletion);
-    m_cboFont->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    m_cboFont->setMaxVisibleItems(25);
-    m_cboFont->setFixedWidth(175);
-    fontBar->addWidget(m_cboFont);
-    m_seFontSize = new QSpinBox;
-    m_seFontSize->setObjectName(QStringLiteral("seFontSize"));
-    m_seFontSize->setToolTip(tr("Font Size"));
-    m_seFontSize->setRange(1, 1638);
-    m_seFontSize->setSingleStep(2);
-    m_seFontSize->setValue(12);
-    fontBar->addWidget(m_seFontSize);
+    m_cboFont = FormatToolBars::addFontNameBox(*fontBar, QStringLiteral("cboFont"), 175);
+    m_seFontSize = FormatToolBars::addFontSizeBox(*fontBar, QStringLiteral("seFontSize"), 1);
     m_btnFont = addButton(fontBar, QStringLiteral("btnFont"), tr("Font..."),
                           FormatIcons::fontDialog(),
                           false);
@@ -159,10 +142,7 @@ TextFormatPage::TextFormatPage(QWidget *parent) : QWidget(parent)
 
 void TextFormatPage::fillFonts()
 {
-    const QString typed = m_cboFont->currentText();
-    m_cboFont->clear();
-    m_cboFont->addItems(QFontDatabase::families());
-    m_cboFont->setEditText(typed);
+    FormatToolBars::fillFontNames(*m_cboFont);
 }
 
 QToolBar *TextFormatPage::addToolBar(const QString &objectName, QBoxLayout *row)

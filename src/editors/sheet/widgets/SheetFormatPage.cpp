@@ -6,8 +6,6 @@
 
 #include <QAction>
 #include <QComboBox>
-#include <QCompleter>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QSpinBox>
@@ -64,23 +62,8 @@ SheetFormatPage::SheetFormatPage(QWidget *parent) : QWidget(parent)
     layout->addStretch(1);
 
     QToolBar *fontBar = addToolBar(upper);
-    m_cboFont1 = new QComboBox;
-    m_cboFont1->setObjectName(QStringLiteral("cboFont1"));
-    m_cboFont1->setToolTip(tr("Font"));
-    m_cboFont1->setEditable(true);
-    m_cboFont1->setInsertPolicy(QComboBox::NoInsert);
-    m_cboFont1->completer()->setCompletionMode(QCompleter::InlineCompletion);
-    m_cboFont1->completer()->setCaseSensitivity(Qt::CaseInsensitive);
-    m_cboFont1->setMaxVisibleItems(25);
-    m_cboFont1->setFixedWidth(150);
-    fontBar->addWidget(m_cboFont1);
-    m_seFontSize1 = new QSpinBox;
-    m_seFontSize1->setObjectName(QStringLiteral("seFontSize1"));
-    m_seFontSize1->setToolTip(tr("Font Size"));
-    m_seFontSize1->setRange(0, 1638);
-    m_seFontSize1->setSingleStep(2);
-    m_seFontSize1->setValue(12);
-    fontBar->addWidget(m_seFontSize1);
+    m_cboFont1 = FormatToolBars::addFontNameBox(*fontBar, QStringLiteral("cboFont1"), 150);
+    m_seFontSize1 = FormatToolBars::addFontSizeBox(*fontBar, QStringLiteral("seFontSize1"), 0);
 
     QToolBar *styleBar = addToolBar(upper);
     m_tbBold1
@@ -139,10 +122,7 @@ SheetFormatPage::SheetFormatPage(QWidget *parent) : QWidget(parent)
 
 void SheetFormatPage::fillFonts()
 {
-    const QString typed = m_cboFont1->currentText();
-    m_cboFont1->clear();
-    m_cboFont1->addItems(QFontDatabase::families());
-    m_cboFont1->setEditText(typed);
+    FormatToolBars::fillFontNames(*m_cboFont1);
 }
 
 void SheetFormatPage::setBorderTags()
