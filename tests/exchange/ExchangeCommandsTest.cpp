@@ -187,7 +187,11 @@ TEST_F(Exchange, FormattedSheetsComeBackFromTheSpreadsheetFormats)
     {
         const char *name;
         bool keepsFormats;
-    } cases[] = {{"out.xlsx", true}, {"out.ods", true}, {"out.csv", false}};
+    } cases[] = {{"out.xlsx", true},
+                 {"out.ods", true},
+                 {"out.xls", false},
+                 {"out.csv", false},
+                 {"out.wikitable_pipes", false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         grid.clearGrid();
