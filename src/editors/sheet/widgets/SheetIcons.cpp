@@ -12,7 +12,7 @@ using FormatIcons::drawnIcon;
 QColor faint(const QColor &ink)
 {
     QColor color = ink;
-    color.setAlpha(70);
+    color.setAlpha(110);
     return color;
 }
 
@@ -30,7 +30,7 @@ QIcon border(int tag)
 {
     return drawnIcon([tag](QPainter &p, const QColor &ink) {
         const QRectF block(5, 5, 22, 22);
-        p.setPen(QPen(faint(ink), 1, Qt::DotLine));
+        p.setPen(QPen(faint(ink), 1.5, Qt::DotLine));
         p.drawRect(block);
         p.drawLine(QPointF(16, 5), QPointF(16, 27));
         p.drawLine(QPointF(5, 16), QPointF(27, 16));
