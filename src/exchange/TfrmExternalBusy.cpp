@@ -1,12 +1,11 @@
 #include "TfrmExternalBusy.h"
 
+#include "ClickableLabel.h"
 #include "ToolIcons.h"
 
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -26,8 +25,8 @@ QFont bookAntiqua(int pixelSize, bool bold)
 } // namespace
 
 TfrmExternalBusy::TfrmExternalBusy(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_image(new QLabel),
-      m_label(new QLabel)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint),
+      m_image(new ClickableLabel(QStringLiteral("Image1"))), m_label(new QLabel)
 {
     setObjectName(QStringLiteral("frmExternalBusy"));
     setFixedSize(242, 91);
@@ -38,14 +37,12 @@ TfrmExternalBusy::TfrmExternalBusy(QWidget *parent)
     box->setFont(bookAntiqua(13, true));
     box->setStyleSheet(QStringLiteral("QGroupBox { color: navy; }"));
 
-    m_image->setObjectName(QStringLiteral("Image1"));
     m_image->setPixmap(
         ToolIcons::icon(QStringLiteral("document-revert|view-refresh")).pixmap(32, 32));
-    m_image->setCursor(Qt::PointingHandCursor);
     m_image->setToolTip(QStringLiteral("Click To Reload In Editor"));
     m_image->setAlignment(Qt::AlignCenter);
     m_image->setFixedWidth(34);
-    m_image->installEventFilter(this);
+    connect(m_image, &ClickableLabel::clicked, this, &TfrmExternalBusy::Image1Click);
 
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setText(QStringLiteral("You are currently, externally editing a Note file, no other "
@@ -69,16 +66,6 @@ TfrmExternalBusy::TfrmExternalBusy(QWidget *parent)
 void TfrmExternalBusy::Image1Click()
 {
     done(QDialog::Accepted);
-}
-
-bool TfrmExternalBusy::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_image && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        Image1Click();
-        return true;
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void TfrmExternalBusy::showEvent(QShowEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class ClickableLabel;
 class QLabel;
 
 // The small window shown while the note is edited in an outside program: the main window waits
@@ -12,16 +13,15 @@ class TfrmExternalBusy : public QDialog
 public:
     explicit TfrmExternalBusy(QWidget *parent = nullptr);
 
-    QLabel *Image1() const { return m_image; }
+    ClickableLabel *Image1() const { return m_image; }
     QLabel *Label1() const { return m_label; }
 
     void Image1Click();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    QLabel *m_image;
+    ClickableLabel *m_image;
     QLabel *m_label;
 };

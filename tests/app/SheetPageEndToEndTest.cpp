@@ -1,5 +1,6 @@
 // The sheet page, import, export and external editing driven through the real main window.
 #include "AppPaths.h"
+#include "ClickableLabel.h"
 #include "ExchangeCommands.h"
 #include "ExternalEdit.h"
 #include "Grid.h"

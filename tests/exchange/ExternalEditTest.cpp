@@ -3,6 +3,7 @@
 
 #include "AppError.h"
 #include "AppPaths.h"
+#include "ClickableLabel.h"
 #include "IniFile.h"
 #include "RichTextControl.h"
 #include "TfrmExternalBusy.h"
