@@ -5,8 +5,10 @@
 #include "BoilerplateCommands.h"
 #include "Dialogs.h"
 #include "DropDownComboBox.h"
+#include "EditorWordCount.h"
 #include "ExchangeCommands.h"
 #include "ExternalEdit.h"
+#include "FindReplace.h"
 #include "FormattingCommands.h"
 #include "Grid.h"
 #include "ImageView.h"
@@ -14,6 +16,7 @@
 #include "Notebook.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
+#include "SpellChecker.h"
 #include "StyleCommands.h"
 #include "TaskCommands.h"
 #include "SheetFormatCommands.h"
@@ -101,6 +104,10 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
             *m_reEdit, *m_picture, *m_grid, [this] { return pageIndex(); }, m_dialogs, *this);
     m_exchange->markChanged = [this] { m_notebook->FChanged = true; };
     m_externalEdit = std::make_unique<ExternalEdit>(*m_reEdit, *this);
+    m_findReplace = std::make_unique<FindReplace>(*m_reEdit, m_dialogs, *this);
+    m_findReplace->runCommand = m_formatting->runCommand;
+    m_findReplace->markChanged = [this] { m_notebook->FChanged = true; };
+    m_spelling->markChanged = m_findReplace->markChanged;
     buildMenus();
     connectToolButtons();
 
@@ -190,6 +197,9 @@ void TfrmMain::connectToolButtons()
     connect(boilerplates, &QComboBox::activated, this, [this](int index) {
         runCommand([this, index] { m_boilerplates->cboBoilerPlatesChange(index); });
     });
+    onClick("btnFind", [this] { m_findReplace->ToolButton86Click(); });
+    onClick("btnSearchReplace1", [this] { m_findReplace->btnSearchReplaceClick(); });
+    onClick("btnSpell", [this] { m_spelling->actSpellExecute(); });
     auto *zoom = findChild<QToolButton *>(QStringLiteral("btnZoom"));
     zoom->setMenu(m_formatting->popZoom());
     zoom->setPopupMode(QToolButton::InstantPopup);
@@ -210,6 +220,7 @@ void TfrmMain::FormCreate(const StartOptions &options)
     m_splash->setStatusText(QStringLiteral("Loading settings..."));
     QApplication::processEvents();
     QThread::msleep(static_cast<unsigned long>(std::max(0, options.splashWaitMs)));
+    runCommand([this] { m_spelling->LoadDictionary(); });
 
     m_formatting->FFormatEventsEnabled = true;
     QString lastProject;
@@ -380,6 +391,18 @@ void TfrmMain::enableToolsForPage(int page)
             tool->setEnabled(page != 3);
     }
     m_grpStyles->setEnabled(page == 0);
+    action(QStringLiteral("MenuItem27"))->setEnabled(page == 0);
+}
+
+int TfrmMain::CountEditorWords()
+{
+    return ::CountEditorWords(*m_reEdit, *m_reEditor);
+}
+
+void TfrmMain::MenuItem27Click()
+{
+    m_dialogs.showMessage(this,
+                          QStringLiteral("Current Editor File\n\r%1").arg(CountEditorWords()));
 }
 
 void TfrmMain::ToolButton12Click()

@@ -12,6 +12,7 @@ class BoilerplateCommands;
 class Dialogs;
 class ExchangeCommands;
 class ExternalEdit;
+class FindReplace;
 class FormattingCommands;
 class Grid;
 class ImageView;
@@ -26,6 +27,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class RichTextControl;
+class SpellChecker;
 class StyleCommands;
 class TaskCommands;
 class SheetFormatCommands;
@@ -76,6 +78,8 @@ public:
     SheetFormatCommands &sheetCommands() const { return *m_sheetCommands; }
     ExchangeCommands &exchange() const { return *m_exchange; }
     ExternalEdit &externalEdit() const { return *m_externalEdit; }
+    SpellChecker &spelling() const { return *m_spelling; }
+    FindReplace &findReplace() const { return *m_findReplace; }
     QAction *action(const QString &objectName) const;
     QString statusText(int panel) const;
 
@@ -92,6 +96,8 @@ public:
     void MenuItem64Click();      // the maker's home page
     void mnuAboutClick();
     void reEditMouseDown();
+    int CountEditorWords();
+    void MenuItem27Click(); // Word Count
 
     QString FAppDataDir;
 
@@ -174,5 +180,7 @@ private:
     std::unique_ptr<SheetFormatCommands> m_sheetCommands;
     std::unique_ptr<ExchangeCommands> m_exchange;
     std::unique_ptr<ExternalEdit> m_externalEdit;
+    std::unique_ptr<SpellChecker> m_spelling;
+    std::unique_ptr<FindReplace> m_findReplace;
     bool m_closing = false;
 };

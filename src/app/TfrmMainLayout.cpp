@@ -4,12 +4,15 @@
 #include "BoilerplateCommands.h"
 #include "DropDownComboBox.h"
 #include "ExchangeCommands.h"
+#include "FindReplace.h"
 #include "FormattingCommands.h"
 #include "Grid.h"
 #include "ImageView.h"
 #include "Notebook.h"
 #include "RichTextControl.h"
 #include "SheetFormatPage.h"
+#include "SpellChecker.h"
+#include "SpellPanel.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
 #include "TemplateCommands.h"
@@ -74,9 +77,19 @@ void TfrmMain::buildEditors()
     m_taskPage = new TaskPage;
     m_tasks = m_taskPage->lvTasks;
 
+    // The rich text page: the editor with the spell panel at its right.
+    auto *richPage = new QWidget;
+    richPage->setObjectName(QStringLiteral("Page1"));
+    m_spelling = std::make_unique<SpellChecker>(*m_reEdit, richPage);
+    auto *richRow = new QHBoxLayout(richPage);
+    richRow->setContentsMargins(0, 0, 0, 0);
+    richRow->setSpacing(0);
+    richRow->addWidget(m_reEdit, 1);
+    richRow->addWidget(m_spelling->pnlSpell());
+
     m_nbEditors = new QStackedWidget;
     m_nbEditors->setObjectName(QStringLiteral("nbEditors"));
-    for (QWidget *page : {static_cast<QWidget *>(m_reEdit), static_cast<QWidget *>(m_picture),
+    for (QWidget *page : {richPage, static_cast<QWidget *>(m_picture),
                           static_cast<QWidget *>(m_grid), static_cast<QWidget *>(m_taskPage)})
         m_nbEditors->addWidget(page);
 }
@@ -393,15 +406,19 @@ void TfrmMain::buildMenus()
                [&fmt] { fmt.btnCopyClick(); });
     addCommand(edit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste"),
                QKeySequence(Qt::CTRL | Qt::Key_V), [&fmt] { fmt.btnPasteClick(); });
+    // Enabled by the periodic refresh while the rich text page is on show.
     addCommand(edit, QStringLiteral("MenuItem27"), QStringLiteral("Word Count"),
-               QKeySequence(Qt::CTRL | Qt::Key_W), none)
+               QKeySequence(Qt::CTRL | Qt::Key_W), [this] { MenuItem27Click(); })
             ->setEnabled(false);
-    addCommand(edit, QStringLiteral("mnuFind"), QStringLiteral("&Find"), QKeySequence(Qt::CTRL | Qt::Key_F),
-               none);
+    addCommand(edit, QStringLiteral("mnuFind"), QStringLiteral("&Find"),
+               QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_findReplace->ToolButton86Click(); });
     addCommand(edit, QStringLiteral("mnuReplace"), QStringLiteral("&Replace"),
-               QKeySequence(Qt::CTRL | Qt::Key_H), none);
+               QKeySequence(Qt::CTRL | Qt::Key_H),
+               [this] { m_findReplace->btnSearchReplaceClick(); });
     addCommand(edit, QStringLiteral("MenuItem68"), QStringLiteral("Select All (Editor)"),
                QKeySequence(Qt::CTRL | Qt::Key_A), [&fmt] { fmt.MenuItem68Click(); });
+    addCommand(nullptr, QStringLiteral("actSpell"), QStringLiteral("Spellcheck"),
+               QKeySequence(Qt::Key_F7), [this] { m_spelling->actSpellExecute(); });
 
     QMenu *format = menuBar()->addMenu(QStringLiteral("&Formating"));
     addCommand(format, QStringLiteral("mnuBold"), QStringLiteral("&Bold"), QKeySequence(Qt::CTRL | Qt::Key_B),

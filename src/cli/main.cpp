@@ -7,6 +7,7 @@
 #include "RtfWriter.h"
 #include "TVersionInfo.h"
 #include "SheetCommands.h"
+#include "TextCommands.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -28,7 +29,10 @@ int usage()
                "       mqnote info FILE\n"
                "       mqnote version [FILE]\n"
                "       mqnote sheet-dump FILE\n"
-               "       mqnote sheet-convert IN OUT\n",
+               "       mqnote sheet-convert IN OUT\n"
+               "       mqnote wordcount FILE.rtf\n"
+               "       mqnote soundcode WORD...\n"
+               "       mqnote suggest --dict FILE WORD\n",
                stderr);
     return 2;
 }
@@ -83,6 +87,12 @@ int run(const QStringList &args)
         return SheetCommands::dump(args.at(2));
     if (command == QLatin1String("sheet-convert") && n == 4)
         return SheetCommands::convert(args.at(2), args.at(3));
+    if (command == QLatin1String("wordcount") && n == 3)
+        return TextCommands::wordcount(args.at(2));
+    if (command == QLatin1String("soundcode") && n >= 3)
+        return TextCommands::soundcode(args.mid(2));
+    if (command == QLatin1String("suggest") && n == 5 && args.at(2) == QLatin1String("--dict"))
+        return TextCommands::suggest(args.at(3), args.at(4));
     return usage();
 }
 

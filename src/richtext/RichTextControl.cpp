@@ -201,10 +201,15 @@ QString RichTextControl::GetWordAtPos(int position) const
 
 int RichTextControl::FindText(const QString &text, int start, int length, int options) const
 {
+    return FindTextIn(document()->toRawText(), text, start, length, options);
+}
+
+int RichTextControl::FindTextIn(const QString &content, const QString &text, int start, int length,
+                                int options)
+{
     if (text.isEmpty())
         return -1;
-    const QString content = document()->toRawText();
-    const int total = static_cast<int>(content.size()) - 1; // without the final paragraph mark
+    const int total = static_cast<int>(content.size()); // raw text has no final paragraph mark
     const int from = std::clamp(start, 0, std::max(0, total));
     const int to = length < 0 ? total : std::clamp(from + length, from, total);
     const Qt::CaseSensitivity cs = (options & MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;

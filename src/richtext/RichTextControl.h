@@ -51,6 +51,10 @@ public:
     CaretCoordinates GetCaretCoordinates() const;
     QString GetWordAtPos(int position) const;
     int FindText(const QString &text, int start, int length, int options) const;
+    // The same search in content, the editor's text as QTextDocument::toRawText gives it, so
+    // that many searches can share one copy of the text.
+    static int FindTextIn(const QString &content, const QString &text, int start, int length,
+                          int options);
 
     // Character format of the selection: read at the selection's first character (or what will
     // be typed next), written to the selection (or to what will be typed next).

@@ -5,7 +5,6 @@
 #include "RtfReader.h"
 
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -27,20 +26,6 @@ bool isRtfFile(const QString &path, const QByteArray &bytes)
            && bytes.startsWith("{\\rtf");
 }
 
-QString decodePlainText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    const rtf::RtfCodePage &windows1252Page = rtf::RtfCodePage::get(1252);
-    QString windows1252;
-    windows1252.reserve(bytes.size());
-    for (const char ch : bytes)
-        windows1252.append(QChar(windows1252Page.single(static_cast<uint8_t>(ch))));
-    return windows1252;
-}
-
 void load(const QString &path, QTextDocument &document)
 {
     loadFileBytes(path, FileIO::readAll(path), document);
@@ -52,7 +37,7 @@ void loadFileBytes(const QString &path, const QByteArray &bytes, QTextDocument &
         loadBytes(bytes, document);
         return;
     }
-    QString text = decodePlainText(bytes);
+    QString text = rtf::decodePlainText(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
     if (text.endsWith(u'\n'))
         text.chop(1);
@@ -65,7 +50,7 @@ void loadBytes(const QByteArray &bytes, QTextDocument &document)
     if (rtf::RtfReader::looksLikeRtf(bytes))
         rtf::RtfReader::read(bytes, document);
     else
-        QTextCursor(&document).insertText(decodePlainText(bytes));
+        QTextCursor(&document).insertText(rtf::decodePlainText(bytes));
 }
 
 QString plainText(const QTextDocument &document)

@@ -10,8 +10,6 @@ class QTextDocument;
 namespace RichTextFile {
 
 bool isRtfFile(const QString &path, const QByteArray &bytes);
-// UTF-8 when the bytes are valid UTF-8 (with or without BOM), else Windows-1252.
-QString decodePlainText(const QByteArray &bytes);
 // Replaces the document's content with the file's; throws AppError when it cannot be read,
 // leaving the document as it was.
 void load(const QString &path, QTextDocument &document);

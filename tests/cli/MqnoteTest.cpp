@@ -86,6 +86,53 @@ TEST(Mqnote, FailuresGiveOneLineAndExitCode)
     }
 }
 
+TEST(Mqnote, TextCommandsGiveWordCountsSoundCodesAndSuggestions)
+{
+    QTemporaryDir dir;
+    const QString note
+        = writeFile(dir, QStringLiteral("n.rtf"),
+                    "{\\rtf1\\ansi It\\rquote s {\\b one--two}\\lquote x\\par a\\'85b}");
+    const QString plain = writeFile(dir, QStringLiteral("plain.txt"), "Hello, world!\n");
+    const QString words
+        = writeFile(dir, QStringLiteral("words.dict"), "Rupert\r\nRobert\r\ncolour\r\n");
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        QByteArray output;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("wordcount"), note}, 0, "6\n"},
+        {{QStringLiteral("wordcount"), plain}, 0, "2\n"},
+        {{QStringLiteral("soundcode"), QStringLiteral("Robert"), QStringLiteral("Tymczak"),
+          QStringLiteral("3rd")},
+         0,
+         "R163\nT52\n363\n"},
+        {{QStringLiteral("suggest"), QStringLiteral("--dict"), words, QStringLiteral("Robrt")},
+         0,
+         "Robert\nRupert\n"},
+        {{QStringLiteral("suggest"), QStringLiteral("--dict"), words, QStringLiteral("ROBERT")},
+         0,
+         ""},
+        {{QStringLiteral("suggest"), QStringLiteral("--dict"), words, QStringLiteral(" ")}, 0, ""},
+        {{QStringLiteral("soundcode"), QStringLiteral("a"), QString()}, 1, ""},
+        {{QStringLiteral("suggest"), QStringLiteral("--dict"), dir.filePath(QStringLiteral("none")),
+          QStringLiteral("x")},
+         1,
+         ""},
+        {{QStringLiteral("wordcount"), dir.filePath(QStringLiteral("none.rtf"))}, 1, ""},
+        {{QStringLiteral("soundcode")}, 2, ""},
+        {{QStringLiteral("suggest"), words, QStringLiteral("x")}, 2, ""},
+    };
+    for (const Case &c : cases) {
+        const ProcessResult run = mqnote(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.out, c.output) << c.arguments.join(u' ').toStdString();
+        if (c.exitCode == 1)
+            EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+}
+
 // A small notebook: Home (with a child Kitchen) and Work; Kitchen has text, a picture and tasks.
 QString writeNotebook(QTemporaryDir &dir)
 {

@@ -73,6 +73,8 @@ TEST_F(RichTextControlTest, FindTextHonoursOptionsAndRange)
         {"cat", 13, 6, RichTextControl::WholeWord, 16},
         {"cat", 13, 5, RichTextControl::WholeWord, -1}, // the match would end past the range
         {"cat", 21, -1, 0, -1},
+        {"cat", 17, -1, RichTextControl::WholeWord, 20}, // a match that ends the note
+        {"cat", 20, 3, 0, 20},
         {"dog", 0, -1, 0, -1},
         {"", 0, -1, 0, -1},
     };

@@ -1,6 +1,7 @@
 #include "RtfCodePage.h"
 
 #include <QHash>
+#include <QStringDecoder>
 
 #include <iconv.h>
 
@@ -183,6 +184,20 @@ int encodeWindows1252(char16_t ch)
         return bytes;
     }();
     return kHighBytes.value(ch, -1);
+}
+
+QString decodePlainText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    const RtfCodePage &windows1252Page = RtfCodePage::get(1252);
+    QString windows1252;
+    windows1252.reserve(bytes.size());
+    for (const char ch : bytes)
+        windows1252.append(QChar(windows1252Page.single(static_cast<uint8_t>(ch))));
+    return windows1252;
 }
 
 } // namespace rtf

@@ -36,4 +36,8 @@ private:
 // Windows-1252 encoding of one character for the writer: the byte, or -1 when it has none.
 int encodeWindows1252(char16_t ch);
 
+// Text of a plain text file: UTF-8 when the bytes are valid UTF-8 (with or without BOM), else
+// Windows-1252.
+QString decodePlainText(const QByteArray &bytes);
+
 } // namespace rtf

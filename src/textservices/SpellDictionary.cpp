@@ -1,0 +1,184 @@
+#include "SpellDictionary.h"
+
+#include "FileIO.h"
+#include "RtfCodePage.h"
+#include "SoundCode.h"
+#include "TextWords.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+QString lowerAscii(QString text)
+{
+    for (QChar &ch : text) {
+        if (ch >= u'A' && ch <= u'Z')
+            ch = QChar(ch.unicode() + 32);
+    }
+    return text;
+}
+
+bool startsWithAsciiCapital(const QString &word)
+{
+    return !word.isEmpty() && word[0] >= u'A' && word[0] <= u'Z';
+}
+
+// Sound codes are compared ignoring case; they differ only in their first character.
+QString indexKey(const QString &code)
+{
+    if (code.isEmpty())
+        return code;
+    QString key = code;
+    if (code.size() > 1 && code[0].isHighSurrogate() && code[1].isLowSurrogate()) {
+        const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(code[0], code[1]));
+        key.replace(0, 2, QString::fromUcs4(&folded, 1));
+    } else {
+        key[0] = code[0].toCaseFolded();
+    }
+    return key;
+}
+
+bool sameIgnoringCase(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QStringList splitLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (ch != u'\r' && ch != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (ch == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.mid(start));
+    return lines;
+}
+
+} // namespace
+
+SpellDictionary::SpellDictionary()
+{
+    m_collator.setCaseSensitivity(Qt::CaseInsensitive);
+}
+
+void SpellDictionary::loadFile(const QString &path)
+{
+    load(splitLines(rtf::decodePlainText(FileIO::readAll(path))));
+}
+
+void SpellDictionary::load(const QStringList &entries)
+{
+    const auto before
+        = [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; };
+    // Word lists usually arrive sorted already: one pass tells, and then nothing needs moving.
+    const bool sorted
+        = std::adjacent_find(entries.cbegin(), entries.cend(),
+                             [&](const QString &a, const QString &b) { return !before(a, b); })
+        == entries.cend();
+    if (sorted) {
+        m_entries = entries;
+    } else {
+        std::vector<qsizetype> order(static_cast<size_t>(entries.size()));
+        std::iota(order.begin(), order.end(), 0);
+        // Stable, so that of entries that compare equal the first one read comes first and stays.
+        std::stable_sort(order.begin(), order.end(),
+                         [&](qsizetype a, qsizetype b) { return before(entries[a], entries[b]); });
+        m_entries.clear();
+        m_entries.reserve(entries.size());
+        for (const qsizetype i : order) {
+            if (m_entries.isEmpty() || before(m_entries.last(), entries[i]))
+                m_entries.append(entries[i]);
+        }
+    }
+    BuildDictionaryKeys();
+}
+
+void SpellDictionary::BuildDictionaryKeys()
+{
+    m_keys.clear();
+    m_keys.reserve(m_entries.size());
+    m_index.clear();
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const QString word = lowerAscii(TrimControls(m_entries[i]).toString());
+        m_keys.append(word.isEmpty() ? QString() : SoundCode(word));
+        if (!word.isEmpty())
+            m_index[indexKey(m_keys.last())].append(static_cast<int>(i));
+    }
+}
+
+bool SpellDictionary::contains(const QString &word) const
+{
+    const auto at = std::lower_bound(m_entries.cbegin(), m_entries.cend(), word,
+                                     [this](const QString &entry, const QString &wanted) {
+                                         return m_collator.compare(entry, wanted) < 0;
+                                     });
+    return at != m_entries.cend() && m_collator.compare(*at, word) == 0;
+}
+
+QString SpellDictionary::adjustCase(const QString &entry, bool capital) const
+{
+    if (!capital)
+        return lowerAscii(entry);
+    QString word = entry;
+    if (!word.isEmpty() && word[0] >= u'a' && word[0] <= u'z')
+        word[0] = QChar(word[0].unicode() - 32);
+    return word;
+}
+
+QStringList SpellDictionary::suggestionsFor(const QString &word) const
+{
+    const QString lower = lowerAscii(word);
+    if (lower.isEmpty() || contains(lower))
+        return {};
+    const auto matches = m_index.constFind(indexKey(SoundCode(lower)));
+    if (matches == m_index.cend())
+        return {};
+    const bool capital = startsWithAsciiCapital(word);
+    QStringList suggestions;
+    QSet<QString> offered; // in lower-case ASCII
+    for (const int i : *matches) {
+        QString suggestion = adjustCase(m_entries[i], capital);
+        if (!offered.contains(lowerAscii(suggestion))) {
+            offered.insert(lowerAscii(suggestion));
+            suggestions.append(std::move(suggestion));
+        }
+    }
+    return suggestions;
+}
+
+QStringList SpellDictionary::suggestionsByScan(const QString &word) const
+{
+    const QString lower = lowerAscii(word);
+    if (lower.isEmpty() || contains(lower))
+        return {};
+    const QString code = SoundCode(lower);
+    const bool capital = startsWithAsciiCapital(word);
+    QStringList keys = m_keys;
+    QStringList suggestions;
+    for (;;) {
+        const auto match = std::find_if(keys.begin(), keys.end(), [&](const QString &key) {
+            return sameIgnoringCase(key, code);
+        });
+        if (match == keys.end())
+            break;
+        const QString suggestion = adjustCase(m_entries[match - keys.begin()], capital);
+        const bool listed
+            = std::any_of(suggestions.cbegin(), suggestions.cend(), [&](const QString &item) {
+                  return lowerAscii(item) == lowerAscii(suggestion);
+              });
+        if (!listed)
+            suggestions.append(suggestion);
+        *match = QStringLiteral("999999999999999");
+    }
+    return suggestions;
+}

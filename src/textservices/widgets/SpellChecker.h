@@ -1,0 +1,48 @@
+#pragma once
+
+#include "SpellDictionary.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class RichTextControl;
+class SpellPanel;
+
+// The spell checker of the rich text editor: F7 looks up the word at the caret and shows the
+// spell panel with the words of the word list that sound like it; Replace pastes the chosen one.
+class SpellChecker : public QObject
+{
+    Q_OBJECT
+public:
+    // The panel is made a child of panelParent, which places it.
+    SpellChecker(RichTextControl &reEdit, QWidget *panelParent, QObject *parent = nullptr);
+    ~SpellChecker() override;
+
+    SpellPanel *pnlSpell() const { return m_panel; }
+    const SpellDictionary &dictionary() const { return m_dictionary; }
+
+    // Loads "english.dict" from the folder (the program's by default) when it exists; a missing
+    // list leaves the checker knowing no words. Throws AppError when the file cannot be read.
+    void LoadDictionary(const QString &folder = QString());
+    // Shows the word and its suggestions on the panel; false when there is none (and when the
+    // word is blank, which leaves the panel as it was).
+    bool SuggestForWord(const QString &word);
+
+    void actSpellExecute();
+    void lbSuggestClick();
+    void lbSuggestDblClick();
+    void btnReplaceClick();
+    void btnSpellCloseClick();
+
+    QString FDictionaryPath;
+    QString FLastSpellWord;
+    // Called after Replace changed the text, to mark the note as changed.
+    std::function<void()> markChanged;
+
+private:
+    RichTextControl &m_reEdit;
+    SpellPanel *m_panel;
+    SpellDictionary m_dictionary;
+};
