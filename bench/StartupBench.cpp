@@ -1,7 +1,10 @@
 // Start-up time: from the beginning of main() to the main window shown and painted, with the
 // splash wait left out (it is a fixed 1000 ms pause, not work). The floor in the same run is an
-// empty QMainWindow shown the same way.
+// empty QMainWindow shown the same way. The word list is the english.dict built beside the
+// program, loaded once more after start-up (the bench's own folder has none) and added to the
+// total.
 #include "ScriptedDialogs.h"
+#include "SpellChecker.h"
 #include "TfrmMain.h"
 #include "ToolIcons.h"
 
@@ -46,6 +49,11 @@ int main(int argc, char *argv[])
     window.FormCreate({{}, 0});
     const double created = build.nsecsElapsed() / 1e6;
     const double shown = showAndWait(window);
+    QElapsedTimer wordList;
+    wordList.start();
+    window.spelling().LoadDictionary(QCoreApplication::applicationDirPath()
+                                     + QStringLiteral("/../src/app/"));
+    const double wordListLoaded = wordList.nsecsElapsed() / 1e6;
     const double total = sinceStart.nsecsElapsed() / 1e6;
 
     QMainWindow floor;
@@ -56,9 +64,11 @@ int main(int argc, char *argv[])
     std::printf("  QApplication and icon theme      %8.1f ms\n", appReady);
     std::printf("  main window built + FormCreate   %8.1f ms\n", created);
     std::printf("  shown and painted                %8.1f ms\n", shown);
+    std::printf("  word list (%6lld words)          %8.1f ms\n",
+                static_cast<long long>(window.spelling().dictionary().FDictionary().size()),
+                wordListLoaded);
     std::printf("  total from main()                %8.1f ms   target <= 250 ms: %s\n", total,
                 total <= 250 ? "met" : "missed");
     std::printf("  floor: empty QMainWindow shown   %8.1f ms\n", floorShown);
-    std::printf("  note: the word list is not loaded yet (spell checker still to come)\n");
     return 0;
 }
