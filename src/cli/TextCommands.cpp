@@ -10,7 +10,6 @@
 #include "WordCount.h"
 
 #include <QFont>
-#include <QTextCursor>
 #include <QTextDocument>
 
 namespace TextCommands {
@@ -24,9 +23,7 @@ int wordcount(const QString &file)
     RichTextFile::load(file, note);
     QTextDocument scratch;
     RichTextFile::loadBytes(WordCount::rewriteRtf(rtf::RtfWriter::write(note)), scratch);
-    QTextCursor all(&scratch);
-    all.select(QTextCursor::Document);
-    writeLine(QString::number(WordCount::countRenderedText(all.selectedText())));
+    writeLine(QString::number(WordCount::countRenderedText(scratch.toRawText())));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "SoundCode.h"
 
+#include <QVarLengthArray>
+
 namespace {
 
 char16_t asciiUpper(char16_t ch)
@@ -26,18 +28,19 @@ QString SoundCode(QStringView word)
     // The first character as it stands, a surrogate pair kept whole.
     const qsizetype first
         = (word.size() > 1 && word[0].isHighSurrogate() && word[1].isLowSurrogate()) ? 2 : 1;
-    QString raw;
-    raw.reserve(word.size());
+    QVarLengthArray<char16_t, 64> code;
     for (qsizetype i = 0; i < first; ++i)
-        raw.append(QChar(asciiUpper(word[i].unicode())));
+        code.append(asciiUpper(word[i].unicode()));
+    // A digit goes in only when it differs from the raw code's character before it, which is the
+    // last digit appended, or the first character while none is.
+    char16_t previous = code.back();
     for (qsizetype i = first; i < word.size(); ++i) {
-        if (const char16_t digit = digitOf(asciiUpper(word[i].unicode())))
-            raw.append(QChar(digit));
+        const char16_t digit = digitOf(asciiUpper(word[i].unicode()));
+        if (digit == 0)
+            continue;
+        if (digit != previous)
+            code.append(digit);
+        previous = digit;
     }
-    QString code = raw.first(first);
-    for (qsizetype i = first; i < raw.size(); ++i) {
-        if (raw[i] != raw[i - 1])
-            code.append(raw[i]);
-    }
-    return code;
+    return QString(reinterpret_cast<const QChar *>(code.constData()), code.size());
 }

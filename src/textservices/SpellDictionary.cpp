@@ -8,6 +8,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <numeric>
 
 namespace {
@@ -31,13 +32,15 @@ QString indexKey(const QString &code)
 {
     if (code.isEmpty())
         return code;
-    QString key = code;
     if (code.size() > 1 && code[0].isHighSurrogate() && code[1].isLowSurrogate()) {
         const char32_t folded = QChar::toCaseFolded(QChar::surrogateToUcs4(code[0], code[1]));
-        key.replace(0, 2, QString::fromUcs4(&folded, 1));
-    } else {
-        key[0] = code[0].toCaseFolded();
+        return QString::fromUcs4(&folded, 1) + code.mid(2);
     }
+    const QChar folded = code[0].toCaseFolded();
+    if (folded == code[0])
+        return code; // shared, not copied
+    QString key = code;
+    key[0] = folded;
     return key;
 }
 
@@ -64,6 +67,39 @@ QStringList splitLines(const QString &text)
     return lines;
 }
 
+bool before(const QString &a, const QString &b)
+{
+    return a < b;
+}
+
+bool before(const QCollatorSortKey &a, const QCollatorSortKey &b)
+{
+    return a.compare(b) < 0;
+}
+
+// The entries in the order of their keys; of entries with equal keys only the first one read.
+template<typename Key>
+QStringList sortedUnique(const QStringList &entries,
+                         const std::function<Key(const QString &)> &keyOf)
+{
+    std::vector<Key> keys;
+    keys.reserve(static_cast<size_t>(entries.size()));
+    for (const QString &entry : entries)
+        keys.push_back(keyOf(entry));
+    std::vector<qsizetype> order(keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    // Stable, so that of equal entries the first one read comes first.
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return before(keys[a], keys[b]); });
+    QStringList sorted;
+    sorted.reserve(entries.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i == 0 || before(keys[order[i - 1]], keys[order[i]]))
+            sorted.append(entries[order[i]]);
+    }
+    return sorted;
+}
+
 } // namespace
 
 SpellDictionary::SpellDictionary()
@@ -78,28 +114,15 @@ void SpellDictionary::loadFile(const QString &path)
 
 void SpellDictionary::load(const QStringList &entries)
 {
-    const auto before
-        = [this](const QString &a, const QString &b) { return m_collator.compare(a, b) < 0; };
-    // Word lists usually arrive sorted already: one pass tells, and then nothing needs moving.
-    const bool sorted
-        = std::adjacent_find(entries.cbegin(), entries.cend(),
-                             [&](const QString &a, const QString &b) { return !before(a, b); })
-        == entries.cend();
-    if (sorted) {
-        m_entries = entries;
-    } else {
-        std::vector<qsizetype> order(static_cast<size_t>(entries.size()));
-        std::iota(order.begin(), order.end(), 0);
-        // Stable, so that of entries that compare equal the first one read comes first and stays.
-        std::stable_sort(order.begin(), order.end(),
-                         [&](qsizetype a, qsizetype b) { return before(entries[a], entries[b]); });
-        m_entries.clear();
-        m_entries.reserve(entries.size());
-        for (const qsizetype i : order) {
-            if (m_entries.isEmpty() || before(m_entries.last(), entries[i]))
-                m_entries.append(entries[i]);
-        }
-    }
+    // Sorting compares keys made once per entry rather than collating entries again in every
+    // comparison. The C locale collates by case-folded characters; other locales give their
+    // collator's sort keys.
+    if (m_collator.locale().language() == QLocale::C)
+        m_entries = sortedUnique<QString>(
+            entries, [](const QString &entry) { return entry.toCaseFolded(); });
+    else
+        m_entries = sortedUnique<QCollatorSortKey>(
+            entries, [this](const QString &entry) { return m_collator.sortKey(entry); });
     BuildDictionaryKeys();
 }
 
@@ -108,8 +131,11 @@ void SpellDictionary::BuildDictionaryKeys()
     m_keys.clear();
     m_keys.reserve(m_entries.size());
     m_index.clear();
+    m_index.reserve(m_entries.size() / 4);
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
-        const QString word = lowerAscii(TrimControls(m_entries[i]).toString());
+        // The entry is lower-cased in ASCII before its code is taken; that changes nothing, as
+        // the code upper-cases its first letter and keeps only digits after it.
+        const QStringView word = TrimControls(m_entries[i]);
         m_keys.append(word.isEmpty() ? QString() : SoundCode(word));
         if (!word.isEmpty())
             m_index[indexKey(m_keys.last())].append(static_cast<int>(i));

@@ -5,6 +5,7 @@
 #include "SoundCode.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -56,6 +57,23 @@ TEST(SpellDictionary, SortsIgnoringCaseAndKeepsTheFirstOfEqualEntries)
     EXPECT_EQ(dictionary.FDictionaryKeys(), entries({"", "", "A14", "B5", "R163", "R163"}));
     EXPECT_TRUE(dictionary.contains(QStringLiteral("rObErT")));
     EXPECT_FALSE(dictionary.contains(QStringLiteral("robertx")));
+}
+
+TEST(SpellDictionary, CollatesAsTheUsersLocaleDoes)
+{
+    const QStringList words = entries({"zebra", "\u00c5ngstr\u00f6m", "apple", "APPLE", "angle"});
+    SpellDictionary plain; // the C locale: case-folded characters
+    plain.load(words);
+    EXPECT_EQ(plain.FDictionary(), entries({"angle", "apple", "zebra", "\u00c5ngstr\u00f6m"}));
+
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    SpellDictionary british;
+    british.load(words);
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(british.FDictionary(), entries({"angle", "\u00c5ngstr\u00f6m", "apple", "zebra"}));
+    EXPECT_TRUE(british.contains(QStringLiteral("\u00e5ngstr\u00f6m")));
+    EXPECT_TRUE(british.contains(QStringLiteral("Apple")));
+    EXPECT_FALSE(british.contains(QStringLiteral("angstrom")));
 }
 
 TEST(SpellDictionary, SuggestsSameSoundingWordsInListOrderWithTheWordsCapital)

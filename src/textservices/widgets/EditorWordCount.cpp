@@ -4,6 +4,7 @@
 #include "WordCount.h"
 
 #include <QBuffer>
+#include <QTextDocument>
 
 int CountEditorWords(const RichTextControl &reEdit, RichTextControl &reEditor)
 {
@@ -15,6 +16,8 @@ int CountEditorWords(const RichTextControl &reEdit, RichTextControl &reEditor)
     rewritten.open(QIODevice::ReadOnly);
     reEditor.setMaxLength(0);
     reEditor.loadFromStream(rewritten);
-    reEditor.SelectAll();
-    return WordCount::countRenderedText(reEditor.textCursor().selectedText());
+    // All of the text as selecting all would give it, taken from the document at once: selecting
+    // in the widget lays out the whole text to show the selection's end, and a cursor copies it
+    // fragment by fragment, both far slower for a long note.
+    return WordCount::countRenderedText(reEditor.document()->toRawText());
 }
