@@ -1,5 +1,5 @@
 // Word count, spell check and find and replace through the real main window, with scripted
-// dialogs and a settings folder of the test's own.
+// dialogs (the test main gives the run a settings folder of its own).
 #include "AppPaths.h"
 #include "FindDialog.h"
 #include "FindReplace.h"
@@ -29,8 +29,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(home.isValid());
-        m_previousHome = qgetenv("MQ_DATA_HOME");
-        qputenv("MQ_DATA_HOME", home.path().toUtf8());
         window = std::make_unique<TfrmMain>(dialogs);
         window->FormCreate({{}, 0});
         window->show();
@@ -38,7 +36,6 @@ protected:
     void TearDown() override
     {
         window.reset();
-        qputenv("MQ_DATA_HOME", m_previousHome);
         EXPECT_TRUE(dialogs.unexpected.isEmpty()) << dialogs.unexpected.join(u',').toStdString();
     }
     void type(const QString &text)
@@ -53,8 +50,7 @@ protected:
         return widget;
     }
 
-    QTemporaryDir home;
-    QByteArray m_previousHome;
+    QTemporaryDir home; // holds the test's word list
     ScriptedDialogs dialogs;
     std::unique_ptr<TfrmMain> window;
 };

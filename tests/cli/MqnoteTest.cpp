@@ -35,6 +35,26 @@ QString writeFile(QTemporaryDir &dir, const QString &name, const QByteArray &byt
     return path;
 }
 
+// One run of mqnote and what it must give: the exit code, the exact output and, for a failure
+// (exit code 1), a one-line message.
+struct Expected
+{
+    QStringList arguments;
+    int exitCode;
+    QByteArray output;
+};
+
+void expectRuns(std::initializer_list<Expected> runs)
+{
+    for (const Expected &expected : runs) {
+        const ProcessResult run = mqnote(expected.arguments);
+        EXPECT_EQ(run.exitCode, expected.exitCode) << expected.arguments.join(u' ').toStdString();
+        EXPECT_EQ(run.out, expected.output) << expected.arguments.join(u' ').toStdString();
+        if (expected.exitCode == 1)
+            EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+}
+
 TEST(Mqnote, Rtf2TextPrintsParagraphsAsLines)
 {
     QTemporaryDir dir;
@@ -95,13 +115,7 @@ TEST(Mqnote, TextCommandsGiveWordCountsSoundCodesAndSuggestions)
     const QString plain = writeFile(dir, QStringLiteral("plain.txt"), "Hello, world!\n");
     const QString words
         = writeFile(dir, QStringLiteral("words.dict"), "Rupert\r\nRobert\r\ncolour\r\n");
-    struct Case
-    {
-        QStringList arguments;
-        int exitCode;
-        QByteArray output;
-    };
-    const Case cases[] = {
+    expectRuns({
         {{QStringLiteral("wordcount"), note}, 0, "6\n"},
         {{QStringLiteral("wordcount"), plain}, 0, "2\n"},
         {{QStringLiteral("soundcode"), QStringLiteral("Robert"), QStringLiteral("Tymczak"),
@@ -123,14 +137,7 @@ TEST(Mqnote, TextCommandsGiveWordCountsSoundCodesAndSuggestions)
         {{QStringLiteral("wordcount"), dir.filePath(QStringLiteral("none.rtf"))}, 1, ""},
         {{QStringLiteral("soundcode")}, 2, ""},
         {{QStringLiteral("suggest"), words, QStringLiteral("x")}, 2, ""},
-    };
-    for (const Case &c : cases) {
-        const ProcessResult run = mqnote(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
-        EXPECT_EQ(run.out, c.output) << c.arguments.join(u' ').toStdString();
-        if (c.exitCode == 1)
-            EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
-    }
+    });
 }
 
 // A small notebook: Home (with a child Kitchen) and Work; Kitchen has text, a picture and tasks.
@@ -164,13 +171,7 @@ TEST(Mqnote, NotebookCommandsPrintWhatTheWindowWouldShow)
     QTemporaryDir dir;
     const QString file = writeNotebook(dir);
     const QString out = dir.filePath(QStringLiteral("picture.jpg"));
-    struct Case
-    {
-        QStringList arguments;
-        int exitCode;
-        QByteArray output;
-    };
-    const Case cases[] = {
+    expectRuns({
         {{QStringLiteral("tree"), file}, 0, "0\t1\t0\tHome\n1\t2\t1\tKitchen\n0\t3\t40\tWork\n"},
         {{QStringLiteral("cat"), file, QStringLiteral("2")}, 0, "Pots and pans\n"},
         {{QStringLiteral("cat"), file, QStringLiteral("2"), QStringLiteral("--rtf")},
@@ -184,12 +185,7 @@ TEST(Mqnote, NotebookCommandsPrintWhatTheWindowWouldShow)
         {{QStringLiteral("picture"), file, QStringLiteral("2"), out}, 0, ""},
         {{QStringLiteral("picture"), file, QStringLiteral("3"), out}, 3, ""},
         {{QStringLiteral("picture"), file, QStringLiteral("1"), out}, 3, ""},
-    };
-    for (const Case &c : cases) {
-        const ProcessResult run = mqnote(c.arguments);
-        EXPECT_EQ(run.exitCode, c.exitCode) << c.arguments.join(u' ').toStdString();
-        EXPECT_EQ(run.out, c.output) << c.arguments.join(u' ').toStdString();
-    }
+    });
     QFile picture(out);
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     EXPECT_EQ(picture.readAll(), QByteArray("\xFF\xD8\xFF picture bytes"));
