@@ -195,7 +195,11 @@ void TfrmMain::connectToolButtons()
     connect(boilerplates, &DropDownComboBox::dropDown, this,
             [this] { runCommand([this] { m_boilerplates->cboBoilerPlatesDropDown(); }); });
     connect(boilerplates, &QComboBox::activated, this, [this](int index) {
-        runCommand([this, index] { m_boilerplates->cboBoilerPlatesChange(index); });
+        runCommand([this, index] {
+            m_boilerplates->cboBoilerPlatesChange(index);
+            // The note's whole text was replaced: closing must offer to save it.
+            m_notebook->FChanged = true;
+        });
     });
     onClick("btnFind", [this] { m_findReplace->ToolButton86Click(); });
     onClick("btnSearchReplace1", [this] { m_findReplace->btnSearchReplaceClick(); });

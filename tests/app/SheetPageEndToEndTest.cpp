@@ -147,11 +147,12 @@ TEST_F(SheetWindow, TheSheetPageBringsItsToolsAndWorkInTheGridMarksTheNotebookCh
     EXPECT_TRUE(page8().tbBold1()->isChecked());
     keepPicture(window, "sheet-page.png");
 
-    // Clear empties the grid without a change mark.
+    // Clear empties the grid without a change mark, and the grid can be typed into again.
     window.notebook().FChanged = false;
     button("ToolButton12")->click();
-    EXPECT_EQ(window.sheetColumnCount(), 0);
-    EXPECT_EQ(window.sheetRowCount(), 0);
+    EXPECT_TRUE(grid().worksheet().usedRange().isNull());
+    EXPECT_EQ(window.sheetColumnCount(), 27);
+    EXPECT_EQ(window.sheetRowCount(), 101);
     EXPECT_FALSE(window.notebook().FChanged);
 }
 

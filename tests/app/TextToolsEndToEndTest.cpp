@@ -171,9 +171,11 @@ TEST_F(TextTools, ABoilerplateReplacesTheNoteWithItsMacrosFilledIn)
     EXPECT_EQ(list->itemText(0), QStringLiteral("Empty"));
     EXPECT_EQ(list->itemText(1), QStringLiteral("Letter"));
 
+    window->notebook().FChanged = false;
     dialogs.inputAnswers.enqueue(QStringLiteral("Bob {Ltd}"));
     dialogs.inputAnswers.enqueue(QStringLiteral("ACME"));
     emit list->activated(1);
+    EXPECT_TRUE(window->notebook().FChanged) << "the replaced note must be offered for saving";
     EXPECT_EQ(dialogs.prompts,
               (QStringList {QStringLiteral("Client"), QString::fromUtf8("Soci\xc3\xa9t\xc3\xa9")}))
         << "each field once, named as the user wrote it";

@@ -147,7 +147,9 @@ void Grid::moveCursorTo(int col, int row)
 void Grid::clearGrid()
 {
     m_workbook->clear();
+    // Every cell goes, but the grid keeps its starting size so the user can type again at once.
     m_model->resize(0, 0);
+    m_model->resize(kStartRowCount - 1, kStartColCount - 1);
     emit workbookReplaced();
 }
 

@@ -141,15 +141,16 @@ TEST_F(GridTest, CellsAreDrawnWithTheirBackgroundsAndBorders)
         << "the neighbour has no border";
 }
 
-TEST_F(GridTest, ClearingLeavesNoRowsAndNoColumns)
+TEST_F(GridTest, ClearingEmptiesEveryCellAndKeepsTheStartingSize)
 {
     sheet().setCellInput(2, 2, QStringLiteral("x"));
+    sheet().setCellInput(300, 40, QStringLiteral("far"));
     grid.clearGrid();
-    EXPECT_EQ(grid.colCount(), 0);
-    EXPECT_EQ(grid.rowCount(), 0);
+    EXPECT_EQ(grid.colCount(), Grid::kStartColCount);
+    EXPECT_EQ(grid.rowCount(), Grid::kStartRowCount);
     EXPECT_TRUE(sheet().usedRange().isNull());
-    EXPECT_TRUE(grid.selectionRect().isNull());
-    commands.AcBorderNoneExecute(0x1919); // nothing selected: nothing happens
+    EXPECT_EQ(grid.model()->index(2, 2).data().toString(), QString());
+    commands.AcBorderNoneExecute(0x1919);
     commands.GridSelection();
 }
 
