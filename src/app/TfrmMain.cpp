@@ -223,8 +223,10 @@ void TfrmMain::FormCreate(const StartOptions &options)
     m_splash->show();
     m_splash->setStatusText(QStringLiteral("Loading settings..."));
     QApplication::processEvents();
+    // The word list is read while the splash window waits.
+    m_spelling->beginLoadDictionary();
     QThread::msleep(static_cast<unsigned long>(std::max(0, options.splashWaitMs)));
-    runCommand([this] { m_spelling->LoadDictionary(); });
+    runCommand([this] { m_spelling->endLoadDictionary(); });
 
     m_formatting->FFormatEventsEnabled = true;
     QString lastProject;

@@ -27,12 +27,29 @@ SpellChecker::~SpellChecker() = default;
 
 void SpellChecker::LoadDictionary(const QString &folder)
 {
+    beginLoadDictionary(folder);
+    endLoadDictionary();
+}
+
+void SpellChecker::beginLoadDictionary(const QString &folder)
+{
     const QString base = folder.isEmpty() ? AppPaths::programFolder() : folder;
     FDictionaryPath = base.endsWith(u'/') ? base + QStringLiteral("english.dict")
                                           : base + QStringLiteral("/english.dict");
+    m_loading = std::async(std::launch::async, [path = FDictionaryPath] {
+        SpellDictionary dictionary;
+        if (QFileInfo::exists(path))
+            dictionary.loadFile(path);
+        return dictionary;
+    });
+}
+
+void SpellChecker::endLoadDictionary()
+{
+    if (!m_loading.valid())
+        return;
     m_dictionary.load({});
-    if (QFileInfo::exists(FDictionaryPath))
-        m_dictionary.loadFile(FDictionaryPath);
+    m_dictionary = m_loading.get();
 }
 
 bool SpellChecker::SuggestForWord(const QString &word)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <future>
 
 class RichTextControl;
 class SpellPanel;
@@ -26,6 +27,10 @@ public:
     // Loads "english.dict" from the folder (the program's by default) when it exists; a missing
     // list leaves the checker knowing no words. Throws AppError when the file cannot be read.
     void LoadDictionary(const QString &folder = QString());
+    // The same in two halves, so the list can be read on another thread while start-up waits:
+    // the second half takes the list over and raises any error of reading it.
+    void beginLoadDictionary(const QString &folder = QString());
+    void endLoadDictionary();
     // Shows the word and its suggestions on the panel; false when there is none (and when the
     // word is blank, which leaves the panel as it was).
     bool SuggestForWord(const QString &word);
@@ -45,4 +50,5 @@ private:
     RichTextControl &m_reEdit;
     SpellPanel *m_panel;
     SpellDictionary m_dictionary;
+    std::future<SpellDictionary> m_loading;
 };
