@@ -1,10 +1,15 @@
 #include "MacroExpansion.h"
 
+#include "TextWords.h"
+
 namespace {
 
+// The text holds RTF bytes read as Latin-1 and every value is escaped to ASCII, so the
+// replacement works on the bytes, ignoring case as Windows-1252 does.
 void replaceAll(QString &text, const QString &macro, const QString &value)
 {
-    text.replace(macro, value, Qt::CaseInsensitive);
+    text = QString::fromLatin1(
+            ReplaceAllNoCase(text.toLatin1(), macro.toLatin1(), value.toLatin1()));
 }
 
 // The long time format of the locale without the time zone, which a note has no use for.
