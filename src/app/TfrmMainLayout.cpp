@@ -327,7 +327,7 @@ QGroupBox *TfrmMain::buildStylesGroup()
     layout->setContentsMargins(4, 2, 4, 2);
     auto *list = new QListWidget;
     list->setObjectName(QStringLiteral("lvStyles"));
-    list->setFixedWidth(130);
+    list->setFixedWidth(96);
     layout->addWidget(list);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(toolButton(QStringLiteral("ToolButton24"), QStringLiteral("Add Style"),
