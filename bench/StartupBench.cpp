@@ -1,8 +1,9 @@
 // Start-up time: from the beginning of main() to the main window shown and painted, with the
 // splash wait left out (it is a fixed 1000 ms pause, not work). The floor in the same run is an
 // empty QMainWindow shown the same way. The word list is the english.dict built beside the
-// program, loaded once more after start-up (the bench's own folder has none) and added to the
-// total.
+// program, loaded once more after start-up (the bench's own folder has none). The program reads it
+// on another thread during the 1000 ms splash wait, so only what outlasts the wait is on the
+// start-up path; the sequential total is printed too.
 #include "ScriptedDialogs.h"
 #include "SpellChecker.h"
 #include "TfrmMain.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -49,12 +51,15 @@ int main(int argc, char *argv[])
     window.FormCreate({{}, 0});
     const double created = build.nsecsElapsed() / 1e6;
     const double shown = showAndWait(window);
+    const double withoutWordList = sinceStart.nsecsElapsed() / 1e6;
     QElapsedTimer wordList;
     wordList.start();
     window.spelling().LoadDictionary(QCoreApplication::applicationDirPath()
                                      + QStringLiteral("/../src/app/"));
     const double wordListLoaded = wordList.nsecsElapsed() / 1e6;
-    const double total = sinceStart.nsecsElapsed() / 1e6;
+    const double sequential = sinceStart.nsecsElapsed() / 1e6;
+    constexpr double kSplashWaitMs = 1000;
+    const double total = withoutWordList + std::max(0.0, wordListLoaded - kSplashWaitMs);
 
     QMainWindow floor;
     floor.resize(1019, 675);
@@ -69,6 +74,7 @@ int main(int argc, char *argv[])
                 wordListLoaded);
     std::printf("  total from main()                %8.1f ms   target <= 250 ms: %s\n", total,
                 total <= 250 ? "met" : "missed");
+    std::printf("  (word list read in line instead  %8.1f ms)\n", sequential);
     std::printf("  floor: empty QMainWindow shown   %8.1f ms\n", floorShown);
     return 0;
 }
