@@ -1,5 +1,6 @@
 // The sheet's files and formulas: saving and loading a 10,000-row, 26-column sheet as xlsx and
-// ods (xls and csv alongside), and recalculating 10,000 formulas of two kinds. The floor of
+// ods (xls and csv alongside), recalculating 10,000 formulas of three kinds, and editing one
+// cell with 10 dependents among 100,000 formulas. The floor of
 // loading, measured in the same run, is unzipping every part and tokenising its XML with
 // QXmlStreamReader, which any reader must do. Each figure is the best of a few runs. Prints
 // figures and ratios; never fails.
@@ -90,7 +91,8 @@ void fileFigures(const char *extension, Workbook &book, const QTemporaryDir &dir
     std::printf("\n");
 }
 
-// Recalculation of kRows formulas in column B over numbers in column A.
+// Recalculation of kRows formulas in column B over numbers in column A, against the floor of
+// reading every input cell once through the cell store.
 void recalcFigures(bench::Random &random, const char *what,
                    const std::function<QString(int row)> &formula)
 {
@@ -104,9 +106,41 @@ void recalcFigures(bench::Random &random, const char *what,
         }
     }
     const double recalc = bench::bestOfRuns(3, [&] { book.recalculate(); });
-    std::printf("recalculate %d formulas, %-40s %7.3f s (%5.1f us each), last %s\n", kRows, what,
-                recalc, recalc / kRows * 1e6,
-                qPrintable(book.worksheet()->displayText(kRows - 1, 1)));
+    double sum = 0;
+    const double floor = bench::bestOfRuns(3, [&] {
+        for (int row = 0; row < kRows; ++row)
+            sum += book.worksheet()->value(row, 0).toDouble();
+    });
+    std::printf("recalculate %d formulas, %-32s %7.4f s (%5.2f us each), last %s, "
+                "/ reading the inputs %.4f s = %.1f\n",
+                kRows, what, recalc, recalc / kRows * 1e6,
+                qPrintable(book.worksheet()->displayText(kRows - 1, 1)), floor, recalc / floor);
+}
+
+// One edited cell read by 10 formulas, among 100,000 formulas: only those 10 are calculated.
+void editFigures(bench::Random &random)
+{
+    constexpr int formulas = 100000;
+    Workbook book;
+    Worksheet &sheet = *book.worksheet();
+    {
+        Workbook::UpdateGroup group(book);
+        for (int row = 0; row < formulas - 10; ++row) {
+            sheet.setValue(row, 0, random.below(1000) / 10.0);
+            sheet.setFormula(row, 1, row % 2 ? QStringLiteral("A%1*2+1").arg(row + 1)
+                                             : QStringLiteral("SUM(A%1:A%2)").arg(row + 1).arg(row + 5));
+        }
+        for (int i = 0; i < 10; ++i)
+            sheet.setFormula(i, 3, QStringLiteral("C1*%1+D%2").arg(i + 1).arg(i == 0 ? 20 : i));
+    }
+    const double full = bench::bestOfRuns(3, [&] { book.recalculate(); });
+    int next = 0;
+    const double edit = bench::bestOfRuns(20, [&] {
+        sheet.setCellInput(0, 2, QString::number(++next));
+    });
+    std::printf("%d formulas: full recalculation %.4f s; editing a cell with 10 dependents "
+                "%.1f us (D10 = %s); full / edit = %.0f\n",
+                formulas, full, edit * 1e6, qPrintable(sheet.displayText(9, 3)), full / edit);
 }
 
 } // namespace
@@ -132,5 +166,9 @@ int main(int argc, char *argv[])
             ? QStringLiteral("A1")
             : QStringLiteral("B%1+SUM(A%2:A%3)/10").arg(row).arg(std::max(1, row - 8)).arg(row + 1);
     });
+    recalcFigures(random, "lookups (VLOOKUP in 100 rows):", [](int row) {
+        return QStringLiteral("VLOOKUP(A%1,A$1:A$100,1,TRUE)+ROUND(A%1/3,2)").arg(row + 1);
+    });
+    editFigures(random);
     return 0;
 }

@@ -160,8 +160,6 @@ QWidget *TfrmAbout::buildThanksPage()
         {"zlib", "https://zlib.net/"},
         {"libdeflate", "https://github.com/ebiggers/libdeflate"},
         {"liborcus", "https://gitlab.com/orcus/orcus"},
-        {"libixion", "https://gitlab.com/ixion/ixion"},
-        {"Boost", "https://www.boost.org/"},
         {"libxlsxwriter", "https://libxlsxwriter.github.io/"},
         {"libzip", "https://libzip.org/"},
         {"Tango", "http://tango.freedesktop.org/"},

@@ -1,18 +1,54 @@
 #include "OdsReader.h"
 
 #include "AppError.h"
+#include "CellError.h"
+#include "DateTime.h"
 #include "OdsFormula.h"
 #include "SheetIo.h"
 #include "Workbook.h"
 #include "ZipReader.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QRegularExpression>
 #include <QHash>
 #include <QXmlStreamReader>
 
 #include <optional>
 
 namespace {
+
+// "2024-01-31" or "2024-01-31T10:30:00" as a serial number; text when it is neither.
+QVariant dateValue(QStringView text)
+{
+    const QDateTime at = QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+    const QDate date = at.isValid() ? at.date() : QDate::fromString(text.toString(), Qt::ISODate);
+    if (!date.isValid())
+        return text.toString();
+    const double time = at.isValid() ? at.time().msecsSinceStartOfDay() / 86400000.0 : 0;
+    return DateTime::serial(date.year(), date.month(), date.day()) + time;
+}
+
+// "PT10H30M15S" (hours may pass 24) as a fraction of a day.
+QVariant timeValue(QStringView text)
+{
+    static const QRegularExpression duration(
+        QStringLiteral("^-?P(?:(\\d+)D)?T(?:(\\d+)H)?(?:(\\d+)M)?(?:([\\d.]+)S)?$"));
+    const auto match = duration.match(text);
+    if (!match.hasMatch())
+        return text.toString();
+    const double seconds = match.captured(1).toDouble() * 86400
+        + match.captured(2).toDouble() * 3600 + match.captured(3).toDouble() * 60
+        + match.captured(4).toDouble();
+    return (text.startsWith(u'-') ? -seconds : seconds) / 86400;
+}
+
+// LibreOffice writes its own errors as "Err:502"; they read as #VALUE!.
+CellError::Code errorCode(const QString &text)
+{
+    const int code = CellError::codeOf(text.trimmed());
+    return code ? CellError::Code(code) : CellError::Value;
+}
 
 // What one style sets; unset fields come from its parent or the default.
 struct StyleProperties
@@ -325,15 +361,15 @@ void OdsImport::readCell(QXmlStreamReader &xml, QList<RowCell> &cells, int &col)
         || type == QLatin1String("currency"))
         value = a.value(QLatin1String("office:value")).toDouble();
     else if (type == QLatin1String("boolean"))
-        value = a.value(QLatin1String("office:boolean-value")) == QLatin1String("true")
-            ? QStringLiteral("TRUE")
-            : QStringLiteral("FALSE");
+        value = a.value(QLatin1String("office:boolean-value")) == QLatin1String("true");
     else if (type == QLatin1String("date"))
-        value = a.value(QLatin1String("office:date-value")).toString();
+        value = dateValue(a.value(QLatin1String("office:date-value")));
     else if (type == QLatin1String("time"))
-        value = a.value(QLatin1String("office:time-value")).toString();
+        value = timeValue(a.value(QLatin1String("office:time-value")));
     const QString text = readText(xml);
-    if (type == QLatin1String("string"))
+    if (a.value(QLatin1String("calcext:value-type")) == QLatin1String("error"))
+        value = QVariant::fromValue(CellError {errorCode(text)});
+    else if (type == QLatin1String("string"))
         value = a.hasAttribute(QLatin1String("office:string-value"))
             ? a.value(QLatin1String("office:string-value")).toString()
             : text;

@@ -296,6 +296,12 @@ void OdsExport::writeCell(QXmlStreamWriter &xml, const Worksheet &sheet,
                            QStringLiteral("float"));
         xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value"), number);
         writeParagraphs(xml, number);
+    } else if (cell.value.typeId() == QMetaType::Bool) {
+        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
+                           QStringLiteral("boolean"));
+        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("boolean-value"),
+                           cell.value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        writeParagraphs(xml, SheetIo::valueText(cell.value));
     } else if (cell.value.isValid()) {
         xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
                            QStringLiteral("string"));

@@ -74,6 +74,7 @@ void SheetFile::load(Workbook &workbook, const QString &path)
     const QByteArray bytes = FileIO::readAll(path);
     const QString name = QFileInfo(path).fileName();
     Workbook loaded;
+    loaded.setAutoCalculate(false);
     switch (formatOfContent(bytes, path)) {
     case Format::Xlsx:
         XlsxReader::read(loaded, bytes, name);
@@ -93,7 +94,6 @@ void SheetFile::load(Workbook &workbook, const QString &path)
     case Format::Unknown:
         throw unknownFormat(path);
     }
-    loaded.recalculate();
     workbook.takeContents(loaded);
 }
 

@@ -32,6 +32,8 @@ QString valueText(const QVariant &value)
 {
     if (value.typeId() == QMetaType::Double)
         return numberText(value.toDouble());
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     return value.toString();
 }
 

@@ -1,9 +1,21 @@
 #include "Workbook.h"
 
-#include "FormulaCalculator.h"
+#include "FormulaEngine.h"
+#include "WorkbookCells.h"
 
-Workbook::Workbook(QObject *parent) : QObject(parent), m_palette(defaultPalette())
+namespace {
+
+// Beyond this many changed cells in one group, compiling every formula afresh is cheaper than
+// following each change.
+constexpr size_t MaxTrackedChanges = 4096;
+
+} // namespace
+
+Workbook::Workbook(QObject *parent)
+    : QObject(parent), m_palette(defaultPalette()), m_cells(std::make_unique<WorkbookCells>(*this)),
+      m_engine(std::make_unique<FormulaEngine>(*m_cells))
 {
+    CellError::registerType();
     addWorksheet();
 }
 
@@ -17,6 +29,7 @@ Worksheet *Workbook::addWorksheet(const QString &name)
     const QString sheetName
         = name.isEmpty() ? QStringLiteral("Sheet%1").arg(m_worksheets.size() + 1) : name;
     m_worksheets.append(new Worksheet(this, sheetName));
+    m_rebuildPending = true;
     return m_worksheets.last();
 }
 
@@ -74,7 +87,43 @@ int Workbook::paletteIndexOf(const QColor &color)
 
 void Workbook::recalculate()
 {
-    FormulaCalculator::recalculate(*this);
+    applyChanges();
+    m_engine->recalculateAll();
+}
+
+void Workbook::applyChanges()
+{
+    if (!m_rebuildPending) {
+        for (const ChangedCell &cell : std::exchange(m_changedCells, {})) {
+            const int sheet = int(m_worksheets.indexOf(cell.sheet));
+            if (cell.formula)
+                m_engine->formulaChanged(sheet, cell.row, cell.col,
+                                         cell.sheet->formula(cell.row, cell.col));
+            else
+                m_engine->valueChanged(sheet, cell.row, cell.col);
+        }
+        return;
+    }
+    std::vector<FormulaEngine::FormulaCell> formulas;
+    for (int s = 0; s < m_worksheets.size(); ++s)
+        for (const auto &[key, cell] : m_worksheets.at(s)->cells())
+            if (!cell.formula.isEmpty())
+                formulas.push_back(
+                    {s, Worksheet::rowOf(key), Worksheet::columnOf(key), cell.formula});
+    m_engine->reset(formulas);
+    m_changedCells.clear();
+    m_rebuildPending = false;
+}
+
+void Workbook::cellChanged(Worksheet *sheet, int row, int col, bool formula)
+{
+    if (!m_rebuildPending) {
+        if (m_changedCells.size() < MaxTrackedChanges)
+            m_changedCells.push_back({sheet, row, col, formula});
+        else
+            m_rebuildPending = true;
+    }
+    cellsChanged();
 }
 
 void Workbook::beginUpdate()
@@ -101,6 +150,7 @@ void Workbook::shiftReferences(const QString &sheetName, bool rows, int at, int 
     for (Worksheet *sheet : std::as_const(m_worksheets))
         sheet->shiftReferences(sheetName, rows, at, count);
     m_structurePending = true;
+    m_rebuildPending = true;
     cellsChanged();
 }
 
@@ -109,7 +159,12 @@ void Workbook::finishChange()
     const bool structure = m_structurePending;
     m_changePending = false;
     m_structurePending = false;
-    recalculate();
+    if (m_autoCalculate) {
+        applyChanges();
+        m_engine->recalculate();
+    } else {
+        m_rebuildPending = true;
+    }
     if (structure)
         emit structureChanged();
     emit changed();
@@ -123,6 +178,7 @@ void Workbook::clear()
     addWorksheet();
     m_palette = defaultPalette();
     m_structurePending = true;
+    m_rebuildPending = true;
     cellsChanged();
 }
 
@@ -137,5 +193,6 @@ void Workbook::takeContents(Workbook &other)
     other.addWorksheet();
     other.m_palette = defaultPalette();
     m_structurePending = true;
+    m_rebuildPending = true;
     cellsChanged();
 }

@@ -7,10 +7,14 @@
 #include <QObject>
 
 #include <memory>
+#include <vector>
+
+class FormulaEngine;
+class WorkbookCells;
 
 // The cells of the sheet editor: one or more worksheets and the colour palette their formats
 // refer to. Formulas are calculated after every change, or once at the end of a group of
-// changes.
+// changes; after a change of some cells only the formulas that depend on them are calculated.
 class Workbook : public QObject
 {
     Q_OBJECT
@@ -31,7 +35,11 @@ public:
     int paletteIndexOf(const QColor &color);
     static constexpr int MaxPaletteSize = 256;
 
+    // Calculates every formula, the volatile ones (NOW, RAND, …) too.
     void recalculate();
+    // While off, changes calculate nothing and formulas keep the results they were given (a
+    // workbook being read from a file); recalculate() still calculates.
+    void setAutoCalculate(bool on) { m_autoCalculate = on; }
 
     // Groups changes: changed() and structureChanged() are emitted once, at the end of the
     // outermost group, and formulas are calculated there.
@@ -60,7 +68,13 @@ signals:
 
 private:
     friend class Worksheet;
+    // A cell got a new value, or a new formula; the formulas reading it are calculated at the
+    // end of the change.
+    void cellChanged(Worksheet *sheet, int row, int col, bool formula);
+    // Only formats changed: nothing to calculate.
     void cellsChanged();
+    // Hands the changed cells to the engine, or every formula after larger changes.
+    void applyChanges();
     void shiftReferences(const QString &sheetName, bool rows, int at, int count);
     void finishChange();
 
@@ -69,4 +83,15 @@ private:
     int m_updateDepth = 0;
     bool m_changePending = false;
     bool m_structurePending = false;
+    struct ChangedCell
+    {
+        Worksheet *sheet;
+        int row, col;
+        bool formula;
+    };
+    std::vector<ChangedCell> m_changedCells;
+    bool m_rebuildPending = true;
+    bool m_autoCalculate = true;
+    std::unique_ptr<WorkbookCells> m_cells;
+    std::unique_ptr<FormulaEngine> m_engine;
 };

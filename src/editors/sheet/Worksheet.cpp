@@ -4,6 +4,7 @@
 #include "Workbook.h"
 
 #include "AppError.h"
+#include "CellError.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -56,6 +57,8 @@ QString Worksheet::formula(int row, int col) const
 QString Worksheet::displayText(int row, int col) const
 {
     const QVariant v = value(row, col);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     if (v.typeId() == QMetaType::Double) {
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
@@ -81,13 +84,23 @@ void Worksheet::setCellInput(int row, int col, const QString &typed)
             if (!ok)
                 number = QLocale().toDouble(trimmed, &ok);
         }
-        value = ok && std::isfinite(number) ? QVariant(number) : QVariant(typed);
+        if (ok && std::isfinite(number))
+            value = number;
+        else if (trimmed.compare(u"TRUE", Qt::CaseInsensitive) == 0)
+            value = true;
+        else if (trimmed.compare(u"FALSE", Qt::CaseInsensitive) == 0)
+            value = false;
+        else if (const int error = CellError::codeOf(trimmed))
+            value = QVariant::fromValue(CellError {CellError::Code(error)});
+        else
+            value = typed;
     }
     Cell &cell = cellAt(row, col);
+    const bool hadFormula = !cell.formula.isEmpty();
     cell.formula.clear();
     cell.value = cutText(value);
     dropIfEmpty(m_cells.find(key(row, col)));
-    changed();
+    m_workbook->cellChanged(this, row, col, hadFormula);
 }
 
 void Worksheet::setValue(int row, int col, const QVariant &value)
@@ -96,7 +109,7 @@ void Worksheet::setValue(int row, int col, const QVariant &value)
     cell.value = value.isValid() ? cutText(value) : QVariant();
     if (!value.isValid() && cell.formula.isEmpty())
         dropIfEmpty(m_cells.find(key(row, col)));
-    changed();
+    m_workbook->cellChanged(this, row, col, false);
 }
 
 void Worksheet::setFormula(int row, int col, const QString &formula, const QVariant &result)
@@ -106,7 +119,7 @@ void Worksheet::setFormula(int row, int col, const QString &formula, const QVari
     cell.value = cutText(result);
     if (formula.isEmpty() && !result.isValid())
         dropIfEmpty(m_cells.find(key(row, col)));
-    changed();
+    m_workbook->cellChanged(this, row, col, true);
 }
 
 const CellFormat &Worksheet::format(int row, int col) const
@@ -194,6 +207,7 @@ void Worksheet::clear()
     m_formatIndex.insert(CellFormat(), 0);
     m_columnWidths.clear();
     m_rowHeights.clear();
+    m_workbook->m_rebuildPending = true;
     changed();
 }
 

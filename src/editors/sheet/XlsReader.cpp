@@ -1,6 +1,7 @@
 #include "XlsReader.h"
 
 #include "AppError.h"
+#include "CellError.h"
 #include "BiffFormula.h"
 #include "ExcelColors.h"
 #include "SheetIo.h"
@@ -18,6 +19,13 @@
 #include <cstring>
 
 namespace {
+
+// A BIFF error code (0x07 #DIV/0! …) as a cell value.
+QVariant errorValue(int code)
+{
+    const int known = CellError::codeOf(BiffFormula::errorText(code));
+    return QVariant::fromValue(CellError {known ? CellError::Code(known) : CellError::Value});
+}
 
 enum Record : quint16 {
     Formula = 0x0006,
@@ -449,10 +457,7 @@ void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
         case BoolErr: {
             const int value = d.size() > 7 ? quint8(d[6]) : 0;
             const bool error = d.size() > 7 && d[7] != 0;
-            setCell(sheet, row, col, xf,
-                    error       ? BiffFormula::errorText(value)
-                        : value ? QStringLiteral("TRUE")
-                                : QStringLiteral("FALSE"));
+            setCell(sheet, row, col, xf, error ? errorValue(value) : QVariant(value != 0));
             break;
         }
         case Formula: {
@@ -466,9 +471,9 @@ void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
             } else if (quint8(d[6]) == 0) { // the text comes in the STRING record that follows
                 pending = {row, col, xf, text.value_or(QString())};
             } else if (quint8(d[6]) == 1) {
-                result = quint8(d[8]) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                result = quint8(d[8]) != 0;
             } else if (quint8(d[6]) == 2) {
-                result = BiffFormula::errorText(quint8(d[8]));
+                result = errorValue(quint8(d[8]));
             }
             setCell(sheet, row, col, xf, result, text.value_or(QString()));
             break;

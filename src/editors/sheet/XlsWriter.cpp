@@ -1,6 +1,7 @@
 #include "XlsWriter.h"
 
 #include "AppError.h"
+#include "CellError.h"
 #include "ExcelColors.h"
 #include "Workbook.h"
 
@@ -14,6 +15,13 @@
 #include <gsf/gsf-utils.h>
 
 namespace {
+
+// The BIFF code of an error value.
+int biffError(const CellError &error)
+{
+    static const int codes[] = {0x00, 0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A};
+    return codes[error.code < 8 ? error.code : CellError::Value];
+}
 
 constexpr int MaxRecordData = 8224;
 constexpr int FirstCellXf = 16; // 15 style formats and the default cell format come first
@@ -334,6 +342,10 @@ void XlsExport::writeSheet(const Worksheet &sheet)
         data.u16(row).u16(col).u16(xfIndex);
         if (cell.value.typeId() == QMetaType::Double)
             record(0x0203, data.f64(cell.value.toDouble()).data());
+        else if (cell.value.typeId() == QMetaType::Bool)
+            record(0x0205, data.u8(cell.value.toBool()).u8(0).data());
+        else if (cell.value.typeId() == qMetaTypeId<CellError>())
+            record(0x0205, data.u8(biffError(cell.value.value<CellError>())).u8(1).data());
         else if (cell.value.isValid())
             record(0x00FD, data.u32(quint32(m_stringIndex.value(cell.value.toString()))).data());
         else

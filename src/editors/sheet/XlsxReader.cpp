@@ -1,5 +1,7 @@
 #include "XlsxReader.h"
 
+#include "CellError.h"
+
 #include "AppError.h"
 #include "CellAddress.h"
 #include "ExcelColors.h"
@@ -481,10 +483,12 @@ void XlsxImport::readCell(QXmlStreamReader &xml, Worksheet &sheet, int &nextCol,
             value = index >= 0 && index < m_sharedStrings.size() ? m_sharedStrings.at(index)
                                                                  : QString();
         } else if (type == QLatin1String("b")) {
-            value = valueText == QLatin1String("1") ? QStringLiteral("TRUE")
-                                                    : QStringLiteral("FALSE");
+            value = valueText.trimmed() == QLatin1String("1");
+        } else if (type == QLatin1String("e")) {
+            const int code = CellError::codeOf(valueText.trimmed());
+            value = QVariant::fromValue(CellError {code ? CellError::Code(code) : CellError::Value});
         } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr")
-                   || type == QLatin1String("e") || type == QLatin1String("d")) {
+                   || type == QLatin1String("d")) {
             value = valueText;
         } else {
             bool ok = false;

@@ -1,7 +1,9 @@
 #include "XlsxWriter.h"
 
 #include "AppError.h"
+#include "CellError.h"
 #include "FileIO.h"
+#include "SheetIo.h"
 #include "Workbook.h"
 #include "ZipReader.h"
 #include "ZipWriter.h"
@@ -154,10 +156,18 @@ void XlsxExport::writeSheet(const Worksheet &sheet, lxw_worksheet *target)
                 check(worksheet_write_formula_num(target, row, col, formula.constData(), format,
                                                   cell.value.toDouble()));
             else
-                check(worksheet_write_formula_str(target, row, col, formula.constData(), format,
-                                                  cell.value.toString().toUtf8().constData()));
+                check(worksheet_write_formula_str(
+                    target, row, col, formula.constData(), format,
+                    SheetIo::valueText(cell.value).toUtf8().constData()));
         } else if (number) {
             check(worksheet_write_number(target, row, col, cell.value.toDouble(), format));
+        } else if (cell.value.typeId() == QMetaType::Bool) {
+            check(worksheet_write_boolean(target, row, col, cell.value.toBool(), format));
+        } else if (cell.value.typeId() == qMetaTypeId<CellError>()) {
+            // An error constant is kept as the formula of that error.
+            const QByteArray error = cell.value.toString().toUtf8();
+            check(worksheet_write_formula_str(target, row, col, ('=' + error).constData(), format,
+                                              error.constData()));
         } else if (cell.value.isValid()) {
             check(worksheet_write_string(target, row, col,
                                          cell.value.toString().toUtf8().constData(), format));

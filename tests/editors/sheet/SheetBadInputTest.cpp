@@ -1,6 +1,7 @@
 // Damaged, hostile and oversized spreadsheets: a clear error, the workbook as it was, bounded
 // time and memory.
 #include "AppError.h"
+#include "CellError.h"
 #include "SheetFile.h"
 #include "TestData.h"
 #include "Workbook.h"
@@ -140,8 +141,9 @@ TEST(SheetBadInput, HugeTextAndSelfReferenceGiveSaneResults)
                                                  "<c r=\"B1\"><f>A1*2</f></c></row>"));
     SheetFile::load(book, xlsx);
     EXPECT_EQ(book.worksheet()->formula(0, 0), QStringLiteral("A1+1"));
-    EXPECT_EQ(book.worksheet()->value(0, 0), QStringLiteral("#REF!"));
-    EXPECT_EQ(book.worksheet()->value(0, 1), QStringLiteral("#REF!"));
+    const QVariant error = QVariant::fromValue(CellError {CellError::Ref});
+    EXPECT_EQ(book.worksheet()->value(0, 0), error);
+    EXPECT_EQ(book.worksheet()->value(0, 1), error);
 }
 
 TEST(SheetBadInput, FailedSaveLeavesTheOldFile)

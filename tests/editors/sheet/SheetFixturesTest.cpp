@@ -1,5 +1,6 @@
 // Spreadsheets written by other programs, all made from one openpyxl workbook: LibreOffice and
 // Gnumeric converted it to their formats.
+#include "CellError.h"
 #include "SheetDump.h"
 #include "SheetFile.h"
 #include "TestData.h"
@@ -82,8 +83,8 @@ TEST(XlsxReader, ReadsWhatOtherReadersLose)
     EXPECT_EQ(sheet.name, QStringLiteral("Handmade"));
     EXPECT_EQ(sheet.value(0, 0), QStringLiteral("inline"));
     EXPECT_EQ(sheet.value(0, 2), QStringLiteral("rich text"));
-    EXPECT_EQ(sheet.value(1, 2), QStringLiteral("TRUE"));
-    EXPECT_EQ(sheet.value(2, 2), QStringLiteral("#N/A"));
+    EXPECT_EQ(sheet.value(1, 2), QVariant(true));
+    EXPECT_EQ(sheet.value(2, 2), QVariant::fromValue(CellError {CellError::NA}));
     const QString formulas[]
         = {QStringLiteral("A$5*2+$A5"), QStringLiteral("A$5*2+$A6"), QStringLiteral("A$5*2+$A7")};
     for (int row = 0; row < 3; ++row) {

@@ -76,7 +76,7 @@ TEST(Workbook, FormulaErrorsAreShownAsErrorTexts)
         {"=1/0", "#DIV/0!"},
         {"=NOSUCHFUNCTION(1)", "#NAME?"},
         {"=A1+1", "#REF!"}, // the cell itself: a circular reference
-        {"=ROW()", "#NAME?"}, // known to ixion by name, not implemented
+        {"=SUM(A2", "#NAME?"}, // no formula at all
     };
     for (const auto &c : cases) {
         sheet.setCellInput(0, 0, QString::fromUtf8(c.typed));
