@@ -177,8 +177,8 @@ TEST_F(About, LinksOpenTheirAddressesAndTheDonationPictureTheHomePage)
     }
     for (const char *address :
          {"https://www.qt.io/", "https://pugixml.org/", "https://zlib.net/",
-          "https://gitlab.com/orcus/orcus",
-          "https://libxlsxwriter.github.io/", "https://home.example.org/notes"})
+          "https://gitlab.com/orcus/orcus", "https://libxlsxwriter.github.io/",
+          "https://home.example.org/notes"})
         EXPECT_TRUE(links.contains(QString::fromLatin1(address))) << address;
     EXPECT_TRUE(box.findChild<QLabel *>(QStringLiteral("lblLinkRichEdit3")));
 

@@ -34,7 +34,16 @@ QString toOds(const QString &formula)
                 text += QStringLiteral(":.") + CellAddress::referenceText(reference.last);
             return text + u']';
         },
-        [](QChar c) { return c == u',' ? QStringLiteral(";") : QString(c); });
+        [inArray = false](QChar c) mutable {
+            // Inline arrays part columns with ';' and rows with '|'.
+            if (c == u'{' || c == u'}')
+                inArray = c == u'{';
+            if (c == u',')
+                return QStringLiteral(";");
+            if (c == u';' && inArray)
+                return QStringLiteral("|");
+            return QString(c);
+        });
     return QStringLiteral("of:=") + body;
 }
 
@@ -43,6 +52,7 @@ QString fromOds(const QString &formula)
     const qsizetype equals = formula.indexOf(u'=');
     const qsizetype start = equals >= 0 && equals < 8 ? equals + 1 : 0;
     QString out;
+    bool inArray = false;
     const qsizetype n = formula.size();
     for (qsizetype i = start; i < n; ++i) {
         const QChar c = formula[i];
@@ -70,7 +80,9 @@ QString fromOds(const QString &formula)
             out += cells.join(u':');
             i = j;
         } else {
-            out += c == u';' ? u',' : c;
+            if (c == u'{' || c == u'}')
+                inArray = c == u'{';
+            out += c == u';' ? u',' : c == u'|' && inArray ? u';' : c;
         }
     }
     return out;

@@ -10,8 +10,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <optional>
@@ -373,6 +373,8 @@ void OdsImport::readCell(QXmlStreamReader &xml, QList<RowCell> &cells, int &col)
         value = a.hasAttribute(QLatin1String("office:string-value"))
             ? a.value(QLatin1String("office:string-value")).toString()
             : text;
+    else if (type.isEmpty() && !formula.isEmpty())
+        value = text; // LibreOffice writes an empty text result without a type
     const bool content = value.isValid() || !formula.isEmpty();
     // Cells repeated to the sheet's edge only carry its default style.
     if (content || repeat <= 100)

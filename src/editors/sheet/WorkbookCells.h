@@ -10,7 +10,7 @@ class Workbook;
 class WorkbookCells : public CellSource
 {
 public:
-    explicit WorkbookCells(const Workbook &workbook) : m_workbook(workbook) {}
+    explicit WorkbookCells(const Workbook &workbook) : m_workbook(workbook) { }
 
     // A cell's QVariant (double, bool, QString, CellError or nothing) and the engine's value.
     static Value toValue(const QVariant &value);

@@ -1,8 +1,8 @@
 #include "XlsReader.h"
 
 #include "AppError.h"
-#include "CellError.h"
 #include "BiffFormula.h"
+#include "CellError.h"
 #include "ExcelColors.h"
 #include "SheetIo.h"
 #include "Workbook.h"

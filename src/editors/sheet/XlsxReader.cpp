@@ -486,7 +486,8 @@ void XlsxImport::readCell(QXmlStreamReader &xml, Worksheet &sheet, int &nextCol,
             value = valueText.trimmed() == QLatin1String("1");
         } else if (type == QLatin1String("e")) {
             const int code = CellError::codeOf(valueText.trimmed());
-            value = QVariant::fromValue(CellError {code ? CellError::Code(code) : CellError::Value});
+            value
+                = QVariant::fromValue(CellError {code ? CellError::Code(code) : CellError::Value});
         } else if (type == QLatin1String("str") || type == QLatin1String("inlineStr")
                    || type == QLatin1String("d")) {
             value = valueText;

@@ -86,9 +86,20 @@ TEST(FormulaEngine, BadFormulasGiveErrorsAndKeepTheirText)
     Workbook book;
     Worksheet &sheet = *book.worksheet();
     const char *formulas[] = {
-        "=NOSUCHFUNCTION(1)", "=SUM(1", "=1+", "=(1))", "=1 2", "=\"open",
-        "='No such sheet'!A1", "=SUM(1,,", "=*3", "=A1:", "={1,2;3}", "=LEFT()",
-        "=1%%%-", "=Sheet9!A1",
+        "=NOSUCHFUNCTION(1)",
+        "=SUM(1",
+        "=1+",
+        "=(1))",
+        "=1 2",
+        "=\"open",
+        "='No such sheet'!A1",
+        "=SUM(1,,",
+        "=*3",
+        "=A1:",
+        "={1,2;3}",
+        "=LEFT()",
+        "=1%%%-",
+        "=Sheet9!A1",
     };
     for (const char *formula : formulas) {
         sheet.setCellInput(2, 2, QString::fromUtf8(formula));
@@ -107,8 +118,9 @@ TEST(FormulaEngine, DeepNestingIsRefusedNotFollowed)
         const QString nested = QString(depth, u'(') + u'1' + QString(depth, u')');
         sheet.setCellInput(0, 0, u'=' + nested);
         sheet.setCellInput(0, 1, u'=' + QString(depth, u'-') + u'1');
-        sheet.setCellInput(0, 2, QStringLiteral("=") + QStringLiteral("ABS(").repeated(depth) + u'1'
-                                     + QString(depth, u')'));
+        sheet.setCellInput(0, 2,
+                           QStringLiteral("=") + QStringLiteral("ABS(").repeated(depth) + u'1'
+                               + QString(depth, u')'));
         for (int col = 0; col < 3; ++col) {
             if (depth <= 200)
                 EXPECT_EQ(sheet.value(0, col).typeId(), QMetaType::Double) << depth;
@@ -201,7 +213,8 @@ TEST(FormulaEngine, LookupsAgreeWithEachOther)
     const Pair pairs[] = {
         {"=XLOOKUP(J10,A1:A5,B1:B5)", "=INDEX(B1:B5,MATCH(J10,A1:A5,0))"},
         {"=XLOOKUP(\"f*\",A1:A5,B1:B5,,2)", "=VLOOKUP(\"f*\",A1:B5,2,FALSE)"},
-        {"=XLOOKUP(\"none\",A1:A5,B1:B5,\"missing\")", "=IFNA(MATCH(\"none\",A1:A5,0),\"missing\")"},
+        {"=XLOOKUP(\"none\",A1:A5,B1:B5,\"missing\")",
+         "=IFNA(MATCH(\"none\",A1:A5,0),\"missing\")"},
         {"=XLOOKUP(25,B1:B5,A1:A5,,-1)", "=LOOKUP(25,B1:B5,A1:A5)"},
         {"=SUM(XLOOKUP(\"fig\",A1:A5,B1:B5):B5)", "=SUM(B3:B5)"},
         {"=SUM(OFFSET(B1,1,0,3))", "=SUM(B2:B4)"},

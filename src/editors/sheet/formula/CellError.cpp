@@ -24,6 +24,7 @@ int CellError::codeOf(QStringView text)
 
 void CellError::registerType()
 {
-    static const bool registered = QMetaType::registerConverter<CellError, QString>(&CellError::text);
+    static const bool registered
+        = QMetaType::registerConverter<CellError, QString>(&CellError::text);
     Q_UNUSED(registered);
 }

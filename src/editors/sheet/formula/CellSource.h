@@ -16,8 +16,8 @@ public:
     // Empty, Number, Bool, Text or Error.
     virtual Value cellValue(int sheet, int row, int col) const = 0;
     // Calls visit for every cell of the range that holds a value, row by row.
-    virtual void forEachCell(const CellRange &range,
-                             const std::function<void(int row, int col, const Value &)> &visit) const
-        = 0;
+    virtual void
+    forEachCell(const CellRange &range,
+                const std::function<void(int row, int col, const Value &)> &visit) const = 0;
     virtual void setFormulaResult(int sheet, int row, int col, const Value &value) = 0;
 };

@@ -146,11 +146,11 @@ int compare(const Value &a, const Value &b)
     };
     Value x = a, y = b;
     if (x.isEmpty())
-        x = y.type == Value::Type::Text ? Value::str(QString())
+        x = y.type == Value::Type::Text   ? Value::str(QString())
             : y.type == Value::Type::Bool ? Value::boolean(false)
                                           : Value::num(0);
     if (y.isEmpty())
-        y = x.type == Value::Type::Text ? Value::str(QString())
+        y = x.type == Value::Type::Text   ? Value::str(QString())
             : x.type == Value::Type::Bool ? Value::boolean(false)
                                           : Value::num(0);
     const int rx = rank(x.type), ry = rank(y.type);
@@ -160,7 +160,10 @@ int compare(const Value &a, const Value &b)
         const int c = x.text.compare(y.text, Qt::CaseInsensitive);
         return c < 0 ? -1 : c > 0 ? 1 : 0;
     }
-    return x.number < y.number ? -1 : x.number > y.number ? 1 : 0;
+    // Numbers that differ only in the last bits, such as 0.1+0.2 and 0.3, count as equal.
+    if (x.number == y.number || std::abs(x.number - y.number) <= std::abs(x.number) * 0x1p-48)
+        return 0;
+    return x.number < y.number ? -1 : 1;
 }
 
 std::shared_ptr<const Matrix> matrix(const CallContext &context, const Value &value)

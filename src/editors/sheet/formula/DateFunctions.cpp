@@ -61,8 +61,7 @@ Value now(CallContext &, Args)
                       + t.time().msecsSinceStartOfDay() / 86400000.0);
 }
 
-template<int part /* 0 year, 1 month, 2 day */>
-Value datePart(CallContext &c, Args a)
+template<int part /* 0 year, 1 month, 2 day */> Value datePart(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const double serial = day(r, 0);
@@ -72,8 +71,7 @@ Value datePart(CallContext &c, Args a)
     return Value::num(part == 0 ? d.year : part == 1 ? d.month : d.day);
 }
 
-template<int part /* 0 hour, 1 minute, 2 second */>
-Value timePart(CallContext &c, Args a)
+template<int part /* 0 hour, 1 minute, 2 second */> Value timePart(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const double x = r.number(0);
@@ -82,7 +80,9 @@ Value timePart(CallContext &c, Args a)
     if (x < 0)
         return Value::error(CellError::Num);
     const qint64 seconds = std::llround((x - std::floor(x)) * 86400) % 86400;
-    return Value::num(double(part == 0 ? seconds / 3600 : part == 1 ? seconds / 60 % 60 : seconds % 60));
+    return Value::num(double(part == 0       ? seconds / 3600
+                                 : part == 1 ? seconds / 60 % 60
+                                             : seconds % 60));
 }
 
 Value weekday(CallContext &c, Args a)
@@ -153,8 +153,7 @@ Value isoweeknum(CallContext &c, Args a)
     return r.failed() ? r.error() : Value::num(isoWeek(serial));
 }
 
-template<bool endOfMonth>
-Value edate(CallContext &c, Args a)
+template<bool endOfMonth> Value edate(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const double serial = day(r, 0);
@@ -207,8 +206,7 @@ Value datedif(CallContext &c, Args a)
     return Value::error(CellError::Num);
 }
 
-template<bool time>
-Value dateTimeValue(CallContext &c, Args a)
+template<bool time> Value dateTimeValue(CallContext &c, Args a)
 {
     const Value v = Coerce::scalar(c, a[0]);
     if (v.isError())

@@ -37,7 +37,8 @@ int monthOfName(QStringView name)
     static const char *names[]
         = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
     for (int i = 0; i < 12; ++i)
-        if (name.size() >= 3 && name.left(3).compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
+        if (name.size() >= 3
+            && name.left(3).compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
             return i + 1;
     return 0;
 }

@@ -95,8 +95,7 @@ Value npv(CallContext &c, Args a)
 }
 
 // Newton's method on f from guess; nullopt when it does not settle.
-template<typename F, typename D>
-std::optional<double> solve(double guess, F f, D derivative)
+template<typename F, typename D> std::optional<double> solve(double guess, F f, D derivative)
 {
     double x = guess;
     for (int i = 0; i < 100; ++i) {
@@ -161,13 +160,8 @@ Value rate(CallContext &c, Args a)
 }
 
 const FunctionInfo functions[] = {
-    {"PMT", 3, 5, pmt},
-    {"FV", 3, 5, fv},
-    {"PV", 3, 5, pv},
-    {"NPER", 3, 5, nper},
-    {"NPV", 2, -1, npv},
-    {"IRR", 1, 2, irr},
-    {"RATE", 3, 6, rate},
+    {"PMT", 3, 5, pmt},  {"FV", 3, 5, fv},   {"PV", 3, 5, pv},     {"NPER", 3, 5, nper},
+    {"NPV", 2, -1, npv}, {"IRR", 1, 2, irr}, {"RATE", 3, 6, rate},
 };
 
 } // namespace

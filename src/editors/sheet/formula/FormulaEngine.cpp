@@ -13,7 +13,9 @@ constexpr qint64 SmallRange = 64;
 
 } // namespace
 
-FormulaEngine::FormulaEngine(CellSource &cells) : m_cells(cells) {}
+FormulaEngine::FormulaEngine(CellSource &cells) : m_cells(cells)
+{
+}
 
 void FormulaEngine::reset(const std::vector<FormulaCell> &formulas)
 {
@@ -102,8 +104,7 @@ void FormulaEngine::add(quint64 key, const QString &formula)
     m_nodeOfCell.insert(key, id);
 }
 
-template<typename F>
-void FormulaEngine::forEachDependent(quint64 cell, F visit) const
+template<typename F> void FormulaEngine::forEachDependent(quint64 cell, F visit) const
 {
     if (const auto it = m_readers.constFind(cell); it != m_readers.cend())
         for (int id : *it)

@@ -57,8 +57,7 @@ private:
     void remove(quint64 key);
     void add(quint64 key, const QString &formula);
     // The formulas that read the cell.
-    template<typename F>
-    void forEachDependent(quint64 cell, F visit) const;
+    template<typename F> void forEachDependent(quint64 cell, F visit) const;
     void calculate(std::vector<int> affected);
     void evaluate(int id);
 

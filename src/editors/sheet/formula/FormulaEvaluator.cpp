@@ -139,8 +139,9 @@ Value evaluate(const CompiledFormula &formula, CallContext &context)
             if (token.op == Op::Negate || token.op == Op::Percent) {
                 Value &a = stack.back();
                 if (isMulti(a) && (token.arrayMode || a.type == Value::Type::Array))
-                    a = elementwise(context, a, Value::num(0),
-                                    [&](const Value &p, const Value &) { return unary(token.op, p); });
+                    a = elementwise(context, a, Value::num(0), [&](const Value &p, const Value &) {
+                        return unary(token.op, p);
+                    });
                 else
                     a = unary(token.op, Coerce::scalar(context, a));
                 break;
@@ -167,9 +168,10 @@ Value evaluate(const CompiledFormula &formula, CallContext &context)
             if (token.value.isError())
                 result = token.value;
             else
-                result = FunctionTable::at(token.function)
-                             .impl(context, std::span<const Value>(stack.data() + first,
-                                                                   size_t(token.argc)));
+                result
+                    = FunctionTable::at(token.function)
+                          .impl(context,
+                                std::span<const Value>(stack.data() + first, size_t(token.argc)));
             stack.resize(first);
             stack.push_back(std::move(result));
             break;

@@ -11,9 +11,21 @@ struct FormulaToken
 {
     enum class Kind : quint8 { Constant, Reference, Operator, Function };
     enum class Op : quint8 {
-        Add, Subtract, Multiply, Divide, Power, Concat,
-        Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual,
-        Range, Negate, Percent
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Power,
+        Concat,
+        Equal,
+        NotEqual,
+        Less,
+        LessEqual,
+        Greater,
+        GreaterEqual,
+        Range,
+        Negate,
+        Percent
     };
     Kind kind = Kind::Constant;
     Op op = Op::Add;

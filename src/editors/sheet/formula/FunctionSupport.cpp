@@ -198,8 +198,8 @@ bool Criterion::matches(const Value &value) const
     bool result = false;
     if (m_value.type == Value::Type::Text && m_value.text.isEmpty() && equalish) {
         // "" and "=" ask for blanks, "<>" for anything not blank.
-        const bool blank = value.isEmpty()
-            || (value.type == Value::Type::Text && value.text.isEmpty());
+        const bool blank
+            = value.isEmpty() || (value.type == Value::Type::Text && value.text.isEmpty());
         return m_op == Op::Equal ? blank : !blank;
     }
     if (value.isEmpty())

@@ -13,12 +13,9 @@ using Args = std::span<const Value>;
 class ArgReader
 {
 public:
-    ArgReader(CallContext &context, Args args) : m_context(context), m_args(args) {}
+    ArgReader(CallContext &context, Args args) : m_context(context), m_args(args) { }
 
-    bool has(size_t i) const
-    {
-        return i < m_args.size() && m_args[i].type != Value::Type::Missing;
-    }
+    bool has(size_t i) const { return i < m_args.size() && m_args[i].type != Value::Type::Missing; }
     Value scalar(size_t i) const;
     double number(size_t i, double fallback = 0);
     // The number cut to a whole number, as functions taking counts and positions do.

@@ -37,7 +37,9 @@ namespace FunctionTable {
 int find(QStringView name)
 {
     QString upper = name.toString().toUpper();
-    for (const char *prefix : {"_XLFN._XLWS.", "_XLFN.", "_XLWS.", "COM.MICROSOFT."})
+    // "_xlfngnumeric." is how Gnumeric marks the newer functions it writes to xlsx.
+    for (const char *prefix :
+         {"_XLFN._XLWS.", "_XLFN.", "_XLWS.", "COM.MICROSOFT.", "_XLFNGNUMERIC."})
         if (upper.startsWith(QLatin1String(prefix)))
             upper.remove(0, qsizetype(strlen(prefix)));
     return registry().index.value(upper, -1);

@@ -47,8 +47,7 @@ Value ifna(CallContext &c, Args a)
 }
 
 // AND, OR and XOR over booleans and numbers; text in ranges is skipped.
-template<int kind /* 0 and, 1 or, 2 xor */>
-Value logical(CallContext &c, Args a)
+template<int kind /* 0 and, 1 or, 2 xor */> Value logical(CallContext &c, Args a)
 {
     int seen = 0, trues = 0;
     Value error;
@@ -131,23 +130,45 @@ Value choose(CallContext &c, Args a)
 }
 
 // Information about a value.
-template<bool (*test)(const Value &)>
-Value is(CallContext &c, Args a)
+template<bool (*test)(const Value &)> Value is(CallContext &c, Args a)
 {
     return Value::boolean(test(Coerce::scalar(c, a[0])));
 }
 
-bool isBlank(const Value &v) { return v.type == Value::Type::Empty; }
-bool isNumber(const Value &v) { return v.type == Value::Type::Number; }
-bool isText(const Value &v) { return v.type == Value::Type::Text; }
-bool isNonText(const Value &v) { return v.type != Value::Type::Text; }
-bool isError(const Value &v) { return v.isError(); }
-bool isErr(const Value &v) { return v.isError() && v.errorCode() != CellError::NA; }
-bool isNa(const Value &v) { return v.isError() && v.errorCode() == CellError::NA; }
-bool isLogical(const Value &v) { return v.type == Value::Type::Bool; }
+bool isBlank(const Value &v)
+{
+    return v.type == Value::Type::Empty;
+}
+bool isNumber(const Value &v)
+{
+    return v.type == Value::Type::Number;
+}
+bool isText(const Value &v)
+{
+    return v.type == Value::Type::Text;
+}
+bool isNonText(const Value &v)
+{
+    return v.type != Value::Type::Text;
+}
+bool isError(const Value &v)
+{
+    return v.isError();
+}
+bool isErr(const Value &v)
+{
+    return v.isError() && v.errorCode() != CellError::NA;
+}
+bool isNa(const Value &v)
+{
+    return v.isError() && v.errorCode() == CellError::NA;
+}
+bool isLogical(const Value &v)
+{
+    return v.type == Value::Type::Bool;
+}
 
-template<bool even>
-Value evenOdd(CallContext &c, Args a)
+template<bool even> Value evenOdd(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const double x = std::trunc(std::abs(r.number(0)));

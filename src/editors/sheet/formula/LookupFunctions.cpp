@@ -20,14 +20,16 @@ Value cellOf(CallContext &c, const Value &table, int r, int col)
 
 int rowsOf(const Value &v)
 {
-    return v.type == Value::Type::Ref ? v.ref.rows() : v.type == Value::Type::Array ? v.array->rows : 1;
+    return v.type == Value::Type::Ref  ? v.ref.rows()
+        : v.type == Value::Type::Array ? v.array->rows
+                                       : 1;
 }
 
 int columnsOf(const Value &v)
 {
-    return v.type == Value::Type::Ref     ? v.ref.columns()
-         : v.type == Value::Type::Array ? v.array->columns
-                                        : 1;
+    return v.type == Value::Type::Ref  ? v.ref.columns()
+        : v.type == Value::Type::Array ? v.array->columns
+                                       : 1;
 }
 
 // Rows of a whole-column range that hold nothing need not be searched.
@@ -98,8 +100,7 @@ int approximateMatch(CallContext &c, const Value &key, const Value &vector, int 
     return found;
 }
 
-template<bool vertical>
-Value vhlookup(CallContext &c, Args a)
+template<bool vertical> Value vhlookup(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const Value key = r.scalar(0);
@@ -196,7 +197,8 @@ Value xlookup(CallContext &c, Args a)
                 if (hit < 0)
                     hit = i;
                 else {
-                    const Value best = vertical ? cellOf(c, vector, hit, 0) : cellOf(c, vector, 0, hit);
+                    const Value best
+                        = vertical ? cellOf(c, vector, hit, 0) : cellOf(c, vector, 0, hit);
                     if ((mode == -1) == (Coerce::compare(v, best) > 0))
                         hit = i;
                 }
@@ -284,8 +286,7 @@ Value indirect(CallContext &c, Args a)
     return Value::reference(range);
 }
 
-template<bool isRow>
-Value rowColumn(CallContext &c, Args a)
+template<bool isRow> Value rowColumn(CallContext &c, Args a)
 {
     if (a.empty() || a[0].type == Value::Type::Missing)
         return Value::num((isRow ? c.row : c.col) + 1);
@@ -294,8 +295,7 @@ Value rowColumn(CallContext &c, Args a)
     return Value::num((isRow ? a[0].ref.top : a[0].ref.left) + 1);
 }
 
-template<bool isRows>
-Value rowsColumns(CallContext &c, Args a)
+template<bool isRows> Value rowsColumns(CallContext &c, Args a)
 {
     const Value &v = a[0];
     if (v.type != Value::Type::Ref && v.type != Value::Type::Array) {
@@ -325,18 +325,19 @@ Value address(CallContext &c, Args a)
         for (int n = int(col); n > 0; n = (n - 1) / 26)
             letters.prepend(QChar(u'A' + (n - 1) % 26));
         text = (absCol ? QStringLiteral("$") : QString()) + letters
-             + (absRow ? QStringLiteral("$") : QString()) + QString::number(qint64(row));
+            + (absRow ? QStringLiteral("$") : QString()) + QString::number(qint64(row));
     } else {
-        text = QStringLiteral("R%1C%2")
-                   .arg(absRow ? QString::number(qint64(row)) : u'[' + QString::number(qint64(row)) + u']',
-                        absCol ? QString::number(qint64(col)) : u'[' + QString::number(qint64(col)) + u']');
+        text = QStringLiteral("R%1C%2").arg(
+            absRow ? QString::number(qint64(row)) : u'[' + QString::number(qint64(row)) + u']',
+            absCol ? QString::number(qint64(col)) : u'[' + QString::number(qint64(col)) + u']');
     }
     if (r.has(4)) {
         const bool plain = !sheet.isEmpty()
-            && std::all_of(sheet.begin(), sheet.end(), [](QChar ch) { return ch.isLetterOrNumber() || ch == u'_'; })
+            && std::all_of(sheet.begin(), sheet.end(),
+                           [](QChar ch) { return ch.isLetterOrNumber() || ch == u'_'; })
             && !sheet[0].isDigit();
         text = (plain ? sheet : u'\'' + QString(sheet).replace(u'\'', QStringLiteral("''")) + u'\'')
-             + u'!' + text;
+            + u'!' + text;
     }
     return Value::str(text);
 }
@@ -354,20 +355,13 @@ Value transpose(CallContext &c, Args a)
 }
 
 const FunctionInfo functions[] = {
-    {"VLOOKUP", 3, 4, vhlookup<true>},
-    {"HLOOKUP", 3, 4, vhlookup<false>},
-    {"LOOKUP", 2, 3, lookup},
-    {"MATCH", 2, 3, match},
-    {"XLOOKUP", 3, 6, xlookup},
-    {"INDEX", 2, 3, index},
-    {"OFFSET", 3, 5, offset, true},
-    {"INDIRECT", 1, 2, indirect, true},
-    {"ROW", 0, 1, rowColumn<true>},
-    {"COLUMN", 0, 1, rowColumn<false>},
-    {"ROWS", 1, 1, rowsColumns<true>},
-    {"COLUMNS", 1, 1, rowsColumns<false>},
-    {"ADDRESS", 2, 5, address},
-    {"TRANSPOSE", 1, 1, transpose},
+    {"VLOOKUP", 3, 4, vhlookup<true>}, {"HLOOKUP", 3, 4, vhlookup<false>},
+    {"LOOKUP", 2, 3, lookup},          {"MATCH", 2, 3, match},
+    {"XLOOKUP", 3, 6, xlookup},        {"INDEX", 2, 3, index},
+    {"OFFSET", 3, 5, offset, true},    {"INDIRECT", 1, 2, indirect, true},
+    {"ROW", 0, 1, rowColumn<true>},    {"COLUMN", 0, 1, rowColumn<false>},
+    {"ROWS", 1, 1, rowsColumns<true>}, {"COLUMNS", 1, 1, rowsColumns<false>},
+    {"ADDRESS", 2, 5, address},        {"TRANSPOSE", 1, 1, transpose},
 };
 
 } // namespace

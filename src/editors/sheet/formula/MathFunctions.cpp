@@ -32,16 +32,14 @@ double roundTo(double x, double digits, int mode /* 0 nearest, 1 up, -1 down */)
     return r / scale;
 }
 
-template<Fn f>
-Value unaryMath(CallContext &c, Args a)
+template<Fn f> Value unaryMath(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const double x = r.number(0);
     return r.failed() ? r.error() : Coerce::checked(f(x));
 }
 
-template<int mode>
-Value roundFunction(CallContext &c, Args a)
+template<int mode> Value roundFunction(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const double x = r.number(0);
@@ -83,9 +81,10 @@ Value sumproduct(CallContext &c, Args a)
 {
     std::vector<std::shared_ptr<const Matrix>> ms;
     for (const Value &arg : a) {
-        auto m = Coerce::matrix(c, arg.type == Value::Type::Ref || arg.type == Value::Type::Array
-                                       ? arg
-                                       : Coerce::scalar(c, arg));
+        auto m = Coerce::matrix(c,
+                                arg.type == Value::Type::Ref || arg.type == Value::Type::Array
+                                    ? arg
+                                    : Coerce::scalar(c, arg));
         if (!ms.empty() && (m->rows != ms.front()->rows || m->columns != ms.front()->columns))
             return Value::error(CellError::Value);
         ms.push_back(std::move(m));
@@ -182,8 +181,7 @@ Value trunc(CallContext &c, Args a)
 }
 
 // CEILING and FLOOR with Excel's rule on signs: a positive number with a negative step fails.
-template<bool up>
-Value ceilingFloor(CallContext &c, Args a)
+template<bool up> Value ceilingFloor(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const double x = r.number(0);
@@ -198,8 +196,7 @@ Value ceilingFloor(CallContext &c, Args a)
     return Coerce::checked((up ? std::ceil(q) : std::floor(q)) * step);
 }
 
-template<bool up>
-Value ceilingFloorMath(CallContext &c, Args a)
+template<bool up> Value ceilingFloorMath(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const double x = r.number(0);
@@ -242,7 +239,8 @@ Value randBetween(CallContext &c, Args a)
         return r.error();
     if (low > high)
         return Value::error(CellError::Num);
-    return Value::num(low + std::floor(QRandomGenerator::global()->generateDouble() * (high - low + 1)));
+    return Value::num(
+        low + std::floor(QRandomGenerator::global()->generateDouble() * (high - low + 1)));
 }
 
 Value pi(CallContext &, Args)
@@ -259,8 +257,7 @@ Value quotient(CallContext &c, Args a)
     return y == 0 ? Value::error(CellError::Div0) : Coerce::checked(std::trunc(x / y));
 }
 
-template<bool lcm>
-Value gcdLcm(CallContext &c, Args a)
+template<bool lcm> Value gcdLcm(CallContext &c, Args a)
 {
     std::vector<double> v;
     if (Value e = numbers(c, a, v); e.isError())
@@ -309,8 +306,7 @@ Value combin(CallContext &c, Args a)
     return Coerce::checked(std::round(result));
 }
 
-template<bool even>
-Value evenOdd(CallContext &c, Args a)
+template<bool even> Value evenOdd(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const double x = r.number(0);
@@ -353,8 +349,7 @@ double expFunction(double x)
     return std::exp(x);
 }
 
-template<double (*f)(double), bool unit>
-Value inverseTrig(CallContext &c, Args a)
+template<double (*f)(double), bool unit> Value inverseTrig(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const double x = r.number(0);
@@ -365,15 +360,33 @@ Value inverseTrig(CallContext &c, Args a)
     return Coerce::checked(f(x));
 }
 
-double sinFn(double x) { return std::sin(x); }
-double cosFn(double x) { return std::cos(x); }
-double tanFn(double x) { return std::tan(x); }
-double asinFn(double x) { return std::asin(x); }
-double acosFn(double x) { return std::acos(x); }
-double atanFn(double x) { return std::atan(x); }
+double sinFn(double x)
+{
+    return std::sin(x);
+}
+double cosFn(double x)
+{
+    return std::cos(x);
+}
+double tanFn(double x)
+{
+    return std::tan(x);
+}
+double asinFn(double x)
+{
+    return std::asin(x);
+}
+double acosFn(double x)
+{
+    return std::acos(x);
+}
+double atanFn(double x)
+{
+    return std::atan(x);
+}
 
 const FunctionInfo functions[] = {
-    {"SUM", 1, -1, sum},
+    {"SUM", 0, -1, sum},
     {"PRODUCT", 1, -1, product},
     {"SUMSQ", 1, -1, sumsq},
     {"SUMPRODUCT", 1, -1, sumproduct, false, true},

@@ -71,6 +71,12 @@ QList<Piece> pieces(const QString &section)
             else if (inside.size() && QStringLiteral("hHmMsS").contains(inside[0]))
                 out.append({false, u'[' + inside + u']'});
             i = end < 0 ? section.size() : end;
+        } else if (section.mid(i, 5).compare(u"AM/PM", Qt::CaseInsensitive) == 0) {
+            out.append({false, section.mid(i, 5)});
+            i += 4;
+        } else if (section.mid(i, 3).compare(u"A/P", Qt::CaseInsensitive) == 0) {
+            out.append({false, section.mid(i, 3)});
+            i += 2;
         } else if (c == u'_' && i + 1 < section.size()) {
             literal(QStringLiteral(" "));
             ++i;
@@ -107,19 +113,12 @@ QString formatDate(double serial, const QString &section)
     QList<Piece> runs;
     for (const Piece &p : pieces(section)) {
         if (!p.literal && !runs.isEmpty() && !runs.last().literal && p.text.size() == 1
-            && runs.last().text.back().toLower() == p.text[0].toLower() && p.text[0] != u'/'
-            && p.text[0] != u':')
+            && runs.last().text.back().toLower() == p.text[0].toLower() && p.text[0].isLetter()
+            && !runs.last().text.contains(u'/'))
             runs.last().text += p.text;
         else
             runs.append(p);
     }
-    // AM/PM and A/P come out of the run split: join them back.
-    for (qsizetype i = 0; i + 2 < runs.size(); ++i)
-        if (!runs[i].literal && runs[i + 1].text == QLatin1String("/")
-            && QStringLiteral("AMAPM").contains(runs[i].text, Qt::CaseInsensitive)) {
-            runs[i].text += u'/' + runs[i + 2].text;
-            runs.remove(i + 1, 2);
-        }
     bool twelveHour = false;
     bool fraction = false;
     for (const Piece &p : runs)
@@ -137,9 +136,11 @@ QString formatDate(double serial, const QString &section)
     const qint64 totalUnits = qint64(std::llround(dayFraction * scale));
     const qint64 perSecond = qint64(std::llround(std::pow(10.0, decimals)));
     const qint64 seconds = totalUnits / perSecond;
-    const int hour = int(seconds / 3600), minute = int(seconds / 60 % 60), second = int(seconds % 60);
-    static const char *months[] = {"January", "February", "March",     "April",   "May",      "June",
-                                   "July",    "August",   "September", "October", "November", "December"};
+    const int hour = int(seconds / 3600), minute = int(seconds / 60 % 60),
+              second = int(seconds % 60);
+    static const char *months[]
+        = {"January", "February", "March",     "April",   "May",      "June",
+           "July",    "August",   "September", "October", "November", "December"};
     static const char *days[]
         = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
     QString out;
@@ -154,11 +155,9 @@ QString formatDate(double serial, const QString &section)
         auto isMinute = [&]() {
             // "m" after an hour or before seconds is minutes.
             for (qsizetype j = i - 1; j >= 0; --j)
-                if (!runs[j].literal && runs[j].text[0].isLetter())
-                    if (runs[j].text[0].toLower() == u'h' || runs[j].text.startsWith(u'['))
-                        return true;
-                    else
-                        break;
+                if (!runs[j].literal && (runs[j].text[0].isLetter() || runs[j].text[0] == u'['))
+                    return runs[j].text[0].toLower() == u'h' || runs[j].text.startsWith(u"[h")
+                        || runs[j].text.startsWith(u"[H");
             for (qsizetype j = i + 1; j < runs.size(); ++j)
                 if (!runs[j].literal && runs[j].text[0].isLetter())
                     return runs[j].text[0].toLower() == u's';
@@ -177,23 +176,23 @@ QString formatDate(double serial, const QString &section)
             out += t.size() == 2 ? two(minute) : QString::number(minute);
         } else if (k == u'm') {
             const QString name = QString::fromLatin1(months[date.month - 1]);
-            out += t.size() == 1   ? QString::number(date.month)
-                 : t.size() == 2 ? two(date.month)
-                 : t.size() == 3 ? name.left(3)
-                 : t.size() == 5 ? name.left(1)
+            out += t.size() == 1 ? QString::number(date.month)
+                : t.size() == 2  ? two(date.month)
+                : t.size() == 3  ? name.left(3)
+                : t.size() == 5  ? name.left(1)
                                  : name;
         } else if (k == u'd') {
             const QString name = QString::fromLatin1(days[DateTime::weekday(rounded)]);
-            out += t.size() == 1   ? QString::number(date.day)
-                 : t.size() == 2 ? two(date.day)
-                 : t.size() == 3 ? name.left(3)
+            out += t.size() == 1 ? QString::number(date.day)
+                : t.size() == 2  ? two(date.day)
+                : t.size() == 3  ? name.left(3)
                                  : name;
         } else if (k == u'h') {
             const int h = twelveHour ? (hour % 12 == 0 ? 12 : hour % 12) : hour;
             out += t.size() >= 2 ? two(h) : QString::number(h);
         } else if (k == u's') {
             out += t.size() >= 2 ? two(second) : QString::number(second);
-        } else if (t.contains(u'/')) {
+        } else if (t.size() > 1 && t.contains(u'/')) {
             const bool pm = hour >= 12;
             if (t == QLatin1String("am/pm"))
                 out += pm ? QStringLiteral("PM") : QStringLiteral("AM");
@@ -254,7 +253,8 @@ QString formatNumber(double x, const QString &section, bool negativeSection)
             ++scaleCommas;
             thousands = true;
         } else if (!p.literal && (c == u'E' || c == u'e') && i + 1 < ps.size()
-                   && (ps[i + 1].text == QLatin1String("+") || ps[i + 1].text == QLatin1String("-"))) {
+                   && (ps[i + 1].text == QLatin1String("+")
+                       || ps[i + 1].text == QLatin1String("-"))) {
             exponent = true;
             expPlus = ps[i + 1].text == QLatin1String("+");
             ++i;
@@ -294,14 +294,19 @@ QString formatNumber(double x, const QString &section, bool negativeSection)
             if (m.endsWith(u'.'))
                 m.chop(1);
         }
-        body = m + u'E' + (e < 0 ? QStringLiteral("-") : expPlus ? QStringLiteral("+") : QString())
-             + QStringLiteral("%1").arg(std::abs(e), std::max(expDigits, 1), 10, QChar(u'0'));
+        body = m + u'E'
+            + (e < 0         ? QStringLiteral("-")
+                   : expPlus ? QStringLiteral("+")
+                             : QString())
+            + QStringLiteral("%1").arg(std::abs(e), std::max(expDigits, 1), 10, QChar(u'0'));
     } else {
-        const double rounded = std::stod(QString::number(x, 'f', std::min(fracDigits + 2, 17)).toStdString());
+        const double rounded
+            = std::stod(QString::number(x, 'f', std::min(fracDigits + 2, 17)).toStdString());
         QString fixed = QString::number(rounded, 'f', fracDigits);
         if (fixed.size() > 15 && fixed.count(u'.') <= 1) {
             // Digits beyond the 15th are noise.
-            fixed = QString::number(std::stod(QString::number(rounded, 'g', 15).toStdString()), 'f', fracDigits);
+            fixed = QString::number(std::stod(QString::number(rounded, 'g', 15).toStdString()), 'f',
+                                    fracDigits);
         }
         QString intPart = fixed.section(u'.', 0, 0);
         QString frac = fracDigits ? fixed.section(u'.', 1) : QString();

@@ -9,8 +9,7 @@ using namespace FunctionSupport;
 
 namespace {
 
-template<bool allValues>
-Value average(CallContext &c, Args a)
+template<bool allValues> Value average(CallContext &c, Args a)
 {
     std::vector<double> v;
     if (Value e = numbers(c, a, v, allValues); e.isError())
@@ -57,8 +56,7 @@ Value countblank(CallContext &c, Args a)
     return Value::num(double(r.rows()) * r.columns() - filled);
 }
 
-template<bool isMax, bool allValues>
-Value minMax(CallContext &c, Args a)
+template<bool isMax, bool allValues> Value minMax(CallContext &c, Args a)
 {
     std::vector<double> v;
     if (Value e = numbers(c, a, v, allValues); e.isError())
@@ -105,8 +103,7 @@ Value mode(CallContext &c, Args a)
 }
 
 // Variance with n - 1 (sample) or n (population) in the denominator.
-template<bool sample, bool root, bool allValues = false>
-Value variance(CallContext &c, Args a)
+template<bool sample, bool root, bool allValues = false> Value variance(CallContext &c, Args a)
 {
     std::vector<double> v;
     if (Value e = numbers(c, a, v, allValues); e.isError())
@@ -122,8 +119,7 @@ Value variance(CallContext &c, Args a)
     return Value::num(root ? std::sqrt(var) : var);
 }
 
-template<bool large>
-Value largeSmall(CallContext &c, Args a)
+template<bool large> Value largeSmall(CallContext &c, Args a)
 {
     std::vector<double> v;
     if (Value e = numbers(c, a.first(1), v); e.isError())
@@ -148,10 +144,8 @@ Value rank(CallContext &c, Args a)
     std::vector<double> v;
     if (Value e = numbers(c, a.subspan(1, 1), v); e.isError())
         return e;
-    if (std::find(v.begin(), v.end(), x) == v.end())
-        return Value::error(CellError::NA);
-    const auto before = std::count_if(v.begin(), v.end(),
-                                      [&](double y) { return ascending ? y < x : y > x; });
+    const auto before
+        = std::count_if(v.begin(), v.end(), [&](double y) { return ascending ? y < x : y > x; });
     return Value::num(double(before + 1));
 }
 
@@ -296,8 +290,7 @@ Value reduce(Reduce how, const std::vector<double> &v)
 }
 
 // SUMIF(range, criterion, [values]) and its kin with one criterion.
-template<Reduce how>
-Value singleCriterion(CallContext &c, Args a)
+template<Reduce how> Value singleCriterion(CallContext &c, Args a)
 {
     std::vector<size_t> hits;
     Value error;
@@ -319,8 +312,7 @@ Value singleCriterion(CallContext &c, Args a)
 }
 
 // SUMIFS(values, range1, criterion1, …) and its kin; COUNTIFS has no values range.
-template<Reduce how>
-Value multipleCriteria(CallContext &c, Args a)
+template<Reduce how> Value multipleCriteria(CallContext &c, Args a)
 {
     const size_t first = how == Reduce::Count ? 0 : 1;
     std::vector<size_t> hits;

@@ -26,7 +26,8 @@ Value right(CallContext &c, Args a)
     const double n = r.integer(1, 1);
     if (r.failed())
         return r.error();
-    return n < 0 ? Value::error(CellError::Value) : Value::str(s.right(qsizetype(std::min(n, 1e9))));
+    return n < 0 ? Value::error(CellError::Value)
+                 : Value::str(s.right(qsizetype(std::min(n, 1e9))));
 }
 
 Value mid(CallContext &c, Args a)
@@ -183,8 +184,7 @@ Value rept(CallContext &c, Args a)
     return Value::str(s.repeated(qsizetype(n)));
 }
 
-template<bool search>
-Value find(CallContext &c, Args a)
+template<bool search> Value find(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const QString what = r.text(0), within = r.text(1);
@@ -220,8 +220,8 @@ Value text(CallContext &c, Args a)
     if (v.isError())
         return v;
     Value error;
-    const auto n = v.type == Value::Type::Text ? Coerce::parseNumber(v.text)
-                                                : Coerce::number(v, error);
+    const auto n
+        = v.type == Value::Type::Text ? Coerce::parseNumber(v.text) : Coerce::number(v, error);
     if (!n) {
         if (error.isError())
             return error;
@@ -235,7 +235,7 @@ Value value(CallContext &c, Args a)
     const Value v = Coerce::scalar(c, a[0]);
     if (v.isError())
         return v;
-    if (v.type == Value::Type::Number)
+    if (v.type == Value::Type::Number || v.type == Value::Type::Bool)
         return v;
     if (v.type == Value::Type::Empty)
         return Value::num(0);
@@ -278,7 +278,8 @@ Value charFunction(CallContext &c, Args a)
     if (n < 1 || n > 255)
         return Value::error(CellError::Value);
     const int code = int(n);
-    return Value::str(QString(QChar(code >= 128 && code < 160 ? cp1252[code - 128] : char16_t(code))));
+    return Value::str(
+        QString(QChar(code >= 128 && code < 160 ? cp1252[code - 128] : char16_t(code))));
 }
 
 Value code(CallContext &c, Args a)
