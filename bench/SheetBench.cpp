@@ -127,17 +127,17 @@ void editFigures(bench::Random &random)
         Workbook::UpdateGroup group(book);
         for (int row = 0; row < formulas - 10; ++row) {
             sheet.setValue(row, 0, random.below(1000) / 10.0);
-            sheet.setFormula(row, 1, row % 2 ? QStringLiteral("A%1*2+1").arg(row + 1)
-                                             : QStringLiteral("SUM(A%1:A%2)").arg(row + 1).arg(row + 5));
+            sheet.setFormula(row, 1,
+                             row % 2 ? QStringLiteral("A%1*2+1").arg(row + 1)
+                                     : QStringLiteral("SUM(A%1:A%2)").arg(row + 1).arg(row + 5));
         }
         for (int i = 0; i < 10; ++i)
             sheet.setFormula(i, 3, QStringLiteral("C1*%1+D%2").arg(i + 1).arg(i == 0 ? 20 : i));
     }
     const double full = bench::bestOfRuns(3, [&] { book.recalculate(); });
     int next = 0;
-    const double edit = bench::bestOfRuns(20, [&] {
-        sheet.setCellInput(0, 2, QString::number(++next));
-    });
+    const double edit
+        = bench::bestOfRuns(20, [&] { sheet.setCellInput(0, 2, QString::number(++next)); });
     std::printf("%d formulas: full recalculation %.4f s; editing a cell with 10 dependents "
                 "%.1f us (D10 = %s); full / edit = %.0f\n",
                 formulas, full, edit * 1e6, qPrintable(sheet.displayText(9, 3)), full / edit);
