@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include <cmath>
 #include <optional>
 
 namespace {
@@ -92,6 +93,7 @@ private:
         QVariant value;
         QString formula;
         QString style;
+        QString numberFormat; // dates and times read as serial numbers keep their look
     };
 
     void readDocument(const QString &part, bool body);
@@ -337,7 +339,9 @@ void OdsImport::readRow(QXmlStreamReader &xml)
                 m_sheet->setFormula(row, cell.col, cell.formula, cell.value);
             else if (cell.value.isValid())
                 m_sheet->setValue(row, cell.col, cell.value);
-            const CellFormat format = formatOf(cell.style);
+            CellFormat format = formatOf(cell.style);
+            if (format.numberFormat.isEmpty())
+                format.numberFormat = cell.numberFormat;
             if (format != CellFormat())
                 m_sheet->setFormat(row, cell.col, format);
         }
@@ -375,6 +379,13 @@ void OdsImport::readCell(QXmlStreamReader &xml, QList<RowCell> &cells, int &col)
             : text;
     else if (type.isEmpty() && !formula.isEmpty())
         value = text; // LibreOffice writes an empty text result without a type
+    QString numberFormat;
+    if (value.typeId() == QMetaType::Double && type == QLatin1String("date"))
+        numberFormat = value.toDouble() == std::floor(value.toDouble())
+            ? QStringLiteral("yyyy-mm-dd")
+            : QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    else if (value.typeId() == QMetaType::Double && type == QLatin1String("time"))
+        numberFormat = QStringLiteral("[hh]:mm:ss");
     const bool content = value.isValid() || !formula.isEmpty();
     // Cells repeated to the sheet's edge only carry its default style.
     if (content || repeat <= 100)
@@ -383,7 +394,7 @@ void OdsImport::readCell(QXmlStreamReader &xml, QList<RowCell> &cells, int &col)
                 SheetIo::checkCell(0, col + i);
             else if (col + i >= Worksheet::MaxColumns)
                 break;
-            cells.append({col + i, value, formula, style});
+            cells.append({col + i, value, formula, style, numberFormat});
         }
     col = int(std::min<qint64>(qint64(col) + repeat, Worksheet::MaxColumns * 2));
 }

@@ -1,5 +1,8 @@
 #include "OdsWriter.h"
 
+#include "DateTime.h"
+#include "NumberFormat.h"
+
 #include "OdsFormula.h"
 #include "SheetIo.h"
 #include "Workbook.h"
@@ -7,9 +10,26 @@
 
 #include <QHash>
 #include <QSet>
+#include <QTime>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace {
+
+// A serial date as office:date-value writes it: "2024-01-31" or "2024-01-31T10:30:00".
+QString isoDate(double serial)
+{
+    const DateTime::Date date = DateTime::date(serial);
+    QString text = QStringLiteral("%1-%2-%3")
+                       .arg(date.year, 4, 10, QChar(u'0'))
+                       .arg(date.month, 2, 10, QChar(u'0'))
+                       .arg(date.day, 2, 10, QChar(u'0'));
+    const qint64 seconds = std::llround((serial - std::floor(serial)) * 86400);
+    if (seconds > 0 && seconds < 86400)
+        text += QTime::fromMSecsSinceStartOfDay(int(seconds * 1000)).toString(u"'T'HH:mm:ss");
+    return text;
+}
 
 const char *const officeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 const char *const styleNs = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
@@ -290,7 +310,14 @@ void OdsExport::writeCell(QXmlStreamWriter &xml, const Worksheet &sheet,
     if (!cell.formula.isEmpty())
         xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("formula"),
                            OdsFormula::toOds(cell.formula));
-    if (cell.value.typeId() == QMetaType::Double) {
+    if (cell.value.typeId() == QMetaType::Double && NumberFormat::isDateTime(format.numberFormat)
+        && cell.value.toDouble() >= 61) {
+        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
+                           QStringLiteral("date"));
+        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("date-value"),
+                           isoDate(cell.value.toDouble()));
+        writeParagraphs(xml, NumberFormat::format(cell.value.toDouble(), format.numberFormat));
+    } else if (cell.value.typeId() == QMetaType::Double) {
         const QString number = SheetIo::numberText(cell.value.toDouble());
         xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
                            QStringLiteral("float"));

@@ -36,6 +36,8 @@ QString formatSummary(const CellFormat &format)
     }
     if (!borders.isEmpty())
         parts.append(QStringLiteral("borders=") + borders.join(u','));
+    if (!format.numberFormat.isEmpty())
+        parts.append(QStringLiteral("number=") + format.numberFormat);
     return parts.join(u' ');
 }
 

@@ -1,6 +1,7 @@
 #include "SheetIo.h"
 
 #include "AppError.h"
+#include "CellError.h"
 #include "Worksheet.h"
 
 #include <QCoreApplication>
@@ -47,6 +48,13 @@ QVariant valueFromText(const QString &text)
         const double number = QLocale::c().toDouble(trimmed, &ok);
         if (ok && std::isfinite(number))
             return number;
+        // Booleans and error values as spreadsheet programs write them to text files.
+        if (trimmed.compare(u"TRUE", Qt::CaseInsensitive) == 0)
+            return true;
+        if (trimmed.compare(u"FALSE", Qt::CaseInsensitive) == 0)
+            return false;
+        if (const int error = CellError::codeOf(trimmed))
+            return QVariant::fromValue(CellError {CellError::Code(error)});
     }
     return text;
 }

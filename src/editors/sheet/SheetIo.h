@@ -15,7 +15,8 @@ void checkCell(int row, int col);
 QString numberText(double value);
 // A value's text for the plain formats: numbers as numberText, texts as they are.
 QString valueText(const QVariant &value);
-// Text read from a plain file becomes a number when it is one in the C locale.
+// Text read from a plain file becomes a number when it is one in the C locale, and a boolean or
+// an error value when it names one.
 QVariant valueFromText(const QString &text);
 
 } // namespace SheetIo

@@ -29,6 +29,9 @@ struct CellFormat
     int vAlign = 0; // 0 default, 1 top, 2 centre, 3 bottom
     int background = -1; // palette index, -1 none
     std::array<CellBorder, 4> borders;
+    // How numbers are shown, as a spreadsheet format code ("0.00", "yyyy-mm-dd"); empty is
+    // General.
+    QString numberFormat;
 
     CellBorder &border(BorderSide side) { return borders[static_cast<int>(side)]; }
     const CellBorder &border(BorderSide side) const { return borders[static_cast<int>(side)]; }

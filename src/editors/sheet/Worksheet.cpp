@@ -1,6 +1,7 @@
 #include "Worksheet.h"
 
 #include "FormulaReferences.h"
+#include "NumberFormat.h"
 #include "Workbook.h"
 
 #include "AppError.h"
@@ -20,6 +21,7 @@ size_t qHash(const CellFormat &format, size_t seed)
                 (format.bold << 0) | (format.italic << 1) | (format.underline << 2)
                     | (format.strikeOut << 3) | (format.hAlign << 4) | (format.vAlign << 8));
     seed = hash(seed, format.background);
+    seed = hash(seed, format.numberFormat);
     for (const CellBorder &border : format.borders)
         seed = hash(seed, (int(border.present) << 24) | (int(border.style) << 20) | border.color);
     return seed;
@@ -60,6 +62,8 @@ QString Worksheet::displayText(int row, int col) const
     if (v.typeId() == QMetaType::Bool)
         return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     if (v.typeId() == QMetaType::Double) {
+        if (const QString &code = format(row, col).numberFormat; !code.isEmpty())
+            return NumberFormat::format(v.toDouble(), code);
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(v.toDouble(), 'g', 15);

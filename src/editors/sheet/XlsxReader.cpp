@@ -19,6 +19,42 @@
 
 namespace {
 
+// The format codes of the built-in ids every xlsx reader knows without the file naming them;
+// the locale-dependent date of id 14 is written as the US one.
+QString builtInFormat(int id)
+{
+    static const QHash<int, const char *> codes = {
+        {1, "0"},
+        {2, "0.00"},
+        {3, "#,##0"},
+        {4, "#,##0.00"},
+        {9, "0%"},
+        {10, "0.00%"},
+        {11, "0.00E+00"},
+        {12, "# ?/?"},
+        {13, "# ??" "/??"}, // split so that no trigraph is read
+        {14, "m/d/yyyy"},
+        {15, "d-mmm-yy"},
+        {16, "d-mmm"},
+        {17, "mmm-yy"},
+        {18, "h:mm AM/PM"},
+        {19, "h:mm:ss AM/PM"},
+        {20, "h:mm"},
+        {21, "h:mm:ss"},
+        {22, "m/d/yyyy h:mm"},
+        {37, "#,##0 ;(#,##0)"},
+        {38, "#,##0 ;[Red](#,##0)"},
+        {39, "#,##0.00;(#,##0.00)"},
+        {40, "#,##0.00;[Red](#,##0.00)"},
+        {45, "mm:ss"},
+        {46, "[h]:mm:ss"},
+        {47, "mmss.0"},
+        {48, "##0.0E+0"},
+        {49, "@"},
+    };
+    return QString::fromLatin1(codes.value(id, ""));
+}
+
 struct FontInfo
 {
     QString name;
@@ -85,6 +121,7 @@ private:
     QList<int> m_fills; // palette index per fill, -1 for none
     QList<std::array<CellBorder, 4>> m_borders;
     QList<CellFormat> m_cellFormats; // per cellXfs entry
+    QHash<int, QString> m_numberFormats; // the file's own format codes by id
     QHash<int, PendingSharedFormula> m_sharedFormulas;
 };
 
@@ -288,6 +325,11 @@ void XlsxImport::readStyles(const QString &part)
         }
         if (!xml.isStartElement())
             continue;
+        if (name == QLatin1String("numFmt")) {
+            m_numberFormats.insert(attribute(xml, "numFmtId").toInt(),
+                                   attribute(xml, "formatCode"));
+            continue;
+        }
         if (name == QLatin1String("fonts") || name == QLatin1String("fills")
             || name == QLatin1String("borders") || name == QLatin1String("cellXfs")
             || name == QLatin1String("cellStyleXfs") || name == QLatin1String("dxfs")) {
@@ -369,6 +411,10 @@ void XlsxImport::readStyles(const QString &part)
                 const int fillId = attribute(xml, "fillId").toInt();
                 format.background
                     = fillId >= 0 && fillId < m_fills.size() ? m_fills.at(fillId) : -1;
+                const int numFmtId = attribute(xml, "numFmtId").toInt();
+                format.numberFormat = m_numberFormats.value(numFmtId, builtInFormat(numFmtId));
+                if (format.numberFormat.compare(u"General", Qt::CaseInsensitive) == 0)
+                    format.numberFormat.clear();
                 const int borderId = attribute(xml, "borderId").toInt();
                 if (borderId >= 0 && borderId < m_borders.size())
                     format.borders = m_borders.at(borderId);

@@ -80,6 +80,8 @@ lxw_format *XlsxExport::formatFor(const CellFormat &format)
         format_set_font_name(f, format.fontName.toUtf8().constData());
     if (format.fontSize > 0)
         format_set_font_size(f, format.fontSize);
+    if (!format.numberFormat.isEmpty())
+        format_set_num_format(f, format.numberFormat.toUtf8().constData());
     if (format.bold)
         format_set_bold(f);
     if (format.italic)

@@ -52,6 +52,15 @@ void fillSample(Workbook &book)
     centred.background = 21;
     sheet.setFormat(3, 1, centred);
     sheet.setFormat(6, 4, title); // a formatted empty cell
+    sheet.setCellInput(8, 0, QStringLiteral("TRUE"));
+    sheet.setCellInput(8, 1, QStringLiteral("=A9=FALSE"));
+    sheet.setCellInput(9, 0, QStringLiteral("=DATE(2024,2,29)+TIME(6,30,0)"));
+    CellFormat date;
+    date.numberFormat = QStringLiteral("yyyy-mm-dd hh:mm:ss");
+    sheet.setFormat(9, 0, date);
+    sheet.setCellInput(9, 1, QStringLiteral("45351"));
+    date.numberFormat = QStringLiteral("yyyy-mm-dd");
+    sheet.setFormat(9, 1, date);
     sheet.setColumnWidth(0, 120);
     sheet.setRowHeight(2, 40);
 }
@@ -79,6 +88,8 @@ void expectSameCells(const Workbook &expected, const Workbook &actual, bool form
         CellFormat format = a.format(row, col);
         if (!bottom && format.vAlign == 3)
             format.vAlign = 0;
+        if (!formulas) // the classic Excel writer keeps no number formats yet
+            format.numberFormat.clear();
         EXPECT_EQ(SheetDump::formatSummary(b.format(row, col)).toStdString(),
                   SheetDump::formatSummary(format).toStdString())
             << qPrintable(where);

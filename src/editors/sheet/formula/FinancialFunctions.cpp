@@ -1,6 +1,7 @@
 #include "FunctionSupport.h"
 
 #include <cmath>
+#include <optional>
 
 using namespace FunctionSupport;
 
@@ -24,48 +25,61 @@ double payment(double rate, double nper, double pv, double fv, double type)
     return -(pv * g + fv) * rate / ((1 + rate * type) * (g - 1));
 }
 
+// The arguments PMT, FV, PV and NPER share: a rate, two amounts or counts, an optional third
+// amount and the payment timing (0 at the end of each period, 1 at its start).
+struct AnnuityArgs
+{
+    double rate, first, second, third, type;
+};
+
+std::optional<AnnuityArgs> annuityArgs(ArgReader &r)
+{
+    const AnnuityArgs args {r.number(0), r.number(1), r.number(2), r.number(3),
+                            r.number(4) != 0 ? 1.0 : 0.0};
+    return r.failed() ? std::nullopt : std::optional(args);
+}
+
 Value pmt(CallContext &c, Args a)
 {
     ArgReader r(c, a);
-    const double rate = r.number(0), nper = r.number(1), pv = r.number(2), fv = r.number(3),
-                 type = r.number(4) != 0;
-    if (r.failed())
+    const auto x = annuityArgs(r);
+    if (!x)
         return r.error();
-    if (nper == 0)
+    if (x->first == 0)
         return Value::error(CellError::Num);
-    return Coerce::checked(payment(rate, nper, pv, fv, type));
+    return Coerce::checked(payment(x->rate, x->first, x->second, x->third, x->type));
 }
 
 Value fv(CallContext &c, Args a)
 {
     ArgReader r(c, a);
-    const double rate = r.number(0), nper = r.number(1), p = r.number(2), pv = r.number(3),
-                 type = r.number(4) != 0;
-    if (r.failed())
+    const auto x = annuityArgs(r);
+    if (!x)
         return r.error();
-    return Coerce::checked(futureValue(rate, nper, p, pv, type));
+    return Coerce::checked(futureValue(x->rate, x->first, x->second, x->third, x->type));
 }
 
 Value pv(CallContext &c, Args a)
 {
     ArgReader r(c, a);
-    const double rate = r.number(0), nper = r.number(1), p = r.number(2), fv = r.number(3),
-                 type = r.number(4) != 0;
-    if (r.failed())
+    const auto x = annuityArgs(r);
+    if (!x)
         return r.error();
+    const double rate = x->rate, nper = x->first, p = x->second, fv = x->third;
     if (rate == 0)
         return Coerce::checked(-(fv + p * nper));
     const double g = std::pow(1 + rate, nper);
-    return Coerce::checked(-(fv + p * (1 + rate * type) * (g - 1) / rate) / g);
+    return Coerce::checked(-(fv + p * (1 + rate * x->type) * (g - 1) / rate) / g);
 }
 
 Value nper(CallContext &c, Args a)
 {
     ArgReader r(c, a);
-    const double rate = r.number(0), p = r.number(1), pv = r.number(2), fv = r.number(3),
-                 type = r.number(4) != 0;
-    if (r.failed())
+    const auto args = annuityArgs(r);
+    if (!args)
         return r.error();
+    const double rate = args->rate, p = args->first, pv = args->second, fv = args->third,
+                 type = args->type;
     if (rate == 0)
         return p == 0 ? Value::error(CellError::Num) : Coerce::checked(-(pv + fv) / p);
     const double k = p * (1 + rate * type) / rate;

@@ -9,25 +9,17 @@ using namespace FunctionSupport;
 
 namespace {
 
-Value left(CallContext &c, Args a)
+template<bool fromLeft> Value leftRight(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const QString s = r.text(0);
     const double n = r.integer(1, 1);
     if (r.failed())
         return r.error();
-    return n < 0 ? Value::error(CellError::Value) : Value::str(s.left(qsizetype(std::min(n, 1e9))));
-}
-
-Value right(CallContext &c, Args a)
-{
-    ArgReader r(c, a);
-    const QString s = r.text(0);
-    const double n = r.integer(1, 1);
-    if (r.failed())
-        return r.error();
-    return n < 0 ? Value::error(CellError::Value)
-                 : Value::str(s.right(qsizetype(std::min(n, 1e9))));
+    if (n < 0)
+        return Value::error(CellError::Value);
+    const qsizetype count = qsizetype(std::min(n, 1e9));
+    return Value::str(fromLeft ? s.left(count) : s.right(count));
 }
 
 Value mid(CallContext &c, Args a)
@@ -282,7 +274,8 @@ Value charFunction(CallContext &c, Args a)
         QString(QChar(code >= 128 && code < 160 ? cp1252[code - 128] : char16_t(code))));
 }
 
-Value code(CallContext &c, Args a)
+// CODE (Windows-1252) and UNICODE of a text's first character.
+template<bool unicode> Value firstCharacter(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const QString s = r.text(0);
@@ -290,6 +283,8 @@ Value code(CallContext &c, Args a)
         return r.error();
     if (s.isEmpty())
         return Value::error(CellError::Value);
+    if (unicode)
+        return Value::num(double(s.toUcs4().value(0)));
     const char16_t u = s[0].unicode();
     for (int i = 0; i < 32; ++i)
         if (cp1252[i] == u)
@@ -309,20 +304,9 @@ Value unichar(CallContext &c, Args a)
     return Value::str(QString::fromUcs4(&cp, 1));
 }
 
-Value unicode(CallContext &c, Args a)
-{
-    ArgReader r(c, a);
-    const QString s = r.text(0);
-    if (r.failed())
-        return r.error();
-    if (s.isEmpty())
-        return Value::error(CellError::Value);
-    return Value::num(double(s.toUcs4().value(0)));
-}
-
 const FunctionInfo functions[] = {
-    {"LEFT", 1, 2, left},
-    {"RIGHT", 1, 2, right},
+    {"LEFT", 1, 2, leftRight<true>},
+    {"RIGHT", 1, 2, leftRight<false>},
     {"MID", 3, 3, mid},
     {"LEN", 1, 1, len},
     {"UPPER", 1, 1, textMap<0>},
@@ -343,9 +327,9 @@ const FunctionInfo functions[] = {
     {"VALUE", 1, 1, value},
     {"FIXED", 1, 3, fixed},
     {"CHAR", 1, 1, charFunction},
-    {"CODE", 1, 1, code},
+    {"CODE", 1, 1, firstCharacter<false>},
     {"UNICHAR", 1, 1, unichar},
-    {"UNICODE", 1, 1, unicode},
+    {"UNICODE", 1, 1, firstCharacter<true>},
 };
 
 } // namespace
