@@ -17,6 +17,7 @@ class FormattingCommands;
 class Grid;
 class ImageView;
 class Notebook;
+class NotebookGuard;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -65,6 +66,7 @@ public:
     RichTextControl *reEditor() const { return m_reEditor; }
     QTreeWidget *tvNotesMaster() const { return m_tree; }
     Notebook &notebook() const { return *m_notebook; }
+    NotebookGuard &guard() const { return *m_guard; }
     TreeCommands &treeCommands() const { return *m_treeCommands; }
     FormattingCommands &formatting() const { return *m_formatting; }
     TextFormatPage &textFormatPage() const { return *m_textFormatPage; }
@@ -171,6 +173,8 @@ private:
     QTimer *m_timer1 = nullptr;
     std::unique_ptr<TfrmSplash> m_splash;
     std::unique_ptr<Notebook> m_notebook;
+    std::unique_ptr<NotebookGuard> m_guard;
+    QLabel *m_saveState = nullptr;
     std::unique_ptr<TreeCommands> m_treeCommands;
     std::unique_ptr<FormattingCommands> m_formatting;
     std::unique_ptr<TaskCommands> m_taskCommands;

@@ -9,6 +9,7 @@
 #include "Grid.h"
 #include "ImageView.h"
 #include "Notebook.h"
+#include "NotebookGuard.h"
 #include "RichTextControl.h"
 #include "SheetFormatPage.h"
 #include "SpellChecker.h"
@@ -350,6 +351,10 @@ void TfrmMain::buildStatusBar()
         m_statusPanels[i]->setFrameShape(QFrame::StyledPanel);
         bar->addWidget(m_statusPanels[i]);
     }
+    // Saving, autosave and recovery copies report here.
+    m_saveState = new QLabel;
+    m_saveState->setObjectName(QStringLiteral("lblSaveState"));
+    bar->addWidget(m_saveState, 1);
 }
 
 QAction *TfrmMain::addCommand(QMenu *menu, const QString &objectName, const QString &text,
@@ -386,6 +391,8 @@ void TfrmMain::buildMenus()
     addCommand(file, QStringLiteral("mnuSaveToTemplate"), QStringLiteral("Save To Template"),
                QKeySequence(Qt::CTRL | Qt::Key_F12),
                [this] { m_templates->mnuSaveToTemplateClick(); });
+    addCommand(file, QStringLiteral("mnuOpenBackup"), QStringLiteral("Open &Backup..."), {},
+               [this] { m_guard->openBackup(); });
     file->addSeparator();
     QMenu *importMenu = file->addMenu(QStringLiteral("&Import"));
     importMenu->setObjectName(QStringLiteral("mnuImport"));

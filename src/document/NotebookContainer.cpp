@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <new>
@@ -269,6 +270,93 @@ QByteArray compress(const QByteArray &xml, qsizetype partCount)
     const uint32_t adler = qToBigEndian(uint32_t(libdeflate_adler32(1, xml.constData(), size)));
     file.append(reinterpret_cast<const char *>(&adler), kChecksumSize);
     return file;
+}
+
+namespace {
+
+// The packer's part size: large enough that cutting costs nothing measurable, small enough that
+// a part per core stays a small share of a large notebook.
+constexpr qsizetype kPackerPartBytes = qsizetype(8) << 20;
+
+} // namespace
+
+Packer::Packer()
+    : m_threads(int(std::max(1u, std::thread::hardware_concurrency())))
+{
+}
+
+// A packer given up half-way (an error while writing) still waits for its parts, which read
+// nothing but their own buffers.
+Packer::~Packer() = default;
+
+void Packer::write(const char *data, qsizetype size)
+{
+    while (size > 0) {
+        if (m_pending.capacity() < kPackerPartBytes)
+            m_pending.reserve(kPackerPartBytes);
+        const qsizetype take = std::min(size, kPackerPartBytes - m_pending.size());
+        m_pending.append(data, take);
+        data += take;
+        size -= take;
+        if (m_pending.size() == kPackerPartBytes)
+            startPart();
+    }
+}
+
+void Packer::startPart()
+{
+    m_adler = libdeflate_adler32(m_adler, m_pending.constData(), size_t(m_pending.size()));
+    // Waits for the oldest part while as many are being packed as there are cores.
+    qsizetype running = 0;
+    for (auto &part : m_parts)
+        running += part.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    if (running >= m_threads) {
+        for (auto &part : m_parts) {
+            if (part.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                part.wait();
+                break;
+            }
+        }
+    }
+    m_parts.push_back(std::async(std::launch::async, [input = std::move(m_pending)] {
+        QByteArray part = deflateRaw(input);
+        makeContinuable(part);
+        return part;
+    }));
+    m_pending = QByteArray();
+}
+
+QByteArray Packer::finish()
+{
+    m_adler = libdeflate_adler32(m_adler, m_pending.constData(), size_t(m_pending.size()));
+    QByteArray last = deflateRaw(m_pending);
+    m_pending = QByteArray();
+    std::vector<QByteArray> parts;
+    qsizetype total = kHeaderSize + kChecksumSize + last.size();
+    for (auto &part : m_parts) {
+        parts.push_back(part.get());
+        total += parts.back().size();
+    }
+    m_parts.clear();
+    QByteArray file;
+    file.reserve(total);
+    LargeBuffers::adviseHugePages(file.data(), file.capacity());
+    file.append(kHeader, kHeaderSize);
+    for (QByteArray &part : parts) {
+        file.append(part);
+        part = QByteArray();
+    }
+    file.append(last);
+    const uint32_t adler = qToBigEndian(m_adler);
+    file.append(reinterpret_cast<const char *>(&adler), kChecksumSize);
+    m_adler = 1;
+    return file;
+}
+
+quint64 Packer::contentHash(QByteArrayView packed)
+{
+    return (quint64(libdeflate_crc32(0, packed.data(), size_t(packed.size()))) << 32)
+        ^ quint64(packed.size());
 }
 
 QByteArray decompress(const QByteArray &file, qsizetype limit)

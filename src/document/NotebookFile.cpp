@@ -29,11 +29,29 @@ QByteArray readPacked(const QString &path)
     return FileIO::readAll(path);
 }
 
+// Hands the serialiser's output straight to the packer.
+class PackerWriter : public pugi::xml_writer
+{
+public:
+    explicit PackerWriter(NotebookContainer::Packer &packer) : m_packer(packer) { }
+    void write(const void *data, size_t size) override
+    {
+        m_packer.write(static_cast<const char *>(data), qsizetype(size));
+    }
+
+private:
+    NotebookContainer::Packer &m_packer;
+};
+
 } // namespace
 
-NotebookXml load(const QString &path)
+NotebookXml load(const QString &path, FileStamp *stamp)
 {
+    if (stamp)
+        *stamp = FileStamp::peek(path);
     const QByteArray packed = readPacked(path);
+    if (stamp)
+        stamp->hash = NotebookContainer::Packer::contentHash(packed);
     try {
         return NotebookXml::parse(NotebookContainer::decompress(packed));
     } catch (const AppError &error) {
@@ -44,9 +62,24 @@ NotebookXml load(const QString &path)
 
 void save(const QString &path, const NotebookXml &xml)
 {
+    save(path, *xml.snapshot());
+}
+
+FileStamp save(const QString &path, const NotebookSnapshot &snapshot,
+               const std::function<void()> &beforeReplace)
+{
     if (path.isEmpty())
         throw AppError(QStringLiteral("Cannot create the file: no file name was given."));
-    FileIO::writeAtomically(path, NotebookContainer::compress(xml.serialize()));
+    NotebookContainer::Packer packer;
+    PackerWriter writer(packer);
+    snapshot.write(writer);
+    const QByteArray packed = packer.finish();
+    if (beforeReplace)
+        beforeReplace();
+    FileIO::writeAtomically(path, packed);
+    FileStamp stamp = FileStamp::peek(path);
+    stamp.hash = NotebookContainer::Packer::contentHash(packed);
+    return stamp;
 }
 
 } // namespace NotebookFile

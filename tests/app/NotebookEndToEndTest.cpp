@@ -100,6 +100,7 @@ protected:
     {
         dialogs.fileAnswers.enqueue(file);
         window.runCommand([&] { nb().MenuItem17Click(); });
+        nb().waitForSave(); // the save runs in the background
     }
 
     ScriptedDialogs dialogs;
