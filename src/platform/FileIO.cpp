@@ -1,35 +1,40 @@
 #include "FileIO.h"
 
 #include "AppError.h"
+#include "AtomicFile.h"
+#include "InputFile.h"
 
 #include <QDir>
-#include <QFile>
-#include <QSaveFile>
+
+#include <system_error>
 
 namespace FileIO {
 
-QByteArray readAll(const QString &path)
+QByteArray readAll(const QString &path, qint64 maxBytes)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot open \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("Cannot read \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+    InputFile file(path);
+    if (maxBytes >= 0 && file.size() > maxBytes)
+        throw AppError(QStringLiteral("Cannot read \"%1\": it holds %2 bytes, more than the %3 "
+                                      "such a file may have.")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(file.size())
+                           .arg(maxBytes));
+    QByteArray bytes;
+    file.readRest(bytes);
     return bytes;
 }
 
 void writeAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("Cannot write \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(QStringLiteral("Cannot write \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(path), file.errorString()));
+    AtomicFile file(path);
+    file.write(bytes);
+    file.commit();
+}
+
+QString errorText(int error)
+{
+    // The generic category's message is strerror's text, without its thread-safety trouble.
+    return QString::fromStdString(std::generic_category().message(error));
 }
 
 } // namespace FileIO

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BackgroundTask.h"
+#include "Cancelled.h"
 #include "Dialogs.h"
 #include "ImageView.h"
 #include "NoteEditors.h"
@@ -68,9 +69,15 @@ void Notebook::OpenDocument(const QString &fileName)
 {
     // Everything that can fail with the file is done before the open notebook is touched, so a
     // file that cannot be read leaves the notebook on screen as it was.
+    // Cancel, too, leaves everything as it was.
     NotebookXml document;
-    runInBackground(&m_window, QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
-                    [&] { document = NotebookFile::load(fileName); });
+    try {
+        runCancellable(&m_window,
+                       QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
+                       [&](std::stop_token stop) { document = NotebookFile::load(fileName, stop); });
+    } catch (const Cancelled &) {
+        return;
+    }
     const RebuiltTree tree = TreeRecords::read(document, FNextNodeId);
 
     m_editors.setPageIndex(0);
@@ -101,7 +108,15 @@ void Notebook::OpenDocument(const QString &fileName)
 
 void Notebook::SaveDocument(const QString &fileName)
 {
-    writeFile(fileName);
+    // A save that fails leaves the notebook as unsaved as it was (taking the tree's snapshot
+    // cleared the flag), so the title keeps its mark and closing still offers to save.
+    const bool changed = FChanged;
+    try {
+        writeFile(fileName);
+    } catch (...) {
+        FChanged = changed;
+        throw;
+    }
     FFileName = fileName;
     FChanged = false;
     setNamedTitle();
@@ -158,9 +173,9 @@ void Notebook::AskSaveFirst()
         return;
     if (!m_dialogs.askYesNo(&m_window, QStringLiteral("Would you like to save first?")))
         return;
-    if (FFileName.isEmpty() && !chooseFileName())
-        return;
-    storeNoteAndSave();
+    const QString fileName = FFileName.isEmpty() ? chooseFileName() : FFileName;
+    if (!fileName.isEmpty())
+        storeNoteAndSave(fileName);
 }
 
 void Notebook::btnOpenClick()
@@ -171,34 +186,31 @@ void Notebook::btnOpenClick()
         OpenDocument(fileName);
 }
 
+// The chosen name becomes the notebook's only when the save succeeds (SaveDocument), so that a
+// save that fails leaves the notebook under the name its title shows.
 void Notebook::btnSaveClick()
 {
-    if (FFileName.isEmpty())
-        chooseFileName();
-    storeNoteAndSave();
+    storeNoteAndSave(FFileName.isEmpty() ? chooseFileName() : FFileName);
 }
 
 void Notebook::MenuItem17Click()
 {
-    chooseFileName(); // cancelled, the notebook is still saved under its present name
-    storeNoteAndSave();
+    const QString chosen = chooseFileName();
+    // Cancelled, the notebook is still saved under its present name.
+    storeNoteAndSave(chosen.isEmpty() ? FFileName : chosen);
 }
 
-bool Notebook::chooseFileName()
+QString Notebook::chooseFileName()
 {
-    const QString chosen = m_dialogs.saveFileName(&m_window, QStringLiteral("Save File"),
-                                                  kSaveFilter, QStringLiteral("mqdPrime"));
-    if (chosen.isEmpty())
-        return false;
-    FFileName = chosen;
-    return true;
+    return m_dialogs.saveFileName(&m_window, QStringLiteral("Save File"), kSaveFilter,
+                                  QStringLiteral("mqdPrime"));
 }
 
-void Notebook::storeNoteAndSave()
+void Notebook::storeNoteAndSave(const QString &fileName)
 {
     if (FCurrentNodeId != -1)
         SaveCurrentNode();
-    SaveDocument(FFileName);
+    SaveDocument(fileName);
 }
 
 void Notebook::setNamedTitle()
