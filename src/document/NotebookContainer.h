@@ -16,7 +16,7 @@ namespace NotebookContainer {
 // once and is further bounded by the memory that is free (see decompress). A 32-bit process
 // cannot hold three times more than 1 GiB.
 constexpr qsizetype kMaxInflatedBytes
-        = sizeof(void *) >= 8 ? qsizetype(qint64(4) << 30) : qsizetype(1) << 30;
+    = sizeof(void *) >= 8 ? qsizetype(qint64(4) << 30) : qsizetype(1) << 30;
 
 // The largest file that can hold `limit` bytes of XML: deflate stores what it cannot shrink
 // with 5 bytes of framing per 64 KB, and the parts of a parallel packing add a few bytes each.

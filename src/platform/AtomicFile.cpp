@@ -9,11 +9,11 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -47,7 +47,9 @@ AtomicFile::AtomicFile(const QString &path) : m_path(path)
     const QFileInfo target(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
     m_target = QFile::encodeName(target.absoluteFilePath());
 
-    struct stat existing {};
+    struct stat existing
+    {
+    };
     if (::stat(m_target.constData(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
             fail(QStringLiteral("a folder of that name is in the way"));
@@ -122,7 +124,8 @@ void AtomicFile::commit()
     // The rename itself reaches the disk with the folder. The new file is in place whatever
     // this gives: some file systems refuse to sync a folder, and nothing would be gained by
     // calling the save failed.
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(m_target)).absolutePath());
+    const QByteArray folder
+        = QFile::encodeName(QFileInfo(QFile::decodeName(m_target)).absolutePath());
     const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
         ::fsync(folderFd);
@@ -143,8 +146,8 @@ void AtomicFile::discard()
 void AtomicFile::fail(const QString &reason)
 {
     discard();
-    QString message = QStringLiteral("Cannot write \"%1\": %2.")
-                          .arg(QDir::toNativeSeparators(m_path), reason);
+    QString message
+        = QStringLiteral("Cannot write \"%1\": %2.").arg(QDir::toNativeSeparators(m_path), reason);
     if (m_targetExists)
         message += QStringLiteral(" The file on disk was left as it was.");
     throw AppError(message);

@@ -89,9 +89,8 @@ QString decodedLine(QByteArrayView bytes)
 // Text has no control bytes but the tab; a line with one is no setting.
 bool isText(QByteArrayView line)
 {
-    return std::none_of(line.begin(), line.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 0x20 && c != '\t';
-    });
+    return std::none_of(line.begin(), line.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; });
 }
 
 } // namespace
@@ -368,8 +367,8 @@ void IniFile::save()
         const QString folder = QFileInfo(m_path).absolutePath();
         if (!QDir().mkpath(folder))
             throw AppError(
-                    QStringLiteral("Cannot create the folder \"%1\" for the settings file \"%2\".")
-                            .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(m_path)));
+                QStringLiteral("Cannot create the folder \"%1\" for the settings file \"%2\".")
+                    .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(m_path)));
         FileIO::writeAtomically(m_path, text);
         m_read = text;
     }

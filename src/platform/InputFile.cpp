@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <fcntl.h>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -29,7 +29,9 @@ InputFile::InputFile(const QString &path) : m_path(path)
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
         fail(FileIO::errorText(errno));
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(m_fd, &info) != 0)
         fail(FileIO::errorText(errno));
     if (S_ISDIR(info.st_mode))
@@ -78,7 +80,8 @@ void InputFile::readRest(QByteArray &bytes, std::stop_token stop)
     while (filled < bytes.size()) {
         if (stop.stop_requested())
             throw Cancelled();
-        const qsizetype got = read(bytes.data() + filled, std::min(kPartBytes, bytes.size() - filled));
+        const qsizetype got
+            = read(bytes.data() + filled, std::min(kPartBytes, bytes.size() - filled));
         if (got == 0)
             break;
         filled += got;
@@ -92,6 +95,6 @@ void InputFile::fail(const QString &reason)
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
-    throw AppError(QStringLiteral("Cannot read \"%1\": %2.")
-                       .arg(QDir::toNativeSeparators(m_path), reason));
+    throw AppError(
+        QStringLiteral("Cannot read \"%1\": %2.").arg(QDir::toNativeSeparators(m_path), reason));
 }

@@ -94,24 +94,25 @@ TEST_F(FileSafety, AFailedSaveKeepsTheChangeMarkAndClosingStillAsks)
     window->runCommand([&] { window->notebook().btnSaveClick(); });
     expectErrors(2, "No space left on device");
     window->Timer1Timer();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Mindquill v2.0 - Prime - [book.mqdPrime] - *"));
+    EXPECT_EQ(window->windowTitle(),
+              QStringLiteral("Mindquill v2.0 - Prime - [book.mqdPrime] - *"));
     EXPECT_TRUE(window->notebook().FChanged);
     EXPECT_EQ(window->notebook().FFileName, file) << "the failed Save As took the name";
     EXPECT_EQ(readFile(file), saved);
-    EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("book.mqdPrime")});
+    EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("book.mqdPrime")});
 
     // Closing asks; Yes tries again, fails, and the window stays open with the work in it.
     dialogs.yesNoAnswers.enqueue(true);
     EXPECT_FALSE(window->close());
     expectErrors(1, "No space left on device");
-    EXPECT_EQ(dialogs.questions, QStringList{kAskToSave});
+    EXPECT_EQ(dialogs.questions, QStringList {kAskToSave});
     EXPECT_EQ(readFile(file), saved);
 
     // Once the disk has room, the same close saves everything.
     disk.unfill();
     dialogs.yesNoAnswers.enqueue(true);
     EXPECT_TRUE(window->close());
-    EXPECT_EQ(dialogs.questions, (QStringList{kAskToSave, kAskToSave}));
+    EXPECT_EQ(dialogs.questions, (QStringList {kAskToSave, kAskToSave}));
     const int noteId = Notebook::nodeId(window->tvNotesMaster()->topLevelItem(0));
     const QByteArray rtf = NoteRecords::readNote(NotebookFile::load(file), noteId).value_or("");
     EXPECT_TRUE(rtf.contains("first words and more")) << rtf.toStdString();
@@ -179,9 +180,12 @@ TEST_F(FileSafety, ASettingsFileThatIsNoFileNeitherStopsTheStartNorIsReplaced)
 TEST_F(FileSafety, ANulByteInTheSettingsCostsNoStyles)
 {
     QDir().mkpath(AppPaths::dataFolder());
-    const QByteArray damaged("Zoom=1\0" "50", 10);
-    const QByteArray text = "[Settings]\n" + damaged + "\n[Styles]\nCount=1\n1=Quote\n"
-                            "[Style_Quote]\nFontName=Georgia\nFontSize=14\n";
+    const QByteArray damaged("Zoom=1\0"
+                             "50",
+                             10);
+    const QByteArray text = "[Settings]\n" + damaged
+        + "\n[Styles]\nCount=1\n1=Quote\n"
+          "[Style_Quote]\nFontName=Georgia\nFontSize=14\n";
     {
         QFile file(AppPaths::settingsFile());
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -193,7 +197,8 @@ TEST_F(FileSafety, ANulByteInTheSettingsCostsNoStyles)
     const QByteArray written = readFile(AppPaths::settingsFile());
     EXPECT_TRUE(written.contains(damaged)) << "the bad line is kept as it was";
     const IniFile reread(AppPaths::settingsFile());
-    EXPECT_EQ(reread.readNumberedList(QStringLiteral("Styles")), QStringList{QStringLiteral("Quote")});
+    EXPECT_EQ(reread.readNumberedList(QStringLiteral("Styles")),
+              QStringList {QStringLiteral("Quote")});
     EXPECT_EQ(reread.readString(QStringLiteral("Style_Quote"), QStringLiteral("FontName"), {}),
               QStringLiteral("Georgia"));
     EXPECT_EQ(reread.readInteger(QStringLiteral("Layout"), QStringLiteral("Width"), 0),

@@ -345,7 +345,7 @@ TEST(Mqnote, RepackOntoAFullDiskSaysSoAndLeavesOutAlone)
     EXPECT_TRUE(run.err.contains("No space left on device")) << run.err.toStdString();
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll(), before);
-    EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("out.mqdPrime")});
+    EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("out.mqdPrime")});
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // Notebook files on disk: what opening refuses before reading, and the one size limit that saving
 // and opening share.
+#include "NotebookFile.h"
 #include "AppError.h"
 #include "Cancelled.h"
 #include "Fifo.h"
 #include "NoteRecords.h"
 #include "NotebookContainer.h"
-#include "NotebookFile.h"
 #include "NotebookXml.h"
 
 #include <QDir>
@@ -62,8 +62,9 @@ TEST_F(NotebookFileTest, SavingAndOpeningAgreeOnTheSizeLimit)
     // Exactly at the limit: saved, and opens again under the same limit.
     NotebookFile::save(file, xml, size);
     EXPECT_EQ(NotebookFile::load(file, {}, size).serialize(), xml.serialize());
-    EXPECT_TRUE(failure([&] { NotebookFile::load(file, {}, size - 1); })
-                        .contains(QLatin1String("unpacks to more than")));
+    EXPECT_TRUE(failure([&] {
+                    NotebookFile::load(file, {}, size - 1);
+                }).contains(QLatin1String("unpacks to more than")));
 
     // One byte over: the user is told, and the file on disk stays as it was.
     const QByteArray old = read(file);
@@ -120,7 +121,7 @@ TEST_F(NotebookFileTest, TheHeaderIsCheckedBeforeTheRestIsReadAndACancelStopsThe
     EXPECT_THROW(NotebookFile::load(good, cancel.get_token()), Cancelled);
     const QString message = failure([&] { NotebookFile::load(bad, cancel.get_token()); });
     EXPECT_TRUE(message.contains(QLatin1String("does not begin with a zlib header")))
-            << message.toStdString();
+        << message.toStdString();
 }
 
 } // namespace

@@ -57,8 +57,7 @@ Target settingsFile()
     return {"settings", [](const QString &path, int round) {
                 IniFile settings(path);
                 for (int i = 0; i < 200; ++i)
-                    settings.writeString(QStringLiteral("Style_%1").arg(i),
-                                         QStringLiteral("Font"),
+                    settings.writeString(QStringLiteral("Style_%1").arg(i), QStringLiteral("Font"),
                                          QStringLiteral("Arial %1 round %2").arg(i).arg(round));
                 settings.save();
             }};
@@ -119,7 +118,7 @@ TEST_P(WriteFailure, LeavesTheOldFileByteForByteAndSaysWhy)
         EXPECT_TRUE(QFileInfo(path).isDir());
     else
         EXPECT_EQ(readFile(path), old) << "the old file was changed";
-    EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("target")}) << "a temporary file is left";
+    EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("target")}) << "a temporary file is left";
 
     // Once the disk takes the file again, the same save goes through: the failure was the disk's.
     ASSERT_TRUE(refuse(disk, path, c.refusal, false));
@@ -133,18 +132,18 @@ const Target kNotebook1M = notebook("notebook1M", 1 << 20);
 
 INSTANTIATE_TEST_SUITE_P(
     Disks, WriteFailure,
-    ::testing::Values(Case{kNotebook1K, Refusal::FullDisk, "No space left on device"},
-                      Case{kNotebook10K, Refusal::FullDisk, "No space left on device"},
-                      Case{kNotebook1M, Refusal::FullDisk, "No space left on device"},
-                      Case{settingsFile(), Refusal::FullDisk, "No space left on device"},
-                      Case{kNotebook10K, Refusal::NearlyFullDisk, "No space left on device"},
-                      Case{kNotebook1M, Refusal::NearlyFullDisk, "No space left on device"},
-                      Case{kNotebook10K, Refusal::ReadOnlyFolder, "Read-only file system"},
-                      Case{settingsFile(), Refusal::ReadOnlyFolder, "Read-only file system"},
-                      Case{kNotebook10K, Refusal::ReadOnlyFile, "read-only"},
-                      Case{settingsFile(), Refusal::ReadOnlyFile, "read-only"},
-                      Case{kNotebook10K, Refusal::FolderInTheWay, "folder"},
-                      Case{settingsFile(), Refusal::FolderInTheWay, "folder"}),
+    ::testing::Values(Case {kNotebook1K, Refusal::FullDisk, "No space left on device"},
+                      Case {kNotebook10K, Refusal::FullDisk, "No space left on device"},
+                      Case {kNotebook1M, Refusal::FullDisk, "No space left on device"},
+                      Case {settingsFile(), Refusal::FullDisk, "No space left on device"},
+                      Case {kNotebook10K, Refusal::NearlyFullDisk, "No space left on device"},
+                      Case {kNotebook1M, Refusal::NearlyFullDisk, "No space left on device"},
+                      Case {kNotebook10K, Refusal::ReadOnlyFolder, "Read-only file system"},
+                      Case {settingsFile(), Refusal::ReadOnlyFolder, "Read-only file system"},
+                      Case {kNotebook10K, Refusal::ReadOnlyFile, "read-only"},
+                      Case {settingsFile(), Refusal::ReadOnlyFile, "read-only"},
+                      Case {kNotebook10K, Refusal::FolderInTheWay, "folder"},
+                      Case {settingsFile(), Refusal::FolderInTheWay, "folder"}),
     [](const ::testing::TestParamInfo<Case> &info) {
         static const char *const refusals[]
             = {"FullDisk", "NearlyFullDisk", "ReadOnlyFolder", "ReadOnlyFile", "FolderInTheWay"};

@@ -1,8 +1,8 @@
 // Reading only regular files, and replacing files atomically.
+#include "FileIO.h"
 #include "AppError.h"
 #include "AtomicFile.h"
 #include "Fifo.h"
-#include "FileIO.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,7 +34,7 @@ protected:
     QStringList entries() const
     {
         return QDir(m_folder.path())
-                .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     }
     static QString failure(const std::function<void()> &action)
     {
@@ -93,10 +93,12 @@ TEST_F(FileIOTest, ReplacingKeepsTheModeFollowsLinksAndLeavesNoTemporaryFile)
     FileIO::writeAtomically(path(QStringLiteral("link.txt")), "new through the link");
     EXPECT_EQ(read(file), "new through the link");
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.txt"))).isSymLink());
-    struct stat info {};
+    struct stat info
+    {
+    };
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(entries(), (QStringList{QStringLiteral("link.txt"), QStringLiteral("notes.txt")}));
+    EXPECT_EQ(entries(), (QStringList {QStringLiteral("link.txt"), QStringLiteral("notes.txt")}));
 }
 
 TEST_F(FileIOTest, AnUncommittedWriteIsRemovedAndTheOldFileStays)
@@ -108,7 +110,7 @@ TEST_F(FileIOTest, AnUncommittedWriteIsRemovedAndTheOldFileStays)
         EXPECT_EQ(entries().size(), 2) << "the new text goes to a file of its own";
     }
     EXPECT_EQ(read(file), "old");
-    EXPECT_EQ(entries(), QStringList{QStringLiteral("notes.txt")});
+    EXPECT_EQ(entries(), QStringList {QStringLiteral("notes.txt")});
 }
 
 TEST_F(FileIOTest, ReplacingRefusesWhatMustNotBeReplaced)
@@ -126,7 +128,8 @@ TEST_F(FileIOTest, ReplacingRefusesWhatMustNotBeReplaced)
         {"a folder", path(QStringLiteral("folder")), "a folder of that name is in the way"},
         {"a read-only file", readOnly, "the file is read-only"},
         {"/dev/null", QStringLiteral("/dev/null"), "not a regular file"},
-        {"a missing folder", path(QStringLiteral("missing/notes.txt")), "No such file or directory"},
+        {"a missing folder", path(QStringLiteral("missing/notes.txt")),
+         "No such file or directory"},
         {"below a file", path(QStringLiteral("plain/notes.txt")), "Not a directory"},
         {"no name", QString(), "no file name was given"},
     };

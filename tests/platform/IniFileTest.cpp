@@ -221,22 +221,21 @@ TEST_F(IniFileTest, ABadLineCostsOnlyItselfAndIsWrittenBackAsItWas)
     const QByteArray original = "orphan=before any section\r\n"
                                 "[Styles]\r\n"
                                 "Count=2\r\n"
-                                + nul
-                                + "1=Heading\r\n"
-                                  "\x01\x02 binary junk\r\n"
-                                  "; a comment\r\n"
-                                  "no equals sign here\r\n"
-                                  "count=3\r\n"
-                                  "2=Body\r\n"
-                                  "[Style_Body]\r\n"
-                                  "Font=Arial\r\n"
-                                + QByteArray(1, '\0')
-                                + randomBytes(64, 3).replace('\n', 'n').replace('\r', 'r') + "\r\n"
-                                + "Size=12\r\n";
+        + nul
+        + "1=Heading\r\n"
+          "\x01\x02 binary junk\r\n"
+          "; a comment\r\n"
+          "no equals sign here\r\n"
+          "count=3\r\n"
+          "2=Body\r\n"
+          "[Style_Body]\r\n"
+          "Font=Arial\r\n"
+        + QByteArray(1, '\0') + randomBytes(64, 3).replace('\n', 'n').replace('\r', 'r') + "\r\n"
+        + "Size=12\r\n";
     const QString file = writeFile(original);
 
     IniFile ini(file);
-    EXPECT_EQ(ini.readNumberedList("Styles"), (QStringList{"Heading", "Body"}));
+    EXPECT_EQ(ini.readNumberedList("Styles"), (QStringList {"Heading", "Body"}));
     EXPECT_EQ(ini.readString("Style_Body", "Font", "?"), "Arial");
     EXPECT_EQ(ini.readInteger("Style_Body", "Size", 0), 12);
     EXPECT_FALSE(ini.valueExists("Styles", "Broken"));
@@ -248,7 +247,7 @@ TEST_F(IniFileTest, ABadLineCostsOnlyItselfAndIsWrittenBackAsItWas)
     expected.replace("\n[Style_Body]", "\n\n[Style_Body]").replace("\n[Styles]", "\n\n[Styles]");
     EXPECT_EQ(readFile(file), expected);
     const IniFile reread(file);
-    EXPECT_EQ(reread.readNumberedList("Styles"), (QStringList{"Heading", "Body"}));
+    EXPECT_EQ(reread.readNumberedList("Styles"), (QStringList {"Heading", "Body"}));
     EXPECT_EQ(reread.readString("Style_Body", "Font", "?"), "Verdana");
 }
 

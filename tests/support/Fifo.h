@@ -18,7 +18,8 @@
 class Fifo
 {
 public:
-    explicit Fifo(const QString &path, std::chrono::milliseconds patience = std::chrono::seconds(10))
+    explicit Fifo(const QString &path,
+                  std::chrono::milliseconds patience = std::chrono::seconds(10))
         : m_path(QFile::encodeName(path))
     {
         m_made = ::mkfifo(m_path.constData(), 0600) == 0;

@@ -84,8 +84,8 @@ public:
     // The folder's entries other than the filler, to see that nothing was left behind.
     QStringList entries() const
     {
-        QStringList names = QDir(path()).entryList(QDir::AllEntries | QDir::Hidden
-                                                   | QDir::System | QDir::NoDotAndDotDot);
+        QStringList names = QDir(path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                   | QDir::NoDotAndDotDot);
         names.removeAll(QStringLiteral(".filler"));
         return names;
     }

@@ -66,8 +66,8 @@ private:
     QProgressDialog &m_open;
 };
 
-void run(QWidget *parent, const QString &label,
-         const std::function<void(std::stop_token)> &work, bool cancellable)
+void run(QWidget *parent, const QString &label, const std::function<void(std::stop_token)> &work,
+         bool cancellable)
 {
     std::stop_source stop;
     std::exception_ptr failure;
@@ -113,7 +113,8 @@ void run(QWidget *parent, const QString &label,
 
 void runInBackground(QWidget *parent, const QString &label, const std::function<void()> &work)
 {
-    run(parent, label, [&](std::stop_token) { work(); }, false);
+    run(
+        parent, label, [&](std::stop_token) { work(); }, false);
 }
 
 void runCancellable(QWidget *parent, const QString &label,

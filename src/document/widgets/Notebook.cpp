@@ -72,9 +72,9 @@ void Notebook::OpenDocument(const QString &fileName)
     // Cancel, too, leaves everything as it was.
     NotebookXml document;
     try {
-        runCancellable(&m_window,
-                       QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
-                       [&](std::stop_token stop) { document = NotebookFile::load(fileName, stop); });
+        runCancellable(
+            &m_window, QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
+            [&](std::stop_token stop) { document = NotebookFile::load(fileName, stop); });
     } catch (const Cancelled &) {
         return;
     }
