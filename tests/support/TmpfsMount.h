@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDir>
+#include <QStringList>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mount.h>
