@@ -37,17 +37,21 @@ TEST(BackgroundTask, CancelReachesTheWorkWhileTheWindowTakesNoInput)
     int windowClicks = 0;
     QObject::connect(button, &QPushButton::clicked, [&] { ++windowClicks; });
 
-    // Once the progress window shows, a user clicks the window's button, then Cancel.
+    // A user clicks the window's button at once, before the progress window shows, and Cancel
+    // once it shows.
     QTimer user;
     user.setInterval(50);
     QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!user.property("clicked").toBool()) {
+            user.setProperty("clicked", true);
+            QTest::mouseClick(button, Qt::LeftButton);
+        }
         for (QProgressDialog *progress : window.findChildren<QProgressDialog *>()) {
             auto *cancel = progress->findChild<QPushButton *>();
-            if (!progress->isVisible() || !cancel)
-                continue;
-            user.stop();
-            QTest::mouseClick(button, Qt::LeftButton);
-            QTest::mouseClick(cancel, Qt::LeftButton);
+            if (progress->isVisible() && cancel) {
+                user.stop();
+                QTest::mouseClick(cancel, Qt::LeftButton);
+            }
         }
     });
     user.start();
