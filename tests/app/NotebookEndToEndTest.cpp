@@ -1,10 +1,10 @@
 // The notebook driven through the real main window, with scripted dialogs.
 #include "ImageView.h"
 #include "NoteRecords.h"
+#include "Notebook.h"
 #include "NotebookContainer.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
-#include "Notebook.h"
 #include "RichTextControl.h"
 #include "ScriptedDialogs.h"
 #include "TaskListView.h"
@@ -395,14 +395,15 @@ TEST_F(NotebookWindow, AFailedSaveKeepsTheChangeMarkAndClosingStillAsks)
     window.runCommand([&] { nb().btnSaveClick(); });
     ASSERT_EQ(dialogs.errors.size(), 2);
     for (const QString &error : std::as_const(dialogs.errors))
-        EXPECT_TRUE(error.contains(QLatin1String("No space left on device"))) << error.toStdString();
+        EXPECT_TRUE(error.contains(QLatin1String("No space left on device")))
+            << error.toStdString();
     dialogs.errors.clear();
     window.Timer1Timer();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Mindquill v2.0 - Prime - [book.mqdPrime] - *"));
     EXPECT_TRUE(nb().FChanged);
     EXPECT_EQ(nb().FFileName, file) << "the failed Save As took the name";
     EXPECT_EQ(readFile(file), saved);
-    EXPECT_EQ(disk.entries(), QStringList{QStringLiteral("book.mqdPrime")});
+    EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("book.mqdPrime")});
 
     // Closing asks; Yes tries again, fails, and the window stays open with the work in it.
     dialogs.yesNoAnswers.enqueue(true);
@@ -410,14 +411,14 @@ TEST_F(NotebookWindow, AFailedSaveKeepsTheChangeMarkAndClosingStillAsks)
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("No space left on device")));
     dialogs.errors.clear();
-    EXPECT_EQ(dialogs.questions, QStringList{ask});
+    EXPECT_EQ(dialogs.questions, QStringList {ask});
     EXPECT_EQ(readFile(file), saved);
 
     // Once the disk has room, the same close saves everything.
     disk.unfill();
     dialogs.yesNoAnswers.enqueue(true);
     EXPECT_TRUE(window.close());
-    EXPECT_EQ(dialogs.questions, (QStringList{ask, ask}));
+    EXPECT_EQ(dialogs.questions, (QStringList {ask, ask}));
     const int noteId = Notebook::nodeId(tree().topLevelItem(0));
     const QByteArray rtf = NoteRecords::readNote(NotebookFile::load(file), noteId).value_or("");
     EXPECT_TRUE(rtf.contains("first words and more")) << rtf.toStdString();
