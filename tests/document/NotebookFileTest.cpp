@@ -7,51 +7,26 @@
 #include "NoteRecords.h"
 #include "NotebookContainer.h"
 #include "NotebookXml.h"
+#include "TempFolder.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <stop_token>
 
 namespace {
 
-class NotebookFileTest : public ::testing::Test
+class NotebookFileTest : public ::testing::Test, protected TempFolder
 {
 protected:
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-    QString write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-    static QByteArray read(const QString &filePath)
-    {
-        QFile file(filePath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-    static QString failure(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const AppError &error) {
-            return error.message();
-        }
-        return QStringLiteral("(no error)");
-    }
     static NotebookXml smallNotebook(const QByteArray &rtf)
     {
         NotebookXml xml;
         NoteRecords::writeNote(xml, 1, rtf);
         return xml;
     }
-
-    QTemporaryDir m_folder;
 };
 
 TEST_F(NotebookFileTest, SavingAndOpeningAgreeOnTheSizeLimit)
@@ -63,18 +38,18 @@ TEST_F(NotebookFileTest, SavingAndOpeningAgreeOnTheSizeLimit)
     // Exactly at the limit: saved, and opens again under the same limit.
     NotebookFile::save(file, xml, size);
     EXPECT_EQ(NotebookFile::load(file, {}, size).serialize(), xml.serialize());
-    EXPECT_TRUE(failure([&] {
+    EXPECT_TRUE(failureOf([&] {
                     NotebookFile::load(file, {}, size - 1);
                 }).contains(QLatin1String("unpacks to more than")));
 
     // One byte over: the user is told, and the file on disk stays as it was.
     const QByteArray old = read(file);
     const NotebookXml larger = smallNotebook("{\\rtf1 a note of some length, and some more}");
-    const QString message = failure([&] { NotebookFile::save(file, larger, size); });
+    const QString message = failureOf([&] { NotebookFile::save(file, larger, size); });
     EXPECT_TRUE(message.contains(QLatin1String("was not saved"))) << message.toStdString();
     EXPECT_EQ(read(file), old);
     const QString fresh = path(QStringLiteral("fresh.mqdPrime"));
-    failure([&] { NotebookFile::save(fresh, larger, size); });
+    failureOf([&] { NotebookFile::save(fresh, larger, size); });
     EXPECT_FALSE(QFile::exists(fresh));
 }
 
@@ -82,7 +57,7 @@ TEST_F(NotebookFileTest, OpeningRefusesWhatCannotBeANotebookBeforeReadingIt)
 {
     Fifo fifo(path(QStringLiteral("pipe.mqdPrime")));
     ASSERT_TRUE(fifo.isMade());
-    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("folder.mqdPrime")));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("folder.mqdPrime")));
     // A sparse file: larger than a notebook of the limit can be, yet costing no disk.
     const qsizetype limit = 1 << 20;
     const QString huge = write(QStringLiteral("huge.mqdPrime"), "\x78\xDA");
@@ -102,7 +77,7 @@ TEST_F(NotebookFileTest, OpeningRefusesWhatCannotBeANotebookBeforeReadingIt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString message = failure([&] { NotebookFile::load(c.path, {}, limit); });
+        const QString message = failureOf([&] { NotebookFile::load(c.path, {}, limit); });
         EXPECT_TRUE(message.contains(QLatin1String(c.words))) << message.toStdString();
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(c.path))) << message.toStdString();
     }
@@ -120,7 +95,7 @@ TEST_F(NotebookFileTest, TheHeaderIsCheckedBeforeTheRestIsReadAndACancelStopsThe
     cancel.request_stop();
 
     EXPECT_THROW(NotebookFile::load(good, cancel.get_token()), Cancelled);
-    const QString message = failure([&] { NotebookFile::load(bad, cancel.get_token()); });
+    const QString message = failureOf([&] { NotebookFile::load(bad, cancel.get_token()); });
     EXPECT_TRUE(message.contains(QLatin1String("does not begin with a zlib header")))
         << message.toStdString();
 }

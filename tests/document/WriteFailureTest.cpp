@@ -5,6 +5,7 @@
 #include "NoteRecords.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
+#include "TempFolder.h"
 #include "TmpfsMount.h"
 
 #include <QDir>
@@ -29,12 +30,6 @@ NotebookXml notebookOfSize(qsizetype bytes, unsigned seed)
     NotebookXml xml;
     NoteRecords::writeNote(xml, 1, text);
     return xml;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 // What a case saves: once to put the old file in place, once more (with other content) while
@@ -104,7 +99,7 @@ TEST_P(WriteFailure, LeavesTheOldFileByteForByteAndSaysWhy)
         GTEST_SKIP() << disk.whyNotMounted().toStdString();
     const QString path = disk.filePath(QStringLiteral("target"));
     c.target.save(path, 0);
-    const QByteArray old = c.refusal == Refusal::FolderInTheWay ? QByteArray() : readFile(path);
+    const QByteArray old = c.refusal == Refusal::FolderInTheWay ? QByteArray() : TempFolder::read(path);
 
     ASSERT_TRUE(refuse(disk, path, c.refusal, true));
     try {
@@ -118,13 +113,13 @@ TEST_P(WriteFailure, LeavesTheOldFileByteForByteAndSaysWhy)
     if (c.refusal == Refusal::FolderInTheWay)
         EXPECT_TRUE(QFileInfo(path).isDir());
     else
-        EXPECT_EQ(readFile(path), old) << "the old file was changed";
+        EXPECT_EQ(TempFolder::read(path), old) << "the old file was changed";
     EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("target")}) << "a temporary file is left";
 
     // Once the disk takes the file again, the same save goes through: the failure was the disk's.
     ASSERT_TRUE(refuse(disk, path, c.refusal, false));
     c.target.save(path, 1);
-    EXPECT_NE(readFile(path), old);
+    EXPECT_NE(TempFolder::read(path), old);
 }
 
 const Target kNotebook1K = notebook("notebook1K", 1 << 10);

@@ -1,5 +1,6 @@
 // Reading only regular files, and replacing files atomically.
 #include "FileIO.h"
+#include "TempFolder.h"
 #include "AppError.h"
 #include "AtomicFile.h"
 #include "Fifo.h"
@@ -7,47 +8,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <sys/stat.h>
 
 namespace {
 
-class FileIOTest : public ::testing::Test
+class FileIOTest : public ::testing::Test, protected TempFolder
 {
-protected:
-    QString path(const QString &name) const { return m_folder.filePath(name); }
-    QString write(const QString &name, const QByteArray &bytes) const
-    {
-        QFile file(path(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return file.fileName();
-    }
-    static QByteArray read(const QString &filePath)
-    {
-        QFile file(filePath);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-    QStringList entries() const
-    {
-        return QDir(m_folder.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
-    static QString failure(const std::function<void()> &action)
-    {
-        try {
-            action();
-        } catch (const AppError &error) {
-            return error.message();
-        }
-        return QStringLiteral("(no error)");
-    }
-
-    QTemporaryDir m_folder;
 };
 
 TEST_F(FileIOTest, ReadingRefusesWhatIsNoRegularFileWithoutWaitingOnIt)
@@ -55,7 +24,7 @@ TEST_F(FileIOTest, ReadingRefusesWhatIsNoRegularFileWithoutWaitingOnIt)
     Fifo fifo(path(QStringLiteral("pipe")));
     ASSERT_TRUE(fifo.isMade());
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path(QStringLiteral("zero-link"))));
-    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("folder")));
     const struct
     {
         const char *name;
@@ -70,7 +39,7 @@ TEST_F(FileIOTest, ReadingRefusesWhatIsNoRegularFileWithoutWaitingOnIt)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString message = failure([&] { FileIO::readAll(c.path); });
+        const QString message = failureOf([&] { FileIO::readAll(c.path); });
         EXPECT_TRUE(message.contains(QLatin1String(c.words))) << message.toStdString();
         EXPECT_TRUE(message.contains(QDir::toNativeSeparators(c.path))) << message.toStdString();
     }
@@ -81,7 +50,7 @@ TEST_F(FileIOTest, ReadingRefusesAFileLargerThanAskedBeforeReadingIt)
 {
     const QString file = write(QStringLiteral("big"), QByteArray(1000, 'x'));
     EXPECT_EQ(FileIO::readAll(file, 1000), QByteArray(1000, 'x'));
-    const QString message = failure([&] { FileIO::readAll(file, 999); });
+    const QString message = failureOf([&] { FileIO::readAll(file, 999); });
     EXPECT_TRUE(message.contains(QLatin1String("1000 bytes"))) << message.toStdString();
 }
 
@@ -116,7 +85,7 @@ TEST_F(FileIOTest, AnUncommittedWriteIsRemovedAndTheOldFileStays)
 
 TEST_F(FileIOTest, ReplacingRefusesWhatMustNotBeReplaced)
 {
-    ASSERT_TRUE(QDir(m_folder.path()).mkdir(QStringLiteral("folder")));
+    ASSERT_TRUE(QDir(folder()).mkdir(QStringLiteral("folder")));
     const QString readOnly = write(QStringLiteral("read-only.txt"), "keep me");
     ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
     write(QStringLiteral("plain"), "a file, not a folder");
@@ -137,7 +106,7 @@ TEST_F(FileIOTest, ReplacingRefusesWhatMustNotBeReplaced)
     const QStringList before = entries();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString message = failure([&] { FileIO::writeAtomically(c.path, "new"); });
+        const QString message = failureOf([&] { FileIO::writeAtomically(c.path, "new"); });
         EXPECT_TRUE(message.contains(QLatin1String(c.words))) << message.toStdString();
     }
     EXPECT_EQ(read(readOnly), "keep me");
