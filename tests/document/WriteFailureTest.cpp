@@ -99,7 +99,8 @@ TEST_P(WriteFailure, LeavesTheOldFileByteForByteAndSaysWhy)
         GTEST_SKIP() << disk.whyNotMounted().toStdString();
     const QString path = disk.filePath(QStringLiteral("target"));
     c.target.save(path, 0);
-    const QByteArray old = c.refusal == Refusal::FolderInTheWay ? QByteArray() : TempFolder::read(path);
+    const QByteArray old
+        = c.refusal == Refusal::FolderInTheWay ? QByteArray() : TempFolder::read(path);
 
     ASSERT_TRUE(refuse(disk, path, c.refusal, true));
     try {

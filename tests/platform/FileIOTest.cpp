@@ -1,9 +1,9 @@
 // Reading only regular files, and replacing files atomically.
 #include "FileIO.h"
-#include "TempFolder.h"
 #include "AppError.h"
 #include "AtomicFile.h"
 #include "Fifo.h"
+#include "TempFolder.h"
 
 #include <QDir>
 #include <QFile>
