@@ -35,6 +35,12 @@ QByteArray temporaryName(const QByteArray &folder, const QByteArray &name)
         + suffix;
 }
 
+// A file system that cannot sync at all says so with these; the data is written all the same.
+bool syncIsUnsupported(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
+
 } // namespace
 
 AtomicFile::AtomicFile(const QString &path) : m_path(path)
@@ -79,8 +85,10 @@ AtomicFile::AtomicFile(const QString &path) : m_path(path)
     }
     if (m_fd < 0)
         failWithErrno(EEXIST);
-    if (m_targetExists && ::fchmod(m_fd, existing.st_mode & 07777) != 0)
-        failWithErrno(errno);
+    // The replaced file's mode is kept where the file system allows; some (FAT on a memory
+    // stick) refuse, and the file is still worth saving.
+    if (m_targetExists)
+        (void)::fchmod(m_fd, existing.st_mode & 07777);
 }
 
 AtomicFile::~AtomicFile()
@@ -112,7 +120,7 @@ void AtomicFile::commit()
         fail(QStringLiteral("the file is not open for writing"));
     // Some file systems (network ones, or those that place blocks late) report a full disk only
     // here: the rename waits until the data is known to be on disk.
-    if (::fsync(m_fd) != 0)
+    if (::fsync(m_fd) != 0 && !syncIsUnsupported(errno))
         failWithErrno(errno);
     const int fd = std::exchange(m_fd, -1);
     if (::close(fd) != 0)
