@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "FileIO.h"
 #include "IniFile.h"
+#include "InputFile.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -87,7 +88,7 @@ void copyDefaultSettingsIfMissing()
     // settings file is not copied, and a full disk leaves no cut copy. The copy gets the mode of
     // a new file, writable for its owner even when the shipped file is read-only.
     try {
-        FileIO::writeAtomically(user, FileIO::readAll(shipped, IniFile::kMaxFileBytes));
+        FileIO::writeAtomically(user, InputFile::readWhole(shipped, IniFile::kMaxFileBytes));
     } catch (const AppError &) {
     }
 }

@@ -1,7 +1,7 @@
 #include "AtomicFile.h"
 
 #include "AppError.h"
-#include "FileIO.h"
+#include "SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -163,5 +163,5 @@ void AtomicFile::fail(const QString &reason)
 
 void AtomicFile::failWithErrno(int error)
 {
-    fail(FileIO::errorText(error));
+    fail(systemErrorText(error));
 }

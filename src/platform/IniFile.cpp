@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "FileIO.h"
+#include "InputFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -100,7 +101,7 @@ IniFile::IniFile(const QString &path) : m_path(path)
     if (!QFileInfo::exists(path))
         return;
     try {
-        m_read = FileIO::readAll(path, kMaxFileBytes);
+        m_read = InputFile::readWhole(path, kMaxFileBytes);
     } catch (const AppError &error) {
         m_unreadable = error.message();
         return;

@@ -2,8 +2,8 @@
 
 #include "AppError.h"
 #include "Cancelled.h"
-#include "FileIO.h"
 #include "LargeBuffers.h"
+#include "SystemError.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,19 +28,19 @@ InputFile::InputFile(const QString &path) : m_path(path)
     // Without O_NONBLOCK, opening a FIFO waits for a writer, maybe for ever.
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
-        fail(FileIO::errorText(errno));
+        fail(systemErrorText(errno));
     struct stat info
     {
     };
     if (::fstat(m_fd, &info) != 0)
-        fail(FileIO::errorText(errno));
+        fail(systemErrorText(errno));
     if (S_ISDIR(info.st_mode))
         fail(QStringLiteral("it is a folder, not a file"));
     if (!S_ISREG(info.st_mode))
         fail(QStringLiteral("it is not a regular file but a device, pipe or socket"));
     const int flags = ::fcntl(m_fd, F_GETFL);
     if (flags == -1 || ::fcntl(m_fd, F_SETFL, flags & ~O_NONBLOCK) == -1)
-        fail(FileIO::errorText(errno));
+        fail(systemErrorText(errno));
     m_size = qint64(info.st_size);
 }
 
@@ -59,13 +59,25 @@ qsizetype InputFile::read(char *into, qsizetype count)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            fail(FileIO::errorText(errno));
+            fail(systemErrorText(errno));
         if (got == 0) // the file was cut while we read it
             break;
         done += got;
     }
     m_position += done;
     return done;
+}
+
+QByteArray InputFile::readWhole(const QString &path, qint64 maxBytes)
+{
+    InputFile file(path);
+    if (maxBytes >= 0 && file.size() > maxBytes)
+        file.fail(QStringLiteral("it holds %1 bytes, more than the %2 such a file may have")
+                      .arg(file.size())
+                      .arg(maxBytes));
+    QByteArray bytes;
+    file.readRest(bytes);
+    return bytes;
 }
 
 void InputFile::readRest(QByteArray &bytes, std::stop_token stop)

@@ -24,6 +24,10 @@ public:
     // Reads up to `count` bytes at the current position into `into`; fewer only at the end of
     // the file.
     qsizetype read(char *into, qsizetype count);
+    // The whole of the file at `path`; a file larger than `maxBytes` (when not negative) is
+    // refused before it is read.
+    static QByteArray readWhole(const QString &path, qint64 maxBytes = -1);
+
     // The rest of the file, up to its size at opening, appended to `bytes`. Reads in parts and
     // throws Cancelled between them once `stop` is requested.
     void readRest(QByteArray &bytes, std::stop_token stop = {});

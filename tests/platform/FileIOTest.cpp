@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "AtomicFile.h"
 #include "Fifo.h"
+#include "InputFile.h"
 #include "TempFolder.h"
 
 #include <QDir>
@@ -49,8 +50,8 @@ TEST_F(FileIOTest, ReadingRefusesWhatIsNoRegularFileWithoutWaitingOnIt)
 TEST_F(FileIOTest, ReadingRefusesAFileLargerThanAskedBeforeReadingIt)
 {
     const QString file = write(QStringLiteral("big"), QByteArray(1000, 'x'));
-    EXPECT_EQ(FileIO::readAll(file, 1000), QByteArray(1000, 'x'));
-    const QString message = failureOf([&] { FileIO::readAll(file, 999); });
+    EXPECT_EQ(InputFile::readWhole(file, 1000), QByteArray(1000, 'x'));
+    const QString message = failureOf([&] { InputFile::readWhole(file, 999); });
     EXPECT_TRUE(message.contains(QLatin1String("1000 bytes"))) << message.toStdString();
 }
 

@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <exception>
+
 namespace {
 
 constexpr int kNodeIdRole = Qt::UserRole;
@@ -29,6 +31,27 @@ constexpr int kIconIndexRole = Qt::UserRole + 1;
 const QString kOpenFilter = QStringLiteral(
     "Mindquill v2 - Prime File (*.mqdPrime *.mqdprime);;Jotpad FIle (*.JPD) (*.JPD *.jpd)");
 const QString kSaveFilter = QStringLiteral("Mindquill Prime File (*.mqdPrime)");
+
+// The Save dialog names the file before it is saved. When that save fails, this gives the
+// notebook back the name its title shows, so that no later save or start goes to a file that was
+// never written.
+class NameKeeper
+{
+public:
+    explicit NameKeeper(QString &name) : m_name(name), m_kept(name) { }
+    ~NameKeeper()
+    {
+        if (std::uncaught_exceptions() > m_exceptions)
+            m_name = m_kept;
+    }
+    NameKeeper(const NameKeeper &) = delete;
+    NameKeeper &operator=(const NameKeeper &) = delete;
+
+private:
+    QString &m_name;
+    const QString m_kept;
+    const int m_exceptions = std::uncaught_exceptions();
+};
 
 } // namespace
 
@@ -173,9 +196,10 @@ void Notebook::AskSaveFirst()
         return;
     if (!m_dialogs.askYesNo(&m_window, QStringLiteral("Would you like to save first?")))
         return;
-    const QString fileName = FFileName.isEmpty() ? chooseFileName() : FFileName;
-    if (!fileName.isEmpty())
-        storeNoteAndSave(fileName);
+    const NameKeeper keeper(FFileName);
+    if (FFileName.isEmpty() && !chooseFileName())
+        return;
+    storeNoteAndSave();
 }
 
 void Notebook::btnOpenClick()
@@ -186,31 +210,36 @@ void Notebook::btnOpenClick()
         OpenDocument(fileName);
 }
 
-// The chosen name becomes the notebook's only when the save succeeds (SaveDocument), so that a
-// save that fails leaves the notebook under the name its title shows.
 void Notebook::btnSaveClick()
 {
-    storeNoteAndSave(FFileName.isEmpty() ? chooseFileName() : FFileName);
+    const NameKeeper keeper(FFileName);
+    if (FFileName.isEmpty())
+        chooseFileName();
+    storeNoteAndSave();
 }
 
 void Notebook::MenuItem17Click()
 {
-    const QString chosen = chooseFileName();
-    // Cancelled, the notebook is still saved under its present name.
-    storeNoteAndSave(chosen.isEmpty() ? FFileName : chosen);
+    const NameKeeper keeper(FFileName);
+    chooseFileName(); // cancelled, the notebook is still saved under its present name
+    storeNoteAndSave();
 }
 
-QString Notebook::chooseFileName()
+bool Notebook::chooseFileName()
 {
-    return m_dialogs.saveFileName(&m_window, QStringLiteral("Save File"), kSaveFilter,
-                                  QStringLiteral("mqdPrime"));
+    const QString chosen = m_dialogs.saveFileName(&m_window, QStringLiteral("Save File"),
+                                                  kSaveFilter, QStringLiteral("mqdPrime"));
+    if (chosen.isEmpty())
+        return false;
+    FFileName = chosen;
+    return true;
 }
 
-void Notebook::storeNoteAndSave(const QString &fileName)
+void Notebook::storeNoteAndSave()
 {
     if (FCurrentNodeId != -1)
         SaveCurrentNode();
-    SaveDocument(fileName);
+    SaveDocument(FFileName);
 }
 
 void Notebook::setNamedTitle()

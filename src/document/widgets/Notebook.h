@@ -71,9 +71,9 @@ public:
 
 private:
     void writeFile(const QString &fileName);
-    // Asks for a file name with the Save dialog; empty when the user cancels.
-    QString chooseFileName();
-    void storeNoteAndSave(const QString &fileName);
+    // Asks for a file name with the Save dialog; false when the user cancels.
+    bool chooseFileName();
+    void storeNoteAndSave();
     void showTree(const RebuiltTree &tree);
     QList<TreeEntry> treeEntries() const;
     void dropRecordsOfRemovedNotes();
