@@ -53,9 +53,7 @@ AtomicFile::AtomicFile(const QString &path) : m_path(path)
     const QFileInfo target(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
     m_target = QFile::encodeName(target.absoluteFilePath());
 
-    struct stat existing
-    {
-    };
+    struct stat existing = {};
     if (::stat(m_target.constData(), &existing) == 0) {
         if (S_ISDIR(existing.st_mode))
             fail(QStringLiteral("a folder of that name is in the way"));

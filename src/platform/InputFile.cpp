@@ -29,9 +29,7 @@ InputFile::InputFile(const QString &path) : m_path(path)
     m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (m_fd < 0)
         fail(systemErrorText(errno));
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::fstat(m_fd, &info) != 0)
         fail(systemErrorText(errno));
     if (S_ISDIR(info.st_mode))
