@@ -41,9 +41,7 @@ qint64 availableMemory()
                 return kib * 1024;
         }
     }
-    struct sysinfo info
-    {
-    };
+    struct sysinfo info = {};
     if (sysinfo(&info) == 0)
         return (qint64(info.freeram) + qint64(info.bufferram)) * info.mem_unit;
 #endif

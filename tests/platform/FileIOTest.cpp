@@ -64,9 +64,7 @@ TEST_F(FileIOTest, ReplacingKeepsTheModeFollowsLinksAndLeavesNoTemporaryFile)
     FileIO::writeAtomically(path(QStringLiteral("link.txt")), "new through the link");
     EXPECT_EQ(read(file), "new through the link");
     EXPECT_TRUE(QFileInfo(path(QStringLiteral("link.txt"))).isSymLink());
-    struct stat info
-    {
-    };
+    struct stat info = {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     EXPECT_EQ(entries(), (QStringList {QStringLiteral("link.txt"), QStringLiteral("notes.txt")}));
