@@ -9,6 +9,7 @@ FileStamp FileStamp::peek(const QString &path)
 {
     const QFileInfo info(path);
     FileStamp stamp;
+    stamp.path = path;
     if (!info.isFile())
         return stamp;
     stamp.size = info.size();

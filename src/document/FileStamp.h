@@ -8,6 +8,7 @@
 // from a sync tool that only touched the time.
 struct FileStamp
 {
+    QString path;
     qint64 size = -1; // -1: no file
     QDateTime modified;
     quint64 hash = 0;

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "BackgroundSaver.h"
 #include "BackgroundTask.h"
+#include "Cancelled.h"
 #include "Dialogs.h"
 #include "ImageView.h"
 #include "NoteEditors.h"
@@ -22,6 +23,8 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <exception>
 
 namespace {
 
@@ -44,6 +47,27 @@ QString messageOf(const std::exception_ptr &failure)
         return QStringLiteral("An unknown error stopped the save.");
     }
 }
+
+// The Save dialog names the file before it is saved. When that save fails, this gives the
+// notebook back the name its title shows, so that no later save or start goes to a file that was
+// never written.
+class NameKeeper
+{
+public:
+    explicit NameKeeper(QString &name) : m_name(name), m_kept(name) { }
+    ~NameKeeper()
+    {
+        if (std::uncaught_exceptions() > m_exceptions)
+            m_name = m_kept;
+    }
+    NameKeeper(const NameKeeper &) = delete;
+    NameKeeper &operator=(const NameKeeper &) = delete;
+
+private:
+    QString &m_name;
+    const QString m_kept;
+    const int m_exceptions = std::uncaught_exceptions();
+};
 
 } // namespace
 
@@ -94,12 +118,18 @@ void Notebook::OpenDocument(const QString &fileName)
     // Everything that can fail with the file is done before the open notebook is touched, so a
     // file that cannot be read leaves the notebook on screen as it was.
     waitForSave();
+    // Cancel, too, leaves everything as it was.
     NotebookXml document;
     FileStamp stamp;
     m_opening = true;
     const auto opened = qScopeGuard([this] { m_opening = false; });
-    runInBackground(&m_window, QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
-                    [&] { document = NotebookFile::load(fileName, &stamp); });
+    try {
+        runCancellable(
+            &m_window, QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
+            [&](std::stop_token stop) { document = NotebookFile::load(fileName, stamp, stop); });
+    } catch (const Cancelled &) {
+        return;
+    }
     const RebuiltTree tree = TreeRecords::read(document, FNextNodeId);
 
     m_editors.setPageIndex(0);
@@ -177,10 +207,15 @@ void Notebook::SaveDocumentCopy(const QString &fileName)
 
 void Notebook::saveInBackground(bool userAsked)
 {
+    saveInBackground(userAsked, FFileName);
+}
+
+void Notebook::saveInBackground(bool userAsked, const QString &nameBefore)
+{
     waitForSave();
     if (FCurrentNodeId != -1)
         SaveCurrentNode();
-    startSave(FFileName, userAsked ? SaveKind::UserAsked : SaveKind::Automatic, true);
+    startSave(FFileName, userAsked ? SaveKind::UserAsked : SaveKind::Automatic, true, nameBefore);
 }
 
 void Notebook::waitForSave()
@@ -195,7 +230,7 @@ bool Notebook::isSaving() const
 
 void Notebook::saveAndWait(const QString &fileName, bool keepsName)
 {
-    startSave(fileName, SaveKind::Waited, keepsName);
+    startSave(fileName, SaveKind::Waited, keepsName, FFileName);
     waitForSave();
     if (m_waitedFailure)
         std::rethrow_exception(std::exchange(m_waitedFailure, nullptr));
@@ -203,11 +238,14 @@ void Notebook::saveAndWait(const QString &fileName, bool keepsName)
 
 // Everything the worker needs is taken here, on the window's thread: the snapshot, the names,
 // the backup settings. The window may change the notebook as soon as this returns.
-void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName)
+void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
+                         const QString &nameBefore)
 {
     waitForSave();
-    if (keepsName && fileName == FFileName && confirmReplace && !confirmReplace())
+    if (keepsName && m_stamp.exists() && fileName == m_stamp.path && confirmReplace
+        && !confirmReplace())
         return;
+    const bool changedBefore = FChanged;
     SaveTree();
     dropRecordsOfRemovedNotes();
     FDocument.replaceElement(QStringLiteral("Properties"), [&](pugi::xml_node properties) {
@@ -231,7 +269,15 @@ void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName)
             snapshot.reset(); // the window may free what only this save still needed
         },
         [=](std::exception_ptr failure) {
+            // Nothing of a failed save reached the file: the notebook is as unsaved as it was
+            // before, and more when it changed meanwhile.
+            if (failure)
+                FChanged = FChanged || changedBefore;
             saveFinished(fileName, kind, keepsName, changeNumber, *stamp, failure);
+            // A name chosen for this save is given up with it, so that no later save or start
+            // goes to a file that was never written.
+            if (failure && keepsName && FFileName == fileName)
+                FFileName = nameBefore;
         });
 }
 
@@ -241,7 +287,6 @@ void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsNa
 {
     const QString name = QFileInfo(fileName).fileName();
     if (failure) {
-        FChanged = true; // nothing of this save reached the file
         emit statusMessage(QStringLiteral("Saving %1 failed").arg(name));
         emit saveFailed(fileName);
         if (kind == SaveKind::Waited)
@@ -292,9 +337,10 @@ void Notebook::AskSaveFirst()
         return;
     if (!m_dialogs.askYesNo(&m_window, QStringLiteral("Would you like to save first?")))
         return;
+    const NameKeeper keeper(FFileName);
     if (FFileName.isEmpty() && !chooseFileName())
         return;
-    storeNoteAndSave(false);
+    storeNoteAndSave();
 }
 
 void Notebook::btnOpenClick()
@@ -307,15 +353,19 @@ void Notebook::btnOpenClick()
 
 void Notebook::btnSaveClick()
 {
+    const QString nameBefore = FFileName;
+    const NameKeeper keeper(FFileName);
     if (FFileName.isEmpty())
         chooseFileName();
-    storeNoteAndSave(true);
+    saveInBackground(true, nameBefore);
 }
 
 void Notebook::MenuItem17Click()
 {
+    const QString nameBefore = FFileName;
+    const NameKeeper keeper(FFileName);
     chooseFileName(); // cancelled, the notebook is still saved under its present name
-    storeNoteAndSave(true);
+    saveInBackground(true, nameBefore);
 }
 
 bool Notebook::chooseFileName()
@@ -328,12 +378,8 @@ bool Notebook::chooseFileName()
     return true;
 }
 
-void Notebook::storeNoteAndSave(bool inBackground)
+void Notebook::storeNoteAndSave()
 {
-    if (inBackground) {
-        saveInBackground(true);
-        return;
-    }
     if (FCurrentNodeId != -1)
         SaveCurrentNode();
     SaveDocument(FFileName);

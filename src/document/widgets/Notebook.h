@@ -37,6 +37,9 @@ public:
     // Stores the note on show and saves to FFileName on the worker thread; returns at once. Of
     // a save the user asked for (not an autosave), a progress window shows when it is slow.
     void saveInBackground(bool userAsked);
+    // The same; when it fails, the notebook's name goes back to nameBefore (a name just chosen
+    // in the Save dialog is given up).
+    void saveInBackground(bool userAsked, const QString &nameBefore);
     // Waits for a save running in the background; the window is painted meanwhile.
     void waitForSave();
     bool isSaving() const;
@@ -117,13 +120,14 @@ private:
     enum class SaveKind { Waited, UserAsked, Automatic };
     // Takes the snapshot and starts writing it to fileName. keepsName: fileName is the notebook's
     // own file, whose changed state and stamp the save settles.
-    void startSave(const QString &fileName, SaveKind kind, bool keepsName);
+    void startSave(const QString &fileName, SaveKind kind, bool keepsName,
+                   const QString &nameBefore);
     void saveAndWait(const QString &fileName, bool keepsName);
     void saveFinished(const QString &fileName, SaveKind kind, bool keepsName, quint64 changeNumber,
                       const FileStamp &stamp, std::exception_ptr failure);
     // Asks for a file name with the Save dialog; false when the user cancels.
     bool chooseFileName();
-    void storeNoteAndSave(bool inBackground);
+    void storeNoteAndSave();
     void showTree(const RebuiltTree &tree);
     void dropRecordsOfRemovedNotes();
     void setNamedTitle();

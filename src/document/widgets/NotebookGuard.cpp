@@ -337,8 +337,8 @@ void NotebookGuard::checkFileOnDisk()
 
 bool NotebookGuard::mayReplaceFile()
 {
-    const QString file = m_notebook.FFileName;
     const FileStamp known = m_notebook.fileStamp();
+    const QString file = known.path;
     if (m_checking || !known.exists())
         return true;
     FileStamp now = FileStamp::peek(file);
