@@ -51,8 +51,8 @@
 namespace {
 
 using bench::GeneratedNotebook;
-using bench::Random;
 using bench::generateNotebook;
+using bench::Random;
 using bench::treeEntries;
 using bench::treeLevels;
 using bench::zlibCompress9;
@@ -113,8 +113,8 @@ void benchOpenAndSave(TfrmMain &window, ScriptedDialogs &dialogs, const Generate
     const double loadTime = bench::bestOfRuns(
         3, [&] { parsed = NotebookFile::load(path); }, [&] { parsed = NotebookXml(); });
     parsed = NotebookXml();
-    const double openTime
-        = bench::bestOfRuns(3, [&] { notebook.OpenDocument(path); }, [&] { notebook.NewDocument(); });
+    const double openTime = bench::bestOfRuns(
+        3, [&] { notebook.OpenDocument(path); }, [&] { notebook.NewDocument(); });
     const double eventsTime = pendingEventsTime();
     std::printf("open %.1f MB file (%.1f MB of XML)\n", mb(made.file.size()), mb(made.xmlSize));
     std::printf("  floor: decompress + parse     %7.3f s  %6.0f MB/s of XML\n", floorTime,
@@ -137,9 +137,11 @@ void benchOpenAndSave(TfrmMain &window, ScriptedDialogs &dialogs, const Generate
     QByteArray zlibFile;
     const double zlibTime = bench::bestOfRuns(2, [&] { zlibFile = zlibCompress9(xml); });
     QByteArray serialized;
-    const double serializeTime = bench::bestOfRuns(2, [&] { serialized = notebook.FDocument.serialize(); });
+    const double serializeTime
+        = bench::bestOfRuns(2, [&] { serialized = notebook.FDocument.serialize(); });
     QByteArray packed;
-    const double packTime = bench::bestOfRuns(2, [&] { packed = NotebookContainer::compress(serialized); });
+    const double packTime
+        = bench::bestOfRuns(2, [&] { packed = NotebookContainer::compress(serialized); });
     const QByteArray saved = readFile(savedPath);
     bool same = false;
     try {
@@ -187,8 +189,8 @@ void benchSwitch(TfrmMain &window, const GeneratedNotebook &made)
         5, [&] { click(tree, notebook, big); }, [&] { click(tree, notebook, source); });
     const double eventsTime = pendingEventsTime();
     const double storeTime = bench::bestOfRuns(3, [&] { notebook.SaveCurrentNode(); });
-    const bool shown = notebook.FCurrentNodeId == made.bigId
-        && window.picture().jpegBytes() == made.bigJpeg;
+    const bool shown
+        = notebook.FCurrentNodeId == made.bigId && window.picture().jpegBytes() == made.bigJpeg;
     std::printf("switch to a note of %.2f MB of RTF and a %dx%d JPEG of %.2f MB\n",
                 mb(made.bigRtf.size()), image.width(), image.height(), mb(made.bigJpeg.size()));
     std::printf("  floor: RtfReader::read + QImage::fromData  %7.3f s  (RTF %.3f s, JPEG %.3f s)\n",
@@ -216,8 +218,8 @@ void benchLoadTree(TfrmMain &window)
     Notebook &notebook = window.notebook();
     notebook.NewDocument();
     TreeRecords::write(notebook.FDocument, kNodes, entries);
-    const double readTime
-        = bench::bestOfRuns(5, [&] { TreeRecords::read(notebook.FDocument, notebook.FNextNodeId); });
+    const double readTime = bench::bestOfRuns(
+        5, [&] { TreeRecords::read(notebook.FDocument, notebook.FNextNodeId); });
     const double loadTime = bench::bestOfRuns(5, [&] { notebook.LoadTree(); });
     int shown = 0;
     for (QTreeWidgetItemIterator it(window.tvNotesMaster()); *it; ++it)

@@ -69,11 +69,11 @@ double processCpuSeconds()
 
 struct Measured
 {
-    double wall = 0;     // from the command to the file on disk
-    double stall = 0;    // longest gap between timer ticks
+    double wall = 0; // from the command to the file on disk
+    double stall = 0; // longest gap between timer ticks
     double inputShut = 0; // how long user input waited
-    qint64 before = 0;   // resident size before
-    qint64 peak = 0;     // peak resident size
+    qint64 before = 0; // resident size before
+    qint64 peak = 0; // peak resident size
 };
 
 // Runs start() from the event loop, then the loop until finished() says so, with a 1 ms timer
@@ -156,7 +156,8 @@ int main(int argc, char **argv)
         [&] {
             nb.SaveTree();
             runInBackground(&window, QStringLiteral("Saving..."), [&] {
-                FileIO::writeAtomically(before, NotebookContainer::compress(nb.FDocument.serialize()));
+                FileIO::writeAtomically(before,
+                                        NotebookContainer::compress(nb.FDocument.serialize()));
             });
             oldDone = true;
         },
@@ -166,7 +167,8 @@ int main(int argc, char **argv)
     const QString after = dir.filePath(QStringLiteral("after.mqdPrime"));
     nb.FFileName = after;
     nb.setFileStamp(FileStamp());
-    Measured background = measure([&] { nb.saveInBackground(true); }, [&] { return !nb.isSaving(); });
+    Measured background
+        = measure([&] { nb.saveInBackground(true); }, [&] { return !nb.isSaving(); });
     background.inputShut = background.stall;
 
     std::printf("save of the whole notebook\n");

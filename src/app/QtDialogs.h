@@ -2,6 +2,10 @@
 
 #include "Dialogs.h"
 
+#include <memory>
+
+class QMessageBox;
+
 // The real dialogs, shown with Qt.
 class QtDialogs : public Dialogs
 {
@@ -15,6 +19,9 @@ public:
     QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
                          const QString &defaultSuffix) override;
     int chooseIcon(QWidget *parent) override;
+    // The box askChoice shows: the question icon, a button per answer, the first the default.
+    static std::unique_ptr<QMessageBox> choiceBox(QWidget *parent, const QString &question,
+                                                  const QStringList &answers);
     std::optional<FontChoice> chooseFont(QWidget *parent, const QString &title,
                                          const FontChoice &initial) override;
     QColor chooseColor(QWidget *parent, const QColor &initial) override;

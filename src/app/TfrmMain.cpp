@@ -89,7 +89,8 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     buildStatusBar();
 
     m_notebook = std::make_unique<Notebook>(*this, *m_tree, *this, m_dialogs);
-    m_guard = std::make_unique<NotebookGuard>(*m_notebook, m_dialogs, *this, AppPaths::dataFolder());
+    m_guard
+        = std::make_unique<NotebookGuard>(*m_notebook, m_dialogs, *this, AppPaths::dataFolder());
     connect(m_notebook.get(), &Notebook::statusMessage, m_saveState, &QLabel::setText);
     connect(m_guard.get(), &NotebookGuard::statusMessage, m_saveState, &QLabel::setText);
     m_treeCommands = std::make_unique<TreeCommands>(*m_notebook, *m_tree, *this, m_dialogs);
@@ -245,13 +246,12 @@ void TfrmMain::FormCreate(const StartOptions &options)
     m_textFormatPage->fillFonts();
     m_sheetFormatPage->fillFonts();
 
+    // A recovery copy left by a crash comes first; restoring it opens its notebook.
     bool recovered = false;
     runCommand([&] { recovered = m_guard->offerRecovery(); });
-    if (recovered) {
-        // the notebook of the recovery copy is open
-    } else if (!options.arguments.isEmpty()) {
+    if (!recovered && !options.arguments.isEmpty()) {
         openFromCommandLine(options.arguments.first());
-    } else if (!lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
+    } else if (!recovered && !lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
         if (m_dialogs.askYesNo(m_splash.get(),
                                QStringLiteral("Would you load previously worked on project?")))
             openFromCommandLine(lastProject);
@@ -304,8 +304,10 @@ void TfrmMain::readSettings(QString &lastProject)
     lastProject = settings.readString(QStringLiteral("Files"), QStringLiteral("LastProj"), QString());
     m_chkProp->setChecked(settings.readBool(QStringLiteral("Settings"), QStringLiteral("Prop"), false));
     m_formatting->FZoom = settings.readInteger(QStringLiteral("Settings"), QStringLiteral("Zoom"), 100);
-    m_guard->setAutoSaveSeconds(settings.readInteger(QStringLiteral("Settings"), QStringLiteral("AutoSaveSeconds"), 60));
-    m_notebook->backupCount = std::max(0, settings.readInteger(QStringLiteral("Settings"), QStringLiteral("BackupCount"), 3));
+    m_guard->setAutoSaveSeconds(
+        settings.readInteger(QStringLiteral("Settings"), QStringLiteral("AutoSaveSeconds"), 60));
+    m_notebook->backupCount = std::max(
+        0, settings.readInteger(QStringLiteral("Settings"), QStringLiteral("BackupCount"), 3));
     applyZoom();
 }
 

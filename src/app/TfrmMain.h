@@ -43,7 +43,7 @@ class TreeCommands;
 // How the program starts; tests shorten the splash wait.
 struct StartOptions
 {
-    QStringList arguments;   // the command line without the program name
+    QStringList arguments; // the command line without the program name
     int splashWaitMs = 1000; // how long the splash window stays before the settings are read
 };
 
@@ -92,10 +92,10 @@ public:
 
     // Commands of the shell.
     void Timer1Timer();
-    void ToolButton12Click();    // Clear the editor page on show
+    void ToolButton12Click(); // Clear the editor page on show
     void btnRichClick(int page); // the view selector
     void mnuHelpContentsClick();
-    void MenuItem64Click();      // the maker's home page
+    void MenuItem64Click(); // the maker's home page
     void mnuAboutClick();
     void reEditMouseDown();
     int CountEditorWords();

@@ -13,7 +13,7 @@ struct Backup
 {
     QString path;
     QString notebook; // the name of the notebook it belongs to
-    QDateTime time;   // when that version was written
+    QDateTime time; // when that version was written
     qint64 size = 0;
 };
 

@@ -302,8 +302,7 @@ constexpr qsizetype kPackerPartBytes = qsizetype(8) << 20;
 
 } // namespace
 
-Packer::Packer()
-    : m_threads(int(std::max(1u, std::thread::hardware_concurrency())))
+Packer::Packer() : m_threads(int(std::max(1u, std::thread::hardware_concurrency())))
 {
 }
 

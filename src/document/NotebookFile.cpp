@@ -67,8 +67,7 @@ private:
 namespace {
 
 // Reads and parses; the hash of the packed bytes goes to hash when given.
-NotebookXml loadAndHash(const QString &path, std::stop_token stop, qsizetype limit,
-                        quint64 *hash)
+NotebookXml loadAndHash(const QString &path, std::stop_token stop, qsizetype limit, quint64 *hash)
 {
     try {
         QByteArray packed = readPacked(path, limit, stop);
@@ -82,7 +81,7 @@ NotebookXml loadAndHash(const QString &path, std::stop_token stop, qsizetype lim
         if (error.message().contains(QDir::toNativeSeparators(path)))
             throw;
         throw AppError(QStringLiteral("Cannot open \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(path), error.message()));
+                           .arg(QDir::toNativeSeparators(path), error.message()));
     }
 }
 

@@ -21,7 +21,7 @@ struct Node
     QString title;
     int icon = -1;
     int parent = 0; // node id, 0 for the top level
-    int order = 0;  // place in display order
+    int order = 0; // place in display order
 };
 
 struct Side
@@ -202,8 +202,8 @@ Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml
         for (int up = m.node.parent; up != 0; up = merged[up].node.parent) {
             if (!seen.insert(up).second) {
                 m.node.parent = o.nodes.count(id) && merged.count(o.nodes.at(id).parent)
-                                    ? o.nodes.at(id).parent
-                                    : 0;
+                    ? o.nodes.at(id).parent
+                    : 0;
                 break;
             }
         }
@@ -259,7 +259,8 @@ Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml
 
     QStringList parts;
     if (result.takenChanged)
-        parts << QStringLiteral("%1 changed note(s) taken from the other copy").arg(result.takenChanged);
+        parts << QStringLiteral("%1 changed note(s) taken from the other copy")
+                     .arg(result.takenChanged);
     if (result.takenAdded)
         parts << QStringLiteral("%1 new note(s) added from it").arg(result.takenAdded);
     if (result.deleted)

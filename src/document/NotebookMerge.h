@@ -16,11 +16,11 @@ struct Result
 {
     NotebookXml notebook;
     int takenChanged = 0; // notes whose content came from theirs
-    int takenAdded = 0;   // notes only theirs had
-    int deleted = 0;      // notes one side deleted and the other left alone
-    int moved = 0;        // notes whose place or title came from theirs
-    int bothChanged = 0;  // notes given an "(other version)" sibling
-    QString summary;      // the above in words
+    int takenAdded = 0; // notes only theirs had
+    int deleted = 0; // notes one side deleted and the other left alone
+    int moved = 0; // notes whose place or title came from theirs
+    int bothChanged = 0; // notes given an "(other version)" sibling
+    QString summary; // the above in words
 };
 
 Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml &theirs);

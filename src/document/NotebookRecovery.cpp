@@ -20,7 +20,8 @@ const QString kSuffix = QStringLiteral(".mqdRecovery");
 QString fileFor(const QString &recoveryFolder, const QString &notebookFile, qint64 processId)
 {
     if (notebookFile.isEmpty())
-        return QDir(recoveryFolder).filePath(QStringLiteral("Untitled-%1%2").arg(processId).arg(kSuffix));
+        return QDir(recoveryFolder)
+            .filePath(QStringLiteral("Untitled-%1%2").arg(processId).arg(kSuffix));
     const QByteArray key = QFileInfo(notebookFile).absoluteFilePath().toUtf8();
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12));
@@ -61,17 +62,20 @@ QList<Copy> list(const QString &recoveryFolder)
 {
     QList<Copy> copies;
     for (const QFileInfo &file :
-         QDir(recoveryFolder).entryInfoList({u'*' + kSuffix}, QDir::Files, QDir::Time | QDir::Reversed)) {
+         QDir(recoveryFolder)
+             .entryInfoList({u'*' + kSuffix}, QDir::Files, QDir::Time | QDir::Reversed)) {
         try {
             const NotebookXml xml = NotebookFile::load(file.filePath());
             const pugi::xml_node recovery = xml.root().child(kRecovery);
             if (!recovery)
                 continue;
-            copies.append({file.filePath(), Xml::attribute(recovery, "File"),
-                           QDateTime::fromString(Xml::attribute(recovery, "Written"), Qt::ISODateWithMs),
-                           Xml::attribute(recovery, "Process").toLongLong()});
+            copies.append(
+                {file.filePath(), Xml::attribute(recovery, "File"),
+                 QDateTime::fromString(Xml::attribute(recovery, "Written"), Qt::ISODateWithMs),
+                 Xml::attribute(recovery, "Process").toLongLong()});
         } catch (const std::exception &) {
-            // A copy cut short by a crash while it was written is no copy; the next one replaces it.
+            // A copy cut short by a crash while it was written is no copy; the next one replaces
+            // it.
         }
     }
     return copies;

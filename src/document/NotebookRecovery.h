@@ -17,7 +17,7 @@ namespace NotebookRecovery {
 
 struct Copy
 {
-    QString path;         // the recovery file
+    QString path; // the recovery file
     QString notebookFile; // the notebook it belongs to; empty for an untitled one
     QDateTime written;
     qint64 processId = 0; // the program that wrote it

@@ -60,12 +60,12 @@ NotebookXml NotebookXml::parse(QByteArray xml)
     store.buffer = std::move(xml);
     store.buffer.detach();
     const pugi::xml_parse_result parsed = store.document.load_buffer_inplace(
-            store.buffer.data(), static_cast<size_t>(store.buffer.size()), pugi::parse_default,
-            pugi::encoding_utf8);
+        store.buffer.data(), static_cast<size_t>(store.buffer.size()), pugi::parse_default,
+        pugi::encoding_utf8);
     if (!parsed)
         throw AppError(QStringLiteral("The notebook is not well-formed XML: %1 (at byte %2).")
-                               .arg(QString::fromUtf8(parsed.description()))
-                               .arg(parsed.offset));
+                           .arg(QString::fromUtf8(parsed.description()))
+                           .arg(parsed.offset));
     if (!store.document.document_element())
         throw AppError(QStringLiteral("The notebook has no root element."));
     return result;
@@ -88,8 +88,8 @@ void NotebookXml::replaceElement(const QString &name,
     const std::string key = utf8(name);
     pugi::xml_node parent = root();
     pugi::xml_node old = parent.child(key.c_str());
-    pugi::xml_node fresh = old ? parent.insert_child_before(key.c_str(), old)
-                               : parent.append_child(key.c_str());
+    pugi::xml_node fresh
+        = old ? parent.insert_child_before(key.c_str(), old) : parent.append_child(key.c_str());
     fill(fresh);
     if (old)
         retire(old);
@@ -232,13 +232,12 @@ int attributeInt(pugi::xml_node node, const char *name)
 {
     if (!node.attribute(name))
         throw AppError(QStringLiteral("The element \"%1\" has no attribute \"%2\".")
-                               .arg(QString::fromUtf8(node.name()), QString::fromLatin1(name)));
+                           .arg(QString::fromUtf8(node.name()), QString::fromLatin1(name)));
     const QString value = attribute(node, name);
     if (!isInt(value))
         throw AppError(QStringLiteral("'%1' is not a valid integer value (attribute \"%2\" of "
                                       "the element \"%3\").")
-                               .arg(value, QString::fromLatin1(name),
-                                    QString::fromUtf8(node.name())));
+                           .arg(value, QString::fromLatin1(name), QString::fromUtf8(node.name())));
     return value.toInt();
 }
 

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -87,6 +88,31 @@ AtomicFile::AtomicFile(const QString &path) : m_path(path)
     // stick) refuse, and the file is still worth saving.
     if (m_targetExists)
         (void)::fchmod(m_fd, existing.st_mode & 07777);
+}
+
+int AtomicFile::removeAbandoned(const QString &path)
+{
+    const QFileInfo target(path);
+    const QDir folder = target.absoluteDir();
+    const QStringList leftovers = folder.entryList(
+        {u'.' + target.fileName() + QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden);
+    if (leftovers.isEmpty())
+        return 0;
+    // A file some process has open may be another copy of the program saving right now.
+    QSet<QString> open;
+    const QDir processes(QStringLiteral("/proc"));
+    for (const QString &pid : processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QDir fds(processes.filePath(pid + QStringLiteral("/fd")));
+        for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+            open.insert(fd.symLinkTarget());
+    }
+    int removed = 0;
+    for (const QString &name : leftovers) {
+        const QString file = folder.absoluteFilePath(name);
+        if (!open.contains(file) && QFile::remove(file))
+            ++removed;
+    }
+    return removed;
 }
 
 AtomicFile::~AtomicFile()

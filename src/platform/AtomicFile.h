@@ -23,6 +23,10 @@ public:
     AtomicFile(const AtomicFile &) = delete;
     AtomicFile &operator=(const AtomicFile &) = delete;
 
+    // Removes what writes cut short by a crash or a kill left beside path: new files named as
+    // this class names them that no running process holds open. Returns how many it removed.
+    static int removeAbandoned(const QString &path);
+
     void write(QByteArrayView bytes);
     // Syncs the new file to disk, closes it and renames it over the target.
     void commit();

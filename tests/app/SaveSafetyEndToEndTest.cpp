@@ -7,6 +7,7 @@
 #include "NotebookGuard.h"
 #include "NotebookRecovery.h"
 #include "NotebookXml.h"
+#include "QtDialogs.h"
 #include "RichTextControl.h"
 #include "ScriptedDialogs.h"
 #include "TfrmMain.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -38,6 +40,17 @@ void changeElsewhere(const QString &file, int id, const QByteArray &text)
     NotebookXml xml = NotebookFile::load(file);
     NoteRecords::writeNote(xml, id, "{\\rtf1\\ansi " + text + "\\par}");
     NotebookFile::save(file, xml);
+}
+
+// With MQ_SCREENSHOT_DIR set, pictures of the windows the user sees go there.
+void keepPicture(QWidget &widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("MQ_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    widget.show();
+    QTest::qWait(100);
+    widget.grab().save(QDir(folder).filePath(name));
 }
 
 class SafetyWindow : public ::testing::Test
@@ -85,7 +98,17 @@ protected:
         nb().waitForSave();
         return file;
     }
-    QString saveState() { return window.findChild<QLabel *>(QStringLiteral("lblSaveState"))->text(); }
+    // An empty untitled notebook whose first note gets id 1 again.
+    void startAfresh()
+    {
+        nb().FChanged = false;
+        nb().NewDocument();
+        nb().FNextNodeId = 0;
+    }
+    QString saveState()
+    {
+        return window.findChild<QLabel *>(QStringLiteral("lblSaveState"))->text();
+    }
 
     ScriptedDialogs dialogs;
     TfrmMain window {dialogs};
@@ -106,7 +129,8 @@ TEST_F(SafetyWindow, SaveRunsBehindTheWindowAndASecondSaveWaitsForTheFirst)
     EXPECT_TRUE(noteOnDisk(file, 2).contains("second more during"));
     EXPECT_FALSE(nb().FChanged);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Mindquill v2.0 - Prime - [house.mqdPrime]"));
-    EXPECT_TRUE(saveState().startsWith(QStringLiteral("Saved house.mqdPrime at "))) << saveState().toStdString();
+    EXPECT_TRUE(saveState().startsWith(QStringLiteral("Saved house.mqdPrime at ")))
+        << saveState().toStdString();
     EXPECT_TRUE(dialogs.errors.isEmpty());
 }
 
@@ -190,8 +214,12 @@ TEST_F(SafetyWindow, RecoveryCopyIsOfferedAtTheNextStartAndAnsweredThreeWays)
         guard().waitForRecoveryCopy();
         const QString copy = guard().recoveryFile();
         ASSERT_TRUE(QFileInfo::exists(copy)) << test.what;
+        // The program dies here: this window lets go of the notebook and the copy stays.
+        ASSERT_TRUE(QFile::copy(copy, copy + QStringLiteral(".kept")));
+        startAfresh();
+        ASSERT_TRUE(QFile::rename(copy + QStringLiteral(".kept"), copy));
 
-        // The program died here; the next one starts.
+        // The next program starts.
         ScriptedDialogs nextDialogs;
         TfrmMain next(nextDialogs);
         nextDialogs.choiceAnswers.enqueue(test.answer);
@@ -199,17 +227,23 @@ TEST_F(SafetyWindow, RecoveryCopyIsOfferedAtTheNextStartAndAnsweredThreeWays)
         next.runCommand([&] { opened = next.guard().offerRecovery(); });
         ASSERT_EQ(nextDialogs.questions.size(), 1) << test.what;
         EXPECT_TRUE(nextDialogs.questions.first().startsWith(
-            QStringLiteral("Mindquill closed without saving %1 at ").arg(QFileInfo(file).fileName())));
+            QStringLiteral("Mindquill closed without saving %1 at ")
+                .arg(QFileInfo(file).fileName())));
         EXPECT_TRUE(nextDialogs.questions.first().endsWith(
             QStringLiteral(". Restore the unsaved changes?")));
         EXPECT_EQ(nextDialogs.choices.first(),
                   QStringList({QStringLiteral("Restore"), QStringLiteral("Open the saved file"),
                                QStringLiteral("Discard")}));
+        if (test.answer == 0)
+            keepPicture(*QtDialogs::choiceBox(nullptr, nextDialogs.questions.first(),
+                                              nextDialogs.choices.first()),
+                        QStringLiteral("recovery-question.png"));
         EXPECT_EQ(opened, test.opened) << test.what;
         if (test.opened) {
             EXPECT_EQ(next.notebook().FFileName, file) << test.what;
             EXPECT_EQ(next.notebook().FCurrentNodeId, 2) << test.what;
-            EXPECT_EQ(next.reEdit()->plainText(), QString::fromLatin1(test.textOnShow)) << test.what;
+            EXPECT_EQ(next.reEdit()->plainText(), QString::fromLatin1(test.textOnShow))
+                << test.what;
             EXPECT_EQ(next.notebook().FChanged, test.answer == 0) << test.what;
         }
         EXPECT_EQ(QFileInfo::exists(copy), test.copyLeft || test.answer == 0) << test.what;
@@ -221,8 +255,6 @@ TEST_F(SafetyWindow, RecoveryCopyIsOfferedAtTheNextStartAndAnsweredThreeWays)
             EXPECT_TRUE(noteOnDisk(file, 2).contains("second edited"));
         }
         EXPECT_TRUE(nextDialogs.errors.isEmpty()) << nextDialogs.errors.join(u' ').toStdString();
-        nb().FChanged = false;
-        nb().NewDocument();
     }
 }
 
@@ -260,6 +292,7 @@ TEST_F(SafetyWindow, BackupsAreRotatedAndOpenAsAnUntitledCopy)
         for (int i = 0; i < open.list()->topLevelItemCount(); ++i)
             listed << open.list()->topLevelItem(i)->text(0);
         open.list()->setCurrentItem(open.list()->topLevelItem(1));
+        keepPicture(open, QStringLiteral("open-backup.png"));
         return int(QDialog::Accepted);
     });
     window.runCommand([&] { guard().openBackup(); });
@@ -316,7 +349,8 @@ TEST_F(SafetyWindow, AFileChangedElsewhereWithUnsavedChangesAsksFourWays)
         switch (answer) {
         case Merge:
             ASSERT_EQ(dialogs.messages.size(), 1);
-            EXPECT_TRUE(dialogs.messages.first().startsWith(QStringLiteral("Merged: 1 changed note")))
+            EXPECT_TRUE(
+                dialogs.messages.first().startsWith(QStringLiteral("Merged: 1 changed note")))
                 << dialogs.messages.first().toStdString();
             EXPECT_TRUE(nb().FChanged);
             EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("first mine"));
@@ -330,8 +364,8 @@ TEST_F(SafetyWindow, AFileChangedElsewhereWithUnsavedChangesAsksFourWays)
         case Reload: {
             EXPECT_FALSE(nb().FChanged);
             EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("first"));
-            const QString kept = QDir(guard().backupFolder())
-                                     .filePath(QFileInfo(file).completeBaseName());
+            const QString kept
+                = QDir(guard().backupFolder()).filePath(QFileInfo(file).completeBaseName());
             const QStringList files = QDir(kept).entryList({QStringLiteral("*unsaved*")});
             ASSERT_EQ(files.size(), 1);
             EXPECT_TRUE(noteOnDisk(QDir(kept).filePath(files.first()), 1).contains("first mine"));
@@ -348,8 +382,7 @@ TEST_F(SafetyWindow, AFileChangedElsewhereWithUnsavedChangesAsksFourWays)
             break;
         }
         EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u' ').toStdString();
-        nb().FChanged = false;
-        nb().NewDocument();
+        startAfresh();
     }
 }
 

@@ -41,9 +41,9 @@ QByteArray inflateWithZlib(const QByteArray &packed, qsizetype size)
 {
     QByteArray out(size, Qt::Uninitialized);
     uLongf length = uLongf(size);
-    const int result = uncompress(reinterpret_cast<Bytef *>(out.data()), &length,
-                                  reinterpret_cast<const Bytef *>(packed.constData()),
-                                  uLong(packed.size()));
+    const int result
+        = uncompress(reinterpret_cast<Bytef *>(out.data()), &length,
+                     reinterpret_cast<const Bytef *>(packed.constData()), uLong(packed.size()));
     return result == Z_OK ? out.left(qsizetype(length)) : QByteArray("zlib error");
 }
 
@@ -91,10 +91,10 @@ QString shape(const NotebookXml &xml)
 
 TEST(NotebookSnapshot, WritesWhatPugixmlPrints)
 {
-    const char *const documents[]
-        = {"<JotpadDocument/>", "<JotpadDocument a=\"x&amp;y\" b=\"&quot;\"><Tree/></JotpadDocument>",
-           "<R><Note1>QUJD</Note1><Task1><Task1IDX0 Task=\"a&lt;b\"/></Task1><Properties>"
-           "<Settings LastPage=\"1\"/></Properties></R>"};
+    const char *const documents[] = {
+        "<JotpadDocument/>", "<JotpadDocument a=\"x&amp;y\" b=\"&quot;\"><Tree/></JotpadDocument>",
+        "<R><Note1>QUJD</Note1><Task1><Task1IDX0 Task=\"a&lt;b\"/></Task1><Properties>"
+        "<Settings LastPage=\"1\"/></Properties></R>"};
     for (const char *text : documents) {
         const NotebookXml xml = NotebookXml::parse(text);
         EXPECT_EQ(xml.serialize(), printedWhole(xml)) << text;
@@ -167,7 +167,8 @@ TEST(NotebookPacker, MakesOneZlibStreamFromPiecesOfAnySize)
 {
     // Around the packer's 8 MB parts: empty, inside the first, at and across part edges.
     const qsizetype part = qsizetype(8) << 20;
-    for (const qsizetype size : {qsizetype(0), qsizetype(1), part - 1, part, part + 1, 2 * part + 12345}) {
+    for (const qsizetype size :
+         {qsizetype(0), qsizetype(1), part - 1, part, part + 1, 2 * part + 12345}) {
         QByteArray xml(size, Qt::Uninitialized);
         for (qsizetype i = 0; i < size; ++i)
             xml[i] = char("<Note>ABCDEFGHIJ</Note>\n"[i % 23] + (i / 4096 % 3));
@@ -196,7 +197,8 @@ TEST(NotebookBackups, KeepsTheNewestVersionsNamedByTime)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(QByteArray::number(version));
         out.close();
-        out.setFileTime(QDateTime(QDate(2026, 1, version), QTime(10, 0)), QFileDevice::FileModificationTime);
+        out.setFileTime(QDateTime(QDate(2026, 1, version), QTime(10, 0)),
+                        QFileDevice::FileModificationTime);
         NotebookBackups::keep(file, backups, 3);
     }
     const QList<NotebookBackups::Backup> kept = NotebookBackups::list(backups);
@@ -208,24 +210,27 @@ TEST(NotebookBackups, KeepsTheNewestVersionsNamedByTime)
         ASSERT_TRUE(in.open(QIODevice::ReadOnly));
         EXPECT_EQ(in.readAll(), QByteArray::number(5 - i)) << i;
     }
-    EXPECT_TRUE(QFileInfo(kept[0].path).fileName().startsWith(QStringLiteral("Diary 2026-01-05 10-00-00")));
+    EXPECT_TRUE(
+        QFileInfo(kept[0].path).fileName().startsWith(QStringLiteral("Diary 2026-01-05 10-00-00")));
     NotebookBackups::keep(file, backups, 0);
     EXPECT_EQ(NotebookBackups::list(backups).size(), 3);
 }
 
 TEST(NotebookRecovery, HoldsOnlyTheChangesAndPutsThemBack)
 {
-    NotebookXml saved = notebook({{1, QStringLiteral("one"), 0}, {2, QStringLiteral("two"), 0},
+    NotebookXml saved = notebook({{1, QStringLiteral("one"), 0},
+                                  {2, QStringLiteral("two"), 0},
                                   {3, QStringLiteral("three"), 0}});
     saved.forgetChangesUpTo(saved.changeNumber());
     NotebookXml working = NotebookXml::parse(saved.serialize());
     setNote(working, 2, "two changed");
     working.removeElement(QStringLiteral("Note3"));
     working.removeElement(QStringLiteral("Picture3"));
-    QList<TreeEntry> tree {{QStringLiteral("one"), 0, 1, 1, 0}, {QStringLiteral("two"), 1, 2, 1, 1}};
+    QList<TreeEntry> tree {{QStringLiteral("one"), 0, 1, 1, 0},
+                           {QStringLiteral("two"), 1, 2, 1, 1}};
 
-    const NotebookXml copy = NotebookRecovery::build(working, QStringLiteral("/x/a.mqdPrime"), 42,
-                                                     4, 2, tree);
+    const NotebookXml copy
+        = NotebookRecovery::build(working, QStringLiteral("/x/a.mqdPrime"), 42, 4, 2, tree);
     const QByteArray text = copy.serialize();
     EXPECT_TRUE(text.contains("<Note2>")) << text.constData();
     EXPECT_FALSE(text.contains("<Note1>")) << "an unchanged note is not copied";
@@ -262,31 +267,51 @@ TEST(NotebookMerge, TakesEachSidesChangesByNoteId)
     const Notes base {{1, a, 0}, {2, b, 0}, {3, c, 2}};
     const Case cases[] = {
         {"nothing changed", [](NotebookXml &, NotebookXml &) {}, {}, {}, "A=A B=B .C=C"},
-        {"changed there", [](NotebookXml &, NotebookXml &t) { setNote(t, 1, "A2"); }, {}, {},
+        {"changed there",
+         [](NotebookXml &, NotebookXml &t) { setNote(t, 1, "A2"); },
+         {},
+         {},
          "A=A2 B=B .C=C"},
-        {"changed here", [](NotebookXml &o, NotebookXml &) { setNote(o, 1, "A1"); }, {}, {},
+        {"changed here",
+         [](NotebookXml &o, NotebookXml &) { setNote(o, 1, "A1"); },
+         {},
+         {},
          "A=A1 B=B .C=C"},
         {"changed on both sides",
          [](NotebookXml &o, NotebookXml &t) {
              setNote(o, 1, "A1");
              setNote(t, 1, "A2");
          },
-         {}, {}, "A=A1 A (other version)=A2 B=B .C=C"},
+         {},
+         {},
+         "A=A1 A (other version)=A2 B=B .C=C"},
         {"added on each side under the same id",
          [](NotebookXml &o, NotebookXml &t) {
              setNote(o, 4, "mine");
              setNote(t, 4, "theirs");
          },
          {{1, a, 0}, {2, b, 0}, {3, c, 2}, {4, QStringLiteral("D"), 0}},
-         {{1, a, 0}, {2, b, 0}, {3, c, 2}, {4, QStringLiteral("E"), 0}}, "A=A B=B .C=C D=mine E=theirs"},
-        {"deleted there, untouched here", [](NotebookXml &, NotebookXml &) {}, {},
-         {{1, a, 0}, {2, b, 0}}, "A=A B=B"},
-        {"deleted here, changed there", [](NotebookXml &, NotebookXml &t) { setNote(t, 3, "C2"); },
-         {{1, a, 0}, {2, b, 0}}, {}, "A=A B=B .C=C2"},
-        {"moved there", [](NotebookXml &, NotebookXml &) {}, {},
-         {{1, a, 0}, {3, c, 1}, {2, b, 0}}, "A=A .C=C B=B"},
-        {"moved into each other on both sides", [](NotebookXml &, NotebookXml &) {},
-         {{1, a, 0}, {2, b, 1}, {3, c, 2}}, {{2, b, 0}, {3, c, 2}, {1, a, 3}},
+         {{1, a, 0}, {2, b, 0}, {3, c, 2}, {4, QStringLiteral("E"), 0}},
+         "A=A B=B .C=C D=mine E=theirs"},
+        {"deleted there, untouched here",
+         [](NotebookXml &, NotebookXml &) {},
+         {},
+         {{1, a, 0}, {2, b, 0}},
+         "A=A B=B"},
+        {"deleted here, changed there",
+         [](NotebookXml &, NotebookXml &t) { setNote(t, 3, "C2"); },
+         {{1, a, 0}, {2, b, 0}},
+         {},
+         "A=A B=B .C=C2"},
+        {"moved there",
+         [](NotebookXml &, NotebookXml &) {},
+         {},
+         {{1, a, 0}, {3, c, 1}, {2, b, 0}},
+         "A=A .C=C B=B"},
+        {"moved into each other on both sides",
+         [](NotebookXml &, NotebookXml &) {},
+         {{1, a, 0}, {2, b, 1}, {3, c, 2}},
+         {{2, b, 0}, {3, c, 2}, {1, a, 3}},
          "A=A .B=B ..C=C"},
     };
     for (const Case &test : cases) {

@@ -81,12 +81,11 @@ public:
     QStringList unexpected;
 
 private:
-    template<typename T>
-    T take(QQueue<T> &queue, const QString &what)
+    template<typename T> T take(QQueue<T> &queue, const QString &what)
     {
         if (queue.isEmpty()) {
             unexpected.append(what);
-            return T{};
+            return T {};
         }
         return queue.dequeue();
     }

@@ -72,10 +72,7 @@ private:
 } // namespace
 
 Notebook::Notebook(QWidget &window, QTreeWidget &tree, NoteEditors &editors, Dialogs &dialogs)
-    : m_window(window),
-      m_tree(tree),
-      m_editors(editors),
-      m_dialogs(dialogs),
+    : m_window(window), m_tree(tree), m_editors(editors), m_dialogs(dialogs),
       m_saver(std::make_unique<BackgroundSaver>(window))
 {
     connect(&m_tree, &QTreeWidget::currentItemChanged, this,
@@ -303,7 +300,7 @@ void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsNa
         emit saved(fileName);
     }
     emit statusMessage(QStringLiteral("Saved %1 at %2")
-                               .arg(name, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+                           .arg(name, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }
 
 // Records of notes that are no longer in the tree are dropped, so that deleted text does not

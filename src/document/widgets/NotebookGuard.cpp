@@ -1,11 +1,12 @@
 #include "NotebookGuard.h"
 
 #include "AppError.h"
+#include "AtomicFile.h"
 #include "Dialogs.h"
+#include "Notebook.h"
 #include "NotebookFile.h"
 #include "NotebookMerge.h"
 #include "NotebookRecovery.h"
-#include "Notebook.h"
 #include "TfrmOpenBackup.h"
 
 #include <QApplication>
@@ -40,7 +41,8 @@ bool isRunningCopy(qint64 pid)
     if (pid <= 0 || pid == ourProcess())
         return false;
     const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
-    return !exe.isEmpty() && exe == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
+    return !exe.isEmpty()
+        && exe == QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath();
 }
 
 QString messageOf(const std::exception &error)
@@ -73,12 +75,8 @@ private:
 
 NotebookGuard::NotebookGuard(Notebook &notebook, Dialogs &dialogs, QWidget &window,
                              const QString &dataFolder)
-    : m_notebook(notebook),
-      m_dialogs(dialogs),
-      m_window(window),
-      m_dataFolder(dataFolder),
-      m_timer(new QTimer(this)),
-      m_watcher(new QFileSystemWatcher(this))
+    : m_notebook(notebook), m_dialogs(dialogs), m_window(window), m_dataFolder(dataFolder),
+      m_timer(new QTimer(this)), m_watcher(new QFileSystemWatcher(this))
 {
     m_timer->setObjectName(QStringLiteral("tmrSafety"));
     m_timer->setInterval(kTickMs);
@@ -101,6 +99,9 @@ NotebookGuard::NotebookGuard(Notebook &notebook, Dialogs &dialogs, QWidget &wind
         removeRecoveryCopy();
         watchFile();
         keepBase();
+        // A save cut short by a crash leaves its new file beside the notebook.
+        if (!m_notebook.FFileName.isEmpty())
+            AtomicFile::removeAbandoned(m_notebook.FFileName);
     });
 }
 
@@ -163,8 +164,8 @@ void NotebookGuard::writeRecoveryCopy()
         try {
             m_recoveryWrite.get();
         } catch (const std::exception &error) {
-            emit statusMessage(QStringLiteral("The recovery copy could not be written: %1")
-                                   .arg(messageOf(error)));
+            emit statusMessage(
+                QStringLiteral("The recovery copy could not be written: %1").arg(messageOf(error)));
         }
     }
     Notebook &nb = m_notebook;
@@ -175,12 +176,10 @@ void NotebookGuard::writeRecoveryCopy()
         QFile::remove(m_recoveryFile);
     m_recoveryFile = path;
     NotebookXml copy = NotebookRecovery::build(nb.FDocument, nb.FFileName, ourProcess(),
-                                               nb.FNextNodeId, nb.FCurrentNodeId,
-                                               nb.treeEntries());
+                                               nb.FNextNodeId, nb.FCurrentNodeId, nb.treeEntries());
     QDir().mkpath(recoveryFolder());
-    m_recoveryWrite = std::async(std::launch::async, [copy = std::move(copy), path] {
-        NotebookFile::save(path, copy);
-    });
+    m_recoveryWrite = std::async(
+        std::launch::async, [copy = std::move(copy), path] { NotebookFile::save(path, copy); });
 }
 
 void NotebookGuard::waitForRecoveryCopy()
@@ -204,6 +203,13 @@ void NotebookGuard::removeRecoveryCopy()
 
 bool NotebookGuard::offerRecovery()
 {
+    // Copies whose writing a crash cut short left their new files behind.
+    for (const QString &part :
+         QDir(recoveryFolder())
+             .entryList({QStringLiteral(".*.part")}, QDir::Files | QDir::Hidden)) {
+        const QString target = part.mid(1).section(u'.', 0, -3);
+        AtomicFile::removeAbandoned(QDir(recoveryFolder()).filePath(target));
+    }
     bool opened = false;
     for (const NotebookRecovery::Copy &copy : NotebookRecovery::list(recoveryFolder())) {
         if (isRunningCopy(copy.processId) || copy.path == m_recoveryFile)
@@ -278,7 +284,7 @@ void NotebookGuard::keepBase()
         return;
     QDir().mkpath(recoveryFolder());
     m_baseFile = NotebookRecovery::fileFor(recoveryFolder(), m_notebook.FFileName, ourProcess())
-                 + QStringLiteral(".base");
+        + QStringLiteral(".base");
     QFile::remove(m_baseFile);
     if (::link(QFile::encodeName(m_notebook.FFileName).constData(),
                QFile::encodeName(m_baseFile).constData())
@@ -361,9 +367,9 @@ bool NotebookGuard::mayReplaceFile()
 NotebookGuard::ChangeAnswer NotebookGuard::askAboutChange()
 {
     const QFileInfo file(m_notebook.FFileName);
-    const QString conflict = QStringLiteral("%1 (conflict %2).mqdPrime")
-                                 .arg(file.completeBaseName(),
-                                      QDate::currentDate().toString(Qt::ISODate));
+    const QString conflict
+        = QStringLiteral("%1 (conflict %2).mqdPrime")
+              .arg(file.completeBaseName(), QDate::currentDate().toString(Qt::ISODate));
     const QString question
         = QStringLiteral("%1 was changed by another program.\n\n"
                          "Merge: bring its changes and yours together, note by note.\n"
@@ -371,23 +377,30 @@ NotebookGuard::ChangeAnswer NotebookGuard::askAboutChange()
                          "Keep both: save yours as '%2'.\n"
                          "Overwrite it: save yours over the other program's changes.")
               .arg(file.fileName(), conflict);
-    const int choice = m_dialogs.askChoice(
-        &m_window, question,
-        {QStringLiteral("Merge"), QStringLiteral("Reload"), QStringLiteral("Keep both"),
-         QStringLiteral("Overwrite")});
+    const int choice
+        = m_dialogs.askChoice(&m_window, question,
+                              {QStringLiteral("Merge"), QStringLiteral("Reload"),
+                               QStringLiteral("Keep both"), QStringLiteral("Overwrite")});
     switch (choice) {
-    case 0: return ChangeAnswer::Merge;
-    case 1: return ChangeAnswer::Reload;
-    case 2: return ChangeAnswer::KeepBoth;
-    case 3: return ChangeAnswer::Overwrite;
-    default: return ChangeAnswer::None;
+    case 0:
+        return ChangeAnswer::Merge;
+    case 1:
+        return ChangeAnswer::Reload;
+    case 2:
+        return ChangeAnswer::KeepBoth;
+    case 3:
+        return ChangeAnswer::Overwrite;
+    default:
+        return ChangeAnswer::None;
     }
 }
 
 void NotebookGuard::handleChange(ChangeAnswer answer)
 {
     switch (answer) {
-    case ChangeAnswer::Merge: merge(); break;
+    case ChangeAnswer::Merge:
+        merge();
+        break;
     case ChangeAnswer::Reload: {
         const QFileInfo file(m_notebook.FFileName);
         const QString folder = QDir(backupFolder()).filePath(file.completeBaseName());
@@ -404,12 +417,15 @@ void NotebookGuard::handleChange(ChangeAnswer answer)
                                .arg(QDir::toNativeSeparators(copy)));
         break;
     }
-    case ChangeAnswer::KeepBoth: keepBoth(); break;
+    case ChangeAnswer::KeepBoth:
+        keepBoth();
+        break;
     case ChangeAnswer::Overwrite:
         m_notebook.setFileStamp(FileStamp::read(m_notebook.FFileName));
         m_notebook.saveInBackground(true);
         break;
-    case ChangeAnswer::None: break;
+    case ChangeAnswer::None:
+        break;
     }
 }
 
@@ -445,8 +461,8 @@ void NotebookGuard::merge()
     FileStamp theirStamp;
     NotebookXml theirs = NotebookFile::load(file, &theirStamp);
     const NotebookXml base = !m_baseFile.isEmpty() && QFileInfo::exists(m_baseFile)
-                                 ? NotebookFile::load(m_baseFile)
-                                 : NotebookXml();
+        ? NotebookFile::load(m_baseFile)
+        : NotebookXml();
     if (nb.FCurrentNodeId != -1)
         nb.SaveCurrentNode();
     const bool changed = nb.FChanged;
