@@ -334,6 +334,7 @@ TEST_F(SafetyWindow, AFileChangedElsewhereWithUnsavedChangesAsksFourWays)
     for (const Answer answer : {Merge, Reload, KeepBoth, Overwrite}) {
         const QString file = savedNotebook(QStringLiteral("sync%1.mqdPrime").arg(answer));
         show(0);
+        QTest::keyClick(window.reEdit(), Qt::Key_End, Qt::ControlModifier);
         type(QStringLiteral(" mine"));
         changeElsewhere(file, 2, "theirs");
         dialogs.choiceAnswers.enqueue(answer);

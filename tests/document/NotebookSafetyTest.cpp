@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -193,12 +194,16 @@ TEST(NotebookBackups, KeepsTheNewestVersionsNamedByTime)
     NotebookBackups::keep(file, backups, 3); // nothing there yet: nothing kept
     EXPECT_TRUE(NotebookBackups::list(backups).isEmpty());
     for (int version = 1; version <= 5; ++version) {
+        // Replaced as saves replace it: a new file renamed over the old one.
+        QSaveFile save(file);
+        ASSERT_TRUE(save.open(QIODevice::WriteOnly));
+        save.write(QByteArray::number(version));
+        ASSERT_TRUE(save.commit());
         QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray::number(version));
+        ASSERT_TRUE(out.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(out.setFileTime(QDateTime(QDate(2026, 1, version), QTime(10, 0)),
+                                    QFileDevice::FileModificationTime));
         out.close();
-        out.setFileTime(QDateTime(QDate(2026, 1, version), QTime(10, 0)),
-                        QFileDevice::FileModificationTime);
         NotebookBackups::keep(file, backups, 3);
     }
     const QList<NotebookBackups::Backup> kept = NotebookBackups::list(backups);

@@ -459,7 +459,7 @@ void NotebookGuard::merge()
     Notebook &nb = m_notebook;
     const QString file = nb.FFileName;
     FileStamp theirStamp;
-    NotebookXml theirs = NotebookFile::load(file, &theirStamp);
+    NotebookXml theirs = NotebookFile::load(file, theirStamp);
     const NotebookXml base = !m_baseFile.isEmpty() && QFileInfo::exists(m_baseFile)
         ? NotebookFile::load(m_baseFile)
         : NotebookXml();
