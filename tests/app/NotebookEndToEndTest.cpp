@@ -394,6 +394,7 @@ TEST_F(NotebookWindow, AFailedSaveKeepsTheChangeMarkAndClosingStillAsks)
     // Save As onto the full disk, then Save: both fail and say why.
     saveAs(disk.filePath(QStringLiteral("copy.mqdPrime")));
     window.runCommand([&] { nb().btnSaveClick(); });
+    nb().waitForSave(); // the save runs in the background and reports when it ends
     ASSERT_EQ(dialogs.errors.size(), 2);
     for (const QString &error : std::as_const(dialogs.errors))
         EXPECT_TRUE(error.contains(QLatin1String("No space left on device")))
