@@ -123,11 +123,16 @@ TEST_P(WriteFailure, LeavesTheOldFileByteForByteAndSaysWhy)
     EXPECT_NE(TempFolder::read(path), old);
 }
 
-std::string caseName(const ::testing::TestParamInfo<Case> &info)
+void PrintTo(const Case &c, std::ostream *out)
 {
     static const char *const refusals[]
         = {"FullDisk", "NearlyFullDisk", "ReadOnlyFolder", "ReadOnlyFile", "FolderInTheWay"};
-    return std::string(info.param.target.name) + "_" + refusals[int(info.param.refusal)];
+    *out << c.target.name << "_" << refusals[int(c.refusal)];
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    return ::testing::PrintToString(info.param);
 }
 
 const Target kNotebook1K = notebook("notebook1K", 1 << 10);
