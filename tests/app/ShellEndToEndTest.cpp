@@ -331,9 +331,9 @@ TEST_F(Shell, ASettingsFileThatIsNoFileNeitherStopsTheStartNorIsReplaced)
 
 TEST_F(Shell, ANulByteInTheSettingsCostsNoStyles)
 {
-    const QByteArray damaged("Zoom=1\0"
-                             "50",
-                             10);
+    static const char damagedLine[] = "Zoom=1\0"
+                                      "50";
+    const QByteArray damaged(damagedLine, sizeof damagedLine - 1);
     const QByteArray text = "[Settings]\n" + damaged
         + "\n[Styles]\nCount=1\n1=Quote\n"
           "[Style_Quote]\nFontName=Georgia\nFontSize=14\n";

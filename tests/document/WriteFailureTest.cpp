@@ -123,6 +123,18 @@ TEST_P(WriteFailure, LeavesTheOldFileByteForByteAndSaysWhy)
     EXPECT_NE(TempFolder::read(path), old);
 }
 
+void PrintTo(const Case &c, std::ostream *out)
+{
+    static const char *const refusals[]
+        = {"FullDisk", "NearlyFullDisk", "ReadOnlyFolder", "ReadOnlyFile", "FolderInTheWay"};
+    *out << c.target.name << "_" << refusals[int(c.refusal)];
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    return ::testing::PrintToString(info.param);
+}
+
 const Target kNotebook1K = notebook("notebook1K", 1 << 10);
 const Target kNotebook10K = notebook("notebook10K", 10 << 10);
 const Target kNotebook1M = notebook("notebook1M", 1 << 20);
@@ -141,10 +153,6 @@ INSTANTIATE_TEST_SUITE_P(
                       Case {settingsFile(), Refusal::ReadOnlyFile, "read-only"},
                       Case {kNotebook10K, Refusal::FolderInTheWay, "folder"},
                       Case {settingsFile(), Refusal::FolderInTheWay, "folder"}),
-    [](const ::testing::TestParamInfo<Case> &info) {
-        static const char *const refusals[]
-            = {"FullDisk", "NearlyFullDisk", "ReadOnlyFolder", "ReadOnlyFile", "FolderInTheWay"};
-        return std::string(info.param.target.name) + "_" + refusals[int(info.param.refusal)];
-    });
+    caseName);
 
 } // namespace

@@ -217,7 +217,8 @@ TEST_F(IniFileTest, UnreadableFilesGiveNoValues)
 
 TEST_F(IniFileTest, ABadLineCostsOnlyItselfAndIsWrittenBackAsItWas)
 {
-    const QByteArray nul("Broken=with a \0 NUL\r\n", 23);
+    static const char nulLine[] = "Broken=with a \0 NUL\r\n";
+    const QByteArray nul(nulLine, sizeof nulLine - 1);
     const QByteArray original = "orphan=before any section\r\n"
                                 "[Styles]\r\n"
                                 "Count=2\r\n"
