@@ -1,10 +1,10 @@
 #include "NotebookGenerator.h"
 
 #include "NoteRecords.h"
-#include "Notebook.h"
 #include "NotebookContainer.h"
 #include "NotebookXml.h"
 #include "RtfWriter.h"
+#include "UserInfo.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -281,7 +281,7 @@ GeneratedNotebook generateNotebook(int noteCount)
 
     NotebookXml xml;
     TreeRecords::write(xml, noteCount, entries);
-    const QString editor = Notebook::GetEditorName();
+    const QString editor = UserInfo::editorName();
     int lastPage = 0;
     for (const TreeEntry &entry : entries) {
         const int id = entry.nodeId;
