@@ -91,7 +91,7 @@ int main(int argc, char **argv)
     NotebookXml xml = NotebookXml::parse(NotebookContainer::decompress(made.file));
     const qint64 fileSize = made.file.size();
     made.file = QByteArray(); // only the open notebook stays in memory
-    std::printf("notebook: %.1f MB file, %.1f MB of XML, %d notes\n\n", mb(made.file.size()),
+    std::printf("notebook: %.1f MB file, %.1f MB of XML, %d notes\n\n", mb(fileSize),
                 mb(made.xmlSize), made.notes);
 
     Measured old;
