@@ -40,32 +40,9 @@ double mb(qint64 bytes)
     return double(bytes) / 1e6;
 }
 
-// A field of /proc/self/status in bytes (VmRSS, VmHWM).
-qint64 statusBytes(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong() * 1024;
-    return -1;
-}
-
-// Makes the kernel's peak resident size start again from the present size.
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-double processCpuSeconds()
-{
-    timespec t {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
+using bench::processCpuSeconds;
+using bench::resetPeak;
+using bench::statusBytes;
 
 struct Measured
 {
