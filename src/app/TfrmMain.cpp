@@ -43,6 +43,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -108,6 +109,7 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_findReplace->runCommand = m_formatting->runCommand;
     m_findReplace->markChanged = [this] { m_notebook->FChanged = true; };
     m_spelling->markChanged = m_findReplace->markChanged;
+    m_findReplace->statusNote = [this](const QString &note) { m_statusPanels[2]->setText(note); };
     buildMenus();
     connectToolButtons();
 
@@ -186,6 +188,8 @@ void TfrmMain::connectToolButtons()
     onClick("btnCut", [&fmt] { fmt.btnCutClick(); });
     onClick("btnCopy", [&fmt] { fmt.btnCopyClick(); });
     onClick("btnPaste", [&fmt] { fmt.btnPasteClick(); });
+    onClick("btnUndo", [&fmt] { fmt.undoClick(); });
+    onClick("btnRedo", [&fmt] { fmt.redoClick(); });
     onClick("btnSaveAsBoiler", [this] { m_boilerplates->btnExport2Click(); });
     onClick("ToolButton24", [this] { m_styles->ToolButton24Click(); });
     onClick("ToolButton25", [this] { m_styles->ToolButton25Click(); });
@@ -244,12 +248,14 @@ void TfrmMain::FormCreate(const StartOptions &options)
     if (!options.arguments.isEmpty()) {
         openFromCommandLine(options.arguments.first());
     } else if (!lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
-        if (m_dialogs.askYesNo(m_splash.get(),
+        // The splash window stays above every other window: the question goes up without it.
+        hideSplash();
+        if (m_dialogs.askYesNo(this,
                                QStringLiteral("Would you load previously worked on project?")))
             openFromCommandLine(lastProject);
     }
     reapplyPictureMode();
-    m_splash->hide();
+    hideSplash();
     m_styles->LoadStyleList();
     m_sheetFormatPage->setBorderTags();
 }
@@ -346,10 +352,22 @@ void TfrmMain::runCommand(const std::function<void()> &command)
     try {
         command();
     } catch (const AppError &error) {
-        m_dialogs.showError(this, error.message());
+        showCommandError(error.message());
     } catch (const std::exception &error) {
-        m_dialogs.showError(this, QString::fromLocal8Bit(error.what()));
+        showCommandError(QString::fromLocal8Bit(error.what()));
     }
+}
+
+void TfrmMain::showCommandError(const QString &message)
+{
+    hideSplash(); // a message during start-up must not open beneath the splash window
+    m_dialogs.showError(this, message);
+}
+
+void TfrmMain::hideSplash()
+{
+    if (m_splash)
+        m_splash->hide();
 }
 
 void TfrmMain::openFromCommandLine(const QString &path)
@@ -398,6 +416,13 @@ void TfrmMain::enableToolsForPage(int page)
     }
     m_grpStyles->setEnabled(page == 0);
     action(QStringLiteral("MenuItem27"))->setEnabled(page == 0);
+    const QTextDocument &text = *m_reEdit->document();
+    const bool canUndo = page == 0 && text.isUndoAvailable();
+    const bool canRedo = page == 0 && text.isRedoAvailable();
+    action(QStringLiteral("mnuUndo"))->setEnabled(canUndo);
+    action(QStringLiteral("mnuRedo"))->setEnabled(canRedo);
+    findChild<QWidget *>(QStringLiteral("btnUndo"))->setEnabled(canUndo);
+    findChild<QWidget *>(QStringLiteral("btnRedo"))->setEnabled(canRedo);
 }
 
 int TfrmMain::CountEditorWords()

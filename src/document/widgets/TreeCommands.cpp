@@ -48,6 +48,8 @@ void TreeCommands::addNote(bool asChild)
 
         m_tree.setCurrentItem(item);
         nb.LoadSelectedNode();
+        // The user names a note to write in it: typing goes to its text, not to the tree.
+        m_editors.richText().setFocus();
     }
     if (nb.FCurrentNodeId != -1)
         nb.SaveCurrentNode();

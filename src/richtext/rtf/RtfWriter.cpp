@@ -550,13 +550,23 @@ int Writer::colorIndex(const QColor &color)
 
 QString formatFamily(const QTextCharFormat &format)
 {
+    QString family;
     const QVariant families = format.property(QTextFormat::FontFamilies);
     if (families.isValid()) {
         const QStringList list = families.toStringList();
-        if (!list.isEmpty() && !list.first().isEmpty())
-            return list.first();
+        if (!list.isEmpty())
+            family = list.first();
     }
-    return format.property(QTextFormat::FontFamily).toString();
+    if (family.isEmpty())
+        family = format.property(QTextFormat::FontFamily).toString();
+    // Qt tells fonts of one family from different foundries apart as "Family [foundry]"; other
+    // programs know the family name only.
+    if (family.endsWith(u']')) {
+        const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+        if (open > 0)
+            family.truncate(open);
+    }
+    return family;
 }
 
 QByteArray RtfWriter::write(const QTextDocument &document)

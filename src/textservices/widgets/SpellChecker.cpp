@@ -5,9 +5,7 @@
 #include "SpellPanel.h"
 #include "TextWords.h"
 
-#include <QClipboard>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -90,14 +88,15 @@ void SpellChecker::lbSuggestDblClick()
     btnReplaceClick();
 }
 
-// The word goes in through the clipboard, as a paste: it replaces the selection or goes in at
-// the caret, and the clipboard keeps it afterwards.
+// The suggestion takes the place of the whole word at the caret (or of the selection), in one
+// undo step; the clipboard is left alone.
 void SpellChecker::btnReplaceClick()
 {
-    QGuiApplication::clipboard()->setText(m_panel->txtReplace->text() + u' ');
-    m_reEdit.paste();
+    const QString replacement = m_panel->txtReplace->text();
+    if (replacement.isEmpty())
+        return;
     m_reEdit.setFocus();
-    if (markChanged)
+    if (m_reEdit.replaceWordAtCaret(replacement) && markChanged)
         markChanged();
 }
 
