@@ -110,6 +110,10 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_findReplace->markChanged = [this] { m_notebook->FChanged = true; };
     m_spelling->markChanged = m_findReplace->markChanged;
     m_findReplace->statusNote = [this](const QString &note) { m_statusPanels[2]->setText(note); };
+    m_dialogs.notebookFolder = [this] {
+        const QString file = m_notebook->FFileName;
+        return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+    };
     buildMenus();
     connectToolButtons();
 
@@ -141,7 +145,10 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_reEditor->setMaxLength(999999);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    m_dialogs.notebookFolder = nullptr; // the dialogs may outlive the window
+}
 
 // Paragraph styles, boilerplates and templates.
 void TfrmMain::createTextTools()

@@ -435,6 +435,13 @@ void TfrmMain::buildMenus()
                QKeySequence(Qt::CTRL | Qt::Key_A), [&fmt] { fmt.MenuItem68Click(); });
     addCommand(nullptr, QStringLiteral("actSpell"), QStringLiteral("Spellcheck"),
                QKeySequence(Qt::Key_F7), [this] { m_spelling->actSpellExecute(); });
+    QAction *asYouType = addCommand(edit, QStringLiteral("mnuSpellAsYouType"),
+                                    QStringLiteral("Check Spelling as You &Type"), {}, [this] {
+                                        m_spelling->asYouType().setEnabled(
+                                            action(QStringLiteral("mnuSpellAsYouType"))->isChecked());
+                                    });
+    asYouType->setCheckable(true);
+    asYouType->setChecked(true);
 
     QMenu *format = menuBar()->addMenu(QStringLiteral("&Formating"));
     addCommand(format, QStringLiteral("mnuBold"), QStringLiteral("&Bold"), QKeySequence(Qt::CTRL | Qt::Key_B),

@@ -46,6 +46,17 @@ TEST(RtfWriter, WritesRichEditHeaderAndParagraphs)
     EXPECT_FALSE(rtf.contains("{\\colortbl")) << "no colour table without colours";
 }
 
+TEST(RtfWriter, NamesFontsByFamilyWithoutTheFoundry)
+{
+    WriterDoc w;
+    QTextCharFormat f = plain();
+    f.setFontFamilies({QStringLiteral("Nimbus Roman [urw]")});
+    w.cursor.insertText(QStringLiteral("x"), f);
+    const QByteArray rtf = w.rtf();
+    EXPECT_TRUE(rtf.contains(" Nimbus Roman;")) << rtf.constData();
+    EXPECT_FALSE(rtf.contains("[urw]")) << rtf.constData();
+}
+
 TEST(RtfWriter, EncodesCharactersAsRichEditDoes)
 {
     struct Case
