@@ -110,6 +110,10 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_findReplace->markChanged = [this] { m_notebook->FChanged = true; };
     m_spelling->markChanged = m_findReplace->markChanged;
     m_findReplace->statusNote = [this](const QString &note) { m_statusPanels[2]->setText(note); };
+    connect(m_reEdit, &RichTextControl::linkActivated, this, [this](const QString &address) {
+        if (!AppPaths::openWithDesktop(address))
+            m_dialogs.showError(this, tr("The link could not be opened: %1").arg(address));
+    });
     m_dialogs.notebookFolder = [this] {
         const QString file = m_notebook->FFileName;
         return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();

@@ -416,6 +416,8 @@ void TfrmMain::buildMenus()
                [&fmt] { fmt.btnCopyClick(); });
     addCommand(edit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste"),
                QKeySequence(Qt::CTRL | Qt::Key_V), [&fmt] { fmt.btnPasteClick(); });
+    addCommand(edit, QStringLiteral("mnuInsertLink"), QStringLiteral("Insert &Link..."),
+               QKeySequence(Qt::CTRL | Qt::Key_K), [&fmt] { fmt.insertLinkClick(); });
     addCommand(edit, QStringLiteral("mnuPasteSpecial"), QStringLiteral("Paste &Special (Plain Text)"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [&fmt] { fmt.pastePlainClick(); });
     // Enabled by the periodic refresh while the rich text page is on show.

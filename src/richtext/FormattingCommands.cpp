@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSpinBox>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QToolButton>
 
@@ -323,6 +324,23 @@ void FormattingCommands::btnPasteClick()
 void FormattingCommands::pastePlainClick()
 {
     m_reEdit.pastePlainText();
+}
+
+void FormattingCommands::insertLinkClick()
+{
+    if (!onTextPage())
+        return;
+    if (!m_reEdit.textCursor().hasSelection()) {
+        m_dialogs.showMessage(&m_window, tr("Select the text that is to become a link first."));
+        return;
+    }
+    const QTextCharFormat current = m_reEdit.textCursor().charFormat();
+    const std::optional<QString> address = m_dialogs.askText(
+        &m_window, tr("Link address (https://, http://, mailto: or file:)"),
+        current.isAnchor() ? current.anchorHref() : QStringLiteral("https://"));
+    if (!address || !m_reEdit.setLinkOnSelection(*address))
+        return;
+    changed();
 }
 
 void FormattingCommands::MenuItem68Click()

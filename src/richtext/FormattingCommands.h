@@ -40,6 +40,7 @@ public:
     void undoClick();
     void redoClick();
     void pastePlainClick(); // Paste Special: the clipboard's text without its formatting
+    void insertLinkClick(); // makes the selection a link to an address the user gives
     void cboFontChange();
     void seFontSizeChange();
     void cbForeColorColorChanged();

@@ -10,6 +10,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -18,6 +19,8 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextList>
+#include <QToolTip>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -630,7 +633,51 @@ void RichTextControl::mousePressEvent(QMouseEvent *event)
 void RichTextControl::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        const QString address = linkAt(event->position().toPoint());
+        if (isOpenableLink(address))
+            emit linkActivated(address);
+    }
     emit clicked();
+}
+
+bool RichTextControl::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString address = linkAt(viewport()->mapFrom(this, help->pos()));
+        if (!address.isEmpty()) {
+            QToolTip::showText(help->globalPos(), address + tr("\nCtrl+click to open"), this);
+            return true;
+        }
+    }
+    return QTextEdit::event(event);
+}
+
+QString RichTextControl::linkAt(const QPoint &point) const
+{
+    return anchorAt(point);
+}
+
+bool RichTextControl::isOpenableLink(const QString &address)
+{
+    const QString scheme = QUrl(address).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
+           || scheme == QLatin1String("mailto") || scheme == QLatin1String("file");
+}
+
+bool RichTextControl::setLinkOnSelection(const QString &address)
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() || address.trimmed().isEmpty())
+        return false;
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(address.trimmed());
+    link.setFontUnderline(true);
+    link.setForeground(QColor(0, 0, 238));
+    cursor.mergeCharFormat(link);
+    return true;
 }
 
 QMimeData *RichTextControl::createMimeDataFromSelection() const

@@ -56,6 +56,13 @@ public:
     void SelectAll();
     // Pastes the clipboard's text without its formatting.
     void pastePlainText();
+    // Makes the selection a link to address, shown blue and underlined. False without selection.
+    bool setLinkOnSelection(const QString &address);
+    // The link address at a point of the viewport, or an empty string.
+    QString linkAt(const QPoint &point) const;
+    // Whether a link may be opened: web and mail addresses and local files only, so a note
+    // cannot start programs through other schemes.
+    static bool isOpenableLink(const QString &address);
     CaretCoordinates GetCaretCoordinates() const;
     QString GetWordAtPos(int position) const;
     // Replaces the selection, or else the word at or just before the caret, by replacement, as
@@ -113,6 +120,8 @@ public:
 
 signals:
     void clicked();
+    // Ctrl+click on a link that may be opened.
+    void linkActivated(const QString &address);
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     void mouseDown();
 
@@ -120,6 +129,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    bool event(QEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
     void insertFromMimeData(const QMimeData *source) override;

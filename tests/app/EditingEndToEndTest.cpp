@@ -20,6 +20,7 @@
 #include "TfrmMain.h"
 #include "TfrmSplash.h"
 #include "TreeRecords.h"
+#include "UrlRecorder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -420,6 +421,45 @@ TEST_F(Editing, UnknownWordsAreUnderlinedAndOfferedForCorrection)
     window->action(QStringLiteral("mnuSpellAsYouType"))->trigger(); // off
     checker.checkVisibleText();
     EXPECT_TRUE(underlined().isEmpty());
+}
+
+TEST_F(Editing, LinksAreMadeShownOpenedWithCtrlClickAndKeptWithTheNote)
+{
+    start({notebookFile({QStringLiteral("First"), QStringLiteral("Second")},
+                        {QStringLiteral("visit here or there"), QStringLiteral("two")})});
+    selectNote(0);
+    edit().setSelStart(6);
+    edit().setSelLength(4);
+    dialogs.inputAnswers.enqueue(QStringLiteral("https://example.org/page"));
+    trigger("mnuInsertLink");
+    EXPECT_EQ(window->action(QStringLiteral("mnuInsertLink"))->shortcut(),
+              QKeySequence(Qt::CTRL | Qt::Key_K));
+    edit().setSelStart(14);
+    edit().setSelLength(5);
+    ASSERT_TRUE(edit().setLinkOnSelection(QStringLiteral("javascript:alert(1)")));
+
+    selectNote(1); // the links go through the note's RTF
+    selectNote(0);
+    const auto pointAt = [this](int position) {
+        QTextCursor cursor(edit().document());
+        cursor.setPosition(position);
+        return edit().cursorRect(cursor).center() + QPoint(2, 0);
+    };
+    EXPECT_EQ(edit().linkAt(pointAt(7)), QStringLiteral("https://example.org/page"));
+    EXPECT_EQ(edit().linkAt(pointAt(2)), QString());
+
+    UrlRecorder desktop({QStringLiteral("https"), QStringLiteral("javascript")});
+    QTest::mouseClick(edit().viewport(), Qt::LeftButton, {}, pointAt(7));
+    EXPECT_TRUE(desktop.opened.isEmpty()) << "a plain click places the caret";
+    QTest::mouseClick(edit().viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt(7));
+    EXPECT_EQ(desktop.opened, QList<QUrl> {QUrl(QStringLiteral("https://example.org/page"))});
+    QTest::mouseClick(edit().viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt(16));
+    EXPECT_EQ(desktop.opened.size(), 1) << "only web, mail and file addresses open";
+
+    dialogs.messages.clear();
+    edit().setSelLength(0);
+    trigger("mnuInsertLink");
+    EXPECT_EQ(dialogs.messages.size(), 1) << "a link needs a selection";
 }
 
 TEST_F(Editing, CancellingAFieldPromptLeavesTheNoteUnchanged)

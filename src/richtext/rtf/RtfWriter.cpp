@@ -82,6 +82,8 @@ private:
     void writeParagraphStart(const QTextBlock &block, int depth);
     ParaOut paraOutFor(const QTextBlock &block);
     void writeFragment(const QTextFragment &fragment, QStringView text);
+    void openLink(const QString &target);
+    void closeLink();
     void writePicture(const QTextImageFormat &format);
     void applyCharFormat(int formatIndex, const QTextCharFormat &format);
     const CharOut &charOutFor(int formatIndex, const QTextCharFormat &format);
@@ -110,6 +112,8 @@ private:
     CharOut m_scratchCharOut;
     bool m_paraWritten = false;
     int m_symbolFont = -1;
+    QString m_openLink;       // the target of the link whose field is open, if any
+    CharOut m_charBeforeLink; // the character state the field's group ends with
 };
 
 QByteArray Writer::run()
@@ -221,6 +225,7 @@ void Writer::writeBlock(const QTextBlock &block, int depth)
         writeFragment(fragment, QStringView(text).mid(offset, fragment.length()));
         offset += fragment.length();
     }
+    closeLink();
     if (block.length() <= 1) {
         // An empty paragraph still carries the format of its paragraph mark.
         applyCharFormat(block.charFormatIndex(), block.charFormat());
@@ -325,8 +330,41 @@ void Writer::writeFragment(const QTextFragment &fragment, QStringView text)
             writePicture(image);
         return;
     }
+    const QString link = format.isAnchor() ? format.anchorHref() : QString();
+    if (link != m_openLink) {
+        closeLink();
+        openLink(link);
+    }
     applyCharFormat(fragment.charFormatIndex(), format);
     writeText(text);
+}
+
+// A link is a HYPERLINK field whose result is the linked text, as word processors write it;
+// "#name" points into the document.
+void Writer::openLink(const QString &target)
+{
+    if (target.isEmpty())
+        return;
+    QString address = target;
+    address.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("%22"));
+    m_body += "{\\field{\\*\\fldinst ";
+    m_needDelimiter = false;
+    writeText(address.startsWith(u'#') ? QStringLiteral("HYPERLINK \\l \"%1\"").arg(address.mid(1))
+                                       : QStringLiteral("HYPERLINK \"%1\"").arg(address));
+    m_body += "}{\\fldrslt ";
+    m_needDelimiter = false;
+    m_openLink = target;
+    m_charBeforeLink = m_char;
+}
+
+void Writer::closeLink()
+{
+    if (m_openLink.isEmpty())
+        return;
+    m_body += "}}";
+    m_needDelimiter = false;
+    m_openLink.clear();
+    m_char = m_charBeforeLink; // what the field's groups set ends with them
 }
 
 void Writer::writePicture(const QTextImageFormat &format)
