@@ -27,6 +27,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QAbstractTextDocumentLayout>
+#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -35,6 +37,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTextBlock>
+#include <QTextList>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -207,6 +211,66 @@ TEST_F(Editing, CopyOffersRtfAndPastePrefersRtfThenHtmlThenText)
     EXPECT_EQ(edit().plainText(), QStringLiteral("the plain words"));
     EXPECT_EQ(window->action(QStringLiteral("mnuPasteSpecial"))->shortcut(),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V));
+}
+
+TEST_F(Editing, PastedHeadingsAndListsKeepTheirFormAfterLeavingTheNote)
+{
+    start({notebookFile({QStringLiteral("First"), QStringLiteral("Second")},
+                        {QString(), QStringLiteral("two")})});
+    selectNote(0);
+    auto *data = new QMimeData;
+    data->setHtml(QStringLiteral("<h1>Title</h1><ul><li>one</li><li>two</li></ul>"
+                                 "<ol><li>first</li></ol><p>after</p>"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    trigger("mnuPaste");
+    const auto shown = [this] {
+        struct Paragraph
+        {
+            QString text;
+            double size;
+            bool bold;
+            int numbering;
+            double indent;
+        };
+        QList<Paragraph> paragraphs;
+        for (QTextBlock block = edit().document()->begin(); block.isValid();
+             block = block.next()) {
+            if (block.text().isEmpty())
+                continue;
+            edit().setSelStart(block.position() + 1);
+            const QTextList *list = block.textList();
+            const double listIndent
+                = list ? list->format().indent() * edit().document()->indentWidth() : 0;
+            // The size as the editor lays it out: the height of the first line.
+            edit().document()->documentLayout()->blockBoundingRect(block);
+            const double lineHeight = block.layout()->lineCount() > 0
+                                          ? block.layout()->lineAt(0).height()
+                                          : 0;
+            paragraphs.append({block.text(), lineHeight,
+                               edit().selStyle().testFlag(RichTextControl::Bold),
+                               edit().numbering(), edit().leftIndent() + listIndent});
+        }
+        return paragraphs;
+    };
+    const auto before = shown();
+    ASSERT_EQ(before.size(), 5);
+    selectNote(1);
+    selectNote(0);
+    const auto after = shown();
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const QString what = before[i].text;
+        EXPECT_EQ(after[i].text, before[i].text);
+        EXPECT_NEAR(after[i].size, before[i].size, 1.5) << what.toStdString();
+        EXPECT_EQ(after[i].bold, before[i].bold) << what.toStdString();
+        EXPECT_EQ(after[i].numbering, before[i].numbering) << what.toStdString();
+        EXPECT_GT(after[i].indent + 1, before[i].numbering ? 1 : 0) << what.toStdString();
+    }
+    EXPECT_GT(after[0].size, 1.5 * after[4].size) << "the heading stays large";
+    EXPECT_TRUE(after[0].bold);
+    EXPECT_EQ(after[1].numbering, RichTextControl::Bullets);
+    EXPECT_EQ(after[3].numbering, RichTextControl::Numbers);
+    EXPECT_GT(after[1].indent, 0) << "list items stay indented";
 }
 
 TEST_F(Editing, EachNoteKeepsItsOwnUndoHistory)

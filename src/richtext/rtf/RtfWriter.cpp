@@ -14,6 +14,8 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 
@@ -440,7 +442,13 @@ CharOut Writer::computeCharOut(const QTextCharFormat &format)
 {
     CharOut next;
     next.font = fontIndex(familyOf(format));
-    const double size = format.fontPointSize() > 0 ? format.fontPointSize() : m_defaultSize;
+    double size = format.fontPointSize() > 0 ? format.fontPointSize() : m_defaultSize;
+    // HTML headings and <big>/<small> give a size relative to the text around, as Qt lays it out.
+    if (format.hasProperty(QTextFormat::FontSizeAdjustment)) {
+        static constexpr double kScale[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+        const int step = std::clamp(format.intProperty(QTextFormat::FontSizeAdjustment) + 2, 0, 6);
+        size *= kScale[step];
+    }
     next.halfPoints = qRound(size * 2);
     next.bold = format.fontWeight() >= QFont::DemiBold;
     next.italic = format.fontItalic();
