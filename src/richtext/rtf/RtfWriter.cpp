@@ -248,12 +248,15 @@ ParaOut Writer::paraOutFor(const QTextBlock &block)
                  : (align & Qt::AlignHCenter) ? 2
                  : (align & Qt::AlignJustify) ? 3
                                               : 0;
-    para.left = twips(format.leftMargin());
+    // A list's own indent (HTML lists have one) moves its items as much as a margin does.
+    const QTextList *list = block.textList();
+    const double listIndent = list ? list->format().indent() * m_document.indentWidth() : 0;
+    para.left = twips(format.leftMargin() + listIndent);
     para.right = twips(format.rightMargin());
     para.first = twips(format.textIndent());
     para.before = twips(format.topMargin());
     para.after = twips(format.bottomMargin());
-    if (QTextList *list = block.textList())
+    if (list)
         para.listStyle = list->format().style();
     if (index >= 0) {
         if (static_cast<size_t>(index) >= m_paraOuts.size())
