@@ -211,9 +211,9 @@ void TfrmMain::connectToolButtons()
             [this] { runCommand([this] { m_boilerplates->cboBoilerPlatesDropDown(); }); });
     connect(boilerplates, &QComboBox::activated, this, [this](int index) {
         runCommand([this, index] {
-            m_boilerplates->cboBoilerPlatesChange(index);
             // The note's whole text was replaced: closing must offer to save it.
-            m_notebook->FChanged = true;
+            if (m_boilerplates->cboBoilerPlatesChange(index))
+                m_notebook->FChanged = true;
         });
     });
     onClick("btnFind", [this] { m_findReplace->ToolButton86Click(); });

@@ -12,6 +12,7 @@
 #include "RichTextControl.h"
 #include "SheetFormatPage.h"
 #include "SpellChecker.h"
+#include "SpellingAsYouType.h"
 #include "SpellPanel.h"
 #include "TaskListView.h"
 #include "TaskPage.h"

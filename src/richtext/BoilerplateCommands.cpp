@@ -80,17 +80,18 @@ MacroValues BoilerplateCommands::macroValues() const
     return values;
 }
 
-void BoilerplateCommands::cboBoilerPlatesChange(int index)
+bool BoilerplateCommands::cboBoilerPlatesChange(int index)
 {
     if (index < 0)
-        return;
+        return false;
     // RTF is bytes; read as Latin-1 every byte comes back unchanged, and the macros put in only
     // ASCII.
     const QString source = QString::fromLatin1(FileIO::readAll(m_list.itemData(index).toString()));
     const std::optional<QString> expanded = ExpandMacros(withCrLfLines(source), macroValues());
     if (!expanded)
-        return; // the user cancelled a field: the note stays as it was
+        return false; // the user cancelled a field: the note stays as it was
     m_reEdit.loadRtf(withCrLfLines(*expanded).toLatin1());
+    return true;
 }
 
 void BoilerplateCommands::btnExport2Click()

@@ -703,24 +703,24 @@ void RichTextControl::insertFromMimeData(const QMimeData *source)
             ensureCursorVisible();
             return;
         }
-        insertPlainText(text, room);
+        insertPastedText(text, room);
         return;
     }
     if (source->hasImage() && !source->hasText()) {
         QTextEdit::insertFromMimeData(source);
         return;
     }
-    insertPlainText(RichTextClipboard::plainText(*source), room);
+    insertPastedText(RichTextClipboard::plainText(*source), room);
 }
 
 void RichTextControl::pastePlainText()
 {
     if (const QMimeData *source = QGuiApplication::clipboard()->mimeData())
-        insertPlainText(RichTextClipboard::plainText(*source), roomLeft());
+        insertPastedText(RichTextClipboard::plainText(*source), roomLeft());
 }
 
 // With a length limit a paste is cut to what still fits, as plain text.
-void RichTextControl::insertPlainText(QString text, int room)
+void RichTextControl::insertPastedText(QString text, int room)
 {
     if (isReadOnly())
         return;

@@ -144,7 +144,7 @@ private:
     template<typename Fill>
     void replaceContent(Fill fill);
     int roomLeft() const;
-    void insertPlainText(QString text, int room);
+    void insertPastedText(QString text, int room);
     void applyZoomDevice();
 
     void takeDocument(QTextDocument *document);

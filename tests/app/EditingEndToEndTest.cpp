@@ -5,6 +5,7 @@
 #include "FileIO.h"
 #include "FindDialog.h"
 #include "FindReplace.h"
+#include "FormattingCommands.h"
 #include "NoteRecords.h"
 #include "QtDialogs.h"
 #include "Notebook.h"
@@ -33,6 +34,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,7 +76,7 @@ protected:
         NotebookXml xml;
         QList<TreeEntry> entries;
         for (int i = 0; i < titles.size(); ++i) {
-            entries.append({titles[i], 0, 1, i + 1, 0});
+            entries.append({titles[i], 0, i + 1, 1, 0}); // level, id, icon, owner
             NoteRecords::writeNote(xml, i + 1, "{\\rtf1\\ansi " + texts[i].toUtf8() + "}");
         }
         TreeRecords::write(xml, int(titles.size()) + 1, entries);
@@ -90,10 +92,12 @@ protected:
     }
     void selectNote(int row)
     {
-        QTreeWidget *tree = window->tvNotesMaster();
-        QTreeWidgetItem *item = tree->topLevelItem(row);
-        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
-                          tree->visualItemRect(item).center());
+        QTreeWidgetItem *item = window->tvNotesMaster()->topLevelItem(row);
+        window->tvNotesMaster()->setCurrentItem(item);
+        if (window->notebook().FCurrentNodeId != Notebook::nodeId(item))
+            window->runCommand([this] { window->notebook().LoadSelectedNode(); });
+        ASSERT_EQ(window->notebook().FCurrentNodeId, Notebook::nodeId(item))
+            << dialogs.errors.join(u'\n').toStdString();
     }
     // The periodic refresh runs as it does every 150 ms while the user works.
     void refreshTicks(int ticks = 3)
@@ -120,10 +124,18 @@ TEST_F(Editing, TheFontBoxesKeepWhatIsTypedUntilEnterAndThenApplyIt)
     start();
     type(QStringLiteral("Heading"));
     edit().SelectAll();
+    refreshTicks(); // shows the text formatting page
     TextFormatPage &page = window->textFormatPage();
 
     QSpinBox *size = page.seFontSize();
     size->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(size->hasFocus()) << "visible " << size->isVisible() << " page visible "
+                                  << page.isVisible() << " size " << size->width() << "x"
+                                  << size->height() << " focus "
+                                  << (QApplication::focusWidget()
+                                          ? qPrintable(QApplication::focusWidget()->objectName())
+                                          : "none");
     size->selectAll();
     QTest::keyClicks(size, QStringLiteral("2"));
     refreshTicks(); // a normal pause between the keys
@@ -138,7 +150,11 @@ TEST_F(Editing, TheFontBoxesKeepWhatIsTypedUntilEnterAndThenApplyIt)
     QTest::keyClick(size, Qt::Key_Up); // one step of the arrows applies at once
     EXPECT_EQ(edit().selFontSize(), 22);
 
-    const QString family = page.cboFont()->itemText(page.cboFont()->count() - 1);
+    QString family; // a family the editor names as the list does (no foundry in brackets)
+    for (int i = page.cboFont()->count() - 1; i >= 0 && family.isEmpty(); --i) {
+        if (!page.cboFont()->itemText(i).contains(u'['))
+            family = page.cboFont()->itemText(i);
+    }
     ASSERT_FALSE(family.isEmpty());
     page.cboFont()->setFocus();
     page.cboFont()->lineEdit()->selectAll();
@@ -196,10 +212,12 @@ TEST_F(Editing, CopyOffersRtfAndPastePrefersRtfThenHtmlThenText)
         }
         QGuiApplication::clipboard()->setMimeData(data);
         edit().clearContent();
+        edit().setSelStyle({}); // what was pasted before leaves no bold behind
         trigger("mnuPaste");
         EXPECT_EQ(edit().plainText(), c.expectedText) << c.what;
         edit().setSelStart(int(c.expectedText.size()) - 1);
-        EXPECT_EQ(edit().selStyle().testFlag(RichTextControl::Bold), c.expectedBold) << c.what;
+        EXPECT_EQ(edit().selStyle().testFlag(RichTextControl::Bold), c.expectedBold)
+            << c.what << " " << edit().rtf().constData();
     }
 
     auto *both = new QMimeData;

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "NoteEditors.h"
 #include "Notebook.h"
+#include "RichTextControl.h"
 
 #include <QTreeWidget>
 

@@ -863,7 +863,7 @@ void RtfParser::finishFieldInstruction(GroupState &field)
     const QRegularExpressionMatch match = hyperlink.match(instruction);
     if (!match.hasMatch() || m_links.size() >= kMaxLinks)
         return;
-    static const QRegularExpression argument(QStringLiteral(R"(\\(\w)|"([^"]*)"|(\S+))"));
+    static const QRegularExpression argument(QStringLiteral(R"re(\\(\w)|"([^"]*)"|(\S+))re"));
     QString target;
     bool local = false;
     QChar pendingSwitch;
