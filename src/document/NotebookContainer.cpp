@@ -3,6 +3,7 @@
 #include "LargeBuffers.h"
 
 #include "AppError.h"
+#include "Cancelled.h"
 
 #include <libdeflate.h>
 #define ZLIB_CONST // next_in points to const bytes
@@ -135,9 +136,20 @@ void makeContinuable(QByteArray &part)
     part.append("\0\0\xFF\xFF", 4);
 }
 
-// The two header bytes: deflate, a window of at most 32 KB, valid check bits, no dictionary.
-void checkHeader(const QByteArray &file)
+[[noreturn]] void throwOutOfMemory(qsizetype available)
 {
+    throw AppError(QStringLiteral("The notebook unpacks to more than the %1 MB of memory that are "
+                                  "free. Close other programs and open it again.")
+                       .arg(double(available) / (1 << 20), 0, 'f', 0));
+}
+
+} // namespace
+
+// The two header bytes: deflate, a window of at most 32 KB, valid check bits, no dictionary.
+void checkHeader(QByteArrayView file)
+{
+    if (file.isEmpty())
+        throw AppError(QStringLiteral("The notebook file is empty."));
     const auto cmf = static_cast<unsigned char>(file[0]);
     const bool deflateMethod = (cmf & 0x0F) == 8 && (cmf >> 4) <= 7;
     if (deflateMethod && file.size() < kHeaderSize)
@@ -150,6 +162,8 @@ void checkHeader(const QByteArray &file)
         throw AppError(QStringLiteral(
             "The file is not a notebook: its zlib stream needs a preset dictionary."));
 }
+
+namespace {
 
 // Runs zlib over deflate data that libdeflate refused, to tell the user exactly what is wrong.
 [[noreturn]] void explainFailure(QByteArrayView body, qsizetype limit)
@@ -192,14 +206,20 @@ struct Inflated
     qsizetype consumed = 0; // bytes of deflate data, up to the checksum
 };
 
-Inflated inflateBody(QByteArrayView body, qsizetype limit)
+Inflated inflateBody(QByteArrayView body, qsizetype limit, std::stop_token stop)
 {
     std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
         libdeflate_alloc_decompressor());
     if (!decompressor)
         throw std::bad_alloc();
-    qsizetype capacity = std::min(std::max(body.size() * kFirstGuessRatio, kMinFirstGuess), limit);
+    // Pages of the buffer that are never written cost nothing, but those that are must fit in
+    // the memory that is free: beyond that the system would swap for minutes or end the program.
+    const qint64 free = LargeBuffers::availableMemory();
+    const qsizetype cap = free < 0 ? limit : qsizetype(std::min<qint64>(limit, free));
+    qsizetype capacity = std::min(std::max(body.size() * kFirstGuessRatio, kMinFirstGuess), cap);
     for (;;) {
+        if (stop.stop_requested())
+            throw Cancelled();
         QByteArray out(capacity, Qt::Uninitialized);
         LargeBuffers::adviseHugePages(out.data(), out.size());
         size_t consumed = 0;
@@ -214,9 +234,11 @@ Inflated inflateBody(QByteArrayView body, qsizetype limit)
         }
         if (result != LIBDEFLATE_INSUFFICIENT_SPACE)
             explainFailure(body, limit);
+        if (capacity >= cap && cap < limit)
+            throwOutOfMemory(cap);
         if (capacity >= limit)
             throwTooLarge(limit);
-        capacity = capacity > limit / 2 ? limit : capacity * 2;
+        capacity = capacity > cap / 2 ? cap : capacity * 2;
     }
 }
 
@@ -271,14 +293,12 @@ QByteArray compress(const QByteArray &xml, qsizetype partCount)
     return file;
 }
 
-QByteArray decompress(const QByteArray &file, qsizetype limit)
+QByteArray decompress(const QByteArray &file, qsizetype limit, std::stop_token stop)
 {
-    if (file.isEmpty())
-        throw AppError(QStringLiteral("The notebook file is empty."));
     checkHeader(file);
     limit = std::max<qsizetype>(limit, 0);
     const QByteArrayView body = QByteArrayView(file).sliced(kHeaderSize);
-    Inflated inflated = inflateBody(body, limit);
+    Inflated inflated = inflateBody(body, limit, stop);
     if (body.size() - inflated.consumed < kChecksumSize)
         throwTruncated();
     const uint32_t stored = qFromBigEndian<uint32_t>(body.data() + inflated.consumed);

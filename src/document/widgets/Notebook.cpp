@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "BackgroundTask.h"
+#include "Cancelled.h"
 #include "Dialogs.h"
 #include "ImageView.h"
 #include "NoteEditors.h"
@@ -20,6 +21,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <exception>
+
 namespace {
 
 constexpr int kNodeIdRole = Qt::UserRole;
@@ -28,6 +31,27 @@ constexpr int kIconIndexRole = Qt::UserRole + 1;
 const QString kOpenFilter = QStringLiteral(
     "Mindquill v2 - Prime File (*.mqdPrime *.mqdprime);;Jotpad FIle (*.JPD) (*.JPD *.jpd)");
 const QString kSaveFilter = QStringLiteral("Mindquill Prime File (*.mqdPrime)");
+
+// The Save dialog names the file before it is saved. When that save fails, this gives the
+// notebook back the name its title shows, so that no later save or start goes to a file that was
+// never written.
+class NameKeeper
+{
+public:
+    explicit NameKeeper(QString &name) : m_name(name), m_kept(name) { }
+    ~NameKeeper()
+    {
+        if (std::uncaught_exceptions() > m_exceptions)
+            m_name = m_kept;
+    }
+    NameKeeper(const NameKeeper &) = delete;
+    NameKeeper &operator=(const NameKeeper &) = delete;
+
+private:
+    QString &m_name;
+    const QString m_kept;
+    const int m_exceptions = std::uncaught_exceptions();
+};
 
 } // namespace
 
@@ -69,9 +93,15 @@ void Notebook::OpenDocument(const QString &fileName)
 {
     // Everything that can fail with the file is done before the open notebook is touched, so a
     // file that cannot be read leaves the notebook on screen as it was.
+    // Cancel, too, leaves everything as it was.
     NotebookXml document;
-    runInBackground(&m_window, QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
-                    [&] { document = NotebookFile::load(fileName); });
+    try {
+        runCancellable(
+            &m_window, QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
+            [&](std::stop_token stop) { document = NotebookFile::load(fileName, stop); });
+    } catch (const Cancelled &) {
+        return;
+    }
     const RebuiltTree tree = TreeRecords::read(document, FNextNodeId);
 
     m_editors.setPageIndex(0);
@@ -102,7 +132,15 @@ void Notebook::OpenDocument(const QString &fileName)
 
 void Notebook::SaveDocument(const QString &fileName)
 {
-    writeFile(fileName);
+    // A save that fails leaves the notebook as unsaved as it was (taking the tree's snapshot
+    // cleared the flag), so the title keeps its mark and closing still offers to save.
+    const bool changed = FChanged;
+    try {
+        writeFile(fileName);
+    } catch (...) {
+        FChanged = changed;
+        throw;
+    }
     FFileName = fileName;
     FChanged = false;
     setNamedTitle();
@@ -159,6 +197,7 @@ void Notebook::AskSaveFirst()
         return;
     if (!m_dialogs.askYesNo(&m_window, QStringLiteral("Would you like to save first?")))
         return;
+    const NameKeeper keeper(FFileName);
     if (FFileName.isEmpty() && !chooseFileName())
         return;
     storeNoteAndSave();
@@ -174,6 +213,7 @@ void Notebook::btnOpenClick()
 
 void Notebook::btnSaveClick()
 {
+    const NameKeeper keeper(FFileName);
     if (FFileName.isEmpty())
         chooseFileName();
     storeNoteAndSave();
@@ -181,6 +221,7 @@ void Notebook::btnSaveClick()
 
 void Notebook::MenuItem17Click()
 {
+    const NameKeeper keeper(FFileName);
     chooseFileName(); // cancelled, the notebook is still saved under its present name
     storeNoteAndSave();
 }
