@@ -3,7 +3,9 @@
 #include "TfrmIcons.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -49,29 +51,49 @@ int QtDialogs::askChoice(QWidget *parent, const QString &question, const QString
     return clicked ? int(answers.indexOf(clicked->text())) : -1;
 }
 
-QString QtDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &defaultText)
+std::optional<QString> QtDialogs::askText(QWidget *parent, const QString &prompt,
+                                          const QString &defaultText)
 {
     bool ok = false;
     const QString text = QInputDialog::getText(parent, kProductCaption, prompt, QLineEdit::Normal,
                                                defaultText, &ok);
-    return ok ? text : defaultText;
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtDialogs::startFolder() const
+{
+    const QString notebook = notebookFolder ? notebookFolder() : QString();
+    if (!notebook.isEmpty() && QFileInfo(notebook).isDir())
+        return notebook;
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    return QDir::homePath();
+}
+
+QString QtDialogs::remember(const QString &chosen)
+{
+    if (!chosen.isEmpty())
+        m_lastFolder = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 QString QtDialogs::openFileName(QWidget *parent, const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    return remember(QFileDialog::getOpenFileName(parent, title, startFolder(), filter));
 }
 
 QString QtDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter,
                                 const QString &defaultSuffix)
 {
-    QFileDialog dialog(parent, title, QString(), filter);
+    QFileDialog dialog(parent, title, startFolder(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().first();
+    return remember(dialog.selectedFiles().first());
 }
 
 int QtDialogs::chooseIcon(QWidget *parent)

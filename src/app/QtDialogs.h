@@ -14,7 +14,8 @@ public:
     void showMessage(QWidget *parent, const QString &message) override;
     bool askYesNo(QWidget *parent, const QString &question) override;
     int askChoice(QWidget *parent, const QString &question, const QStringList &answers) override;
-    QString inputBox(QWidget *parent, const QString &prompt, const QString &defaultText) override;
+    std::optional<QString> askText(QWidget *parent, const QString &prompt,
+                                   const QString &defaultText) override;
     QString openFileName(QWidget *parent, const QString &title, const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
                          const QString &defaultSuffix) override;
@@ -26,4 +27,13 @@ public:
                                          const FontChoice &initial) override;
     QColor chooseColor(QWidget *parent, const QColor &initial) override;
     int execDialog(QDialog &dialog) override;
+
+    // Where the next file dialog starts: the open notebook's folder, else the folder of the file
+    // chosen last, else the home folder.
+    QString startFolder() const;
+
+private:
+    QString remember(const QString &chosen);
+
+    QString m_lastFolder;
 };

@@ -44,6 +44,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -113,6 +114,15 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_findReplace->runCommand = m_formatting->runCommand;
     m_findReplace->markChanged = [this] { m_notebook->FChanged = true; };
     m_spelling->markChanged = m_findReplace->markChanged;
+    m_findReplace->statusNote = [this](const QString &note) { m_statusPanels[2]->setText(note); };
+    connect(m_reEdit, &RichTextControl::linkActivated, this, [this](const QString &address) {
+        if (!AppPaths::openWithDesktop(address))
+            m_dialogs.showError(this, tr("The link could not be opened: %1").arg(address));
+    });
+    m_dialogs.notebookFolder = [this] {
+        const QString file = m_notebook->FFileName;
+        return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+    };
     buildMenus();
     connectToolButtons();
 
@@ -144,7 +154,10 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_reEditor->setMaxLength(999999);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    m_dialogs.notebookFolder = nullptr; // the dialogs may outlive the window
+}
 
 // Paragraph styles, boilerplates and templates.
 void TfrmMain::createTextTools()
@@ -191,6 +204,8 @@ void TfrmMain::connectToolButtons()
     onClick("btnCut", [&fmt] { fmt.btnCutClick(); });
     onClick("btnCopy", [&fmt] { fmt.btnCopyClick(); });
     onClick("btnPaste", [&fmt] { fmt.btnPasteClick(); });
+    onClick("btnUndo", [&fmt] { fmt.undoClick(); });
+    onClick("btnRedo", [&fmt] { fmt.redoClick(); });
     onClick("btnSaveAsBoiler", [this] { m_boilerplates->btnExport2Click(); });
     onClick("ToolButton24", [this] { m_styles->ToolButton24Click(); });
     onClick("ToolButton25", [this] { m_styles->ToolButton25Click(); });
@@ -201,9 +216,9 @@ void TfrmMain::connectToolButtons()
             [this] { runCommand([this] { m_boilerplates->cboBoilerPlatesDropDown(); }); });
     connect(boilerplates, &QComboBox::activated, this, [this](int index) {
         runCommand([this, index] {
-            m_boilerplates->cboBoilerPlatesChange(index);
             // The note's whole text was replaced: closing must offer to save it.
-            m_notebook->FChanged = true;
+            if (m_boilerplates->cboBoilerPlatesChange(index))
+                m_notebook->FChanged = true;
         });
     });
     onClick("btnFind", [this] { m_findReplace->ToolButton86Click(); });
@@ -246,18 +261,20 @@ void TfrmMain::FormCreate(const StartOptions &options)
     m_textFormatPage->fillFonts();
     m_sheetFormatPage->fillFonts();
 
-    // A recovery copy left by a crash comes first; restoring it opens its notebook.
+    // A recovery copy left by a crash comes first; restoring it opens its notebook. The splash
+    // window stays above every other window: no question may go up beneath it.
+    hideSplash();
     bool recovered = false;
     runCommand([&] { recovered = m_guard->offerRecovery(); });
     if (!recovered && !options.arguments.isEmpty()) {
         openFromCommandLine(options.arguments.first());
     } else if (!recovered && !lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
-        if (m_dialogs.askYesNo(m_splash.get(),
+        if (m_dialogs.askYesNo(this,
                                QStringLiteral("Would you load previously worked on project?")))
             openFromCommandLine(lastProject);
     }
     reapplyPictureMode();
-    m_splash->hide();
+    hideSplash();
     m_styles->LoadStyleList();
     m_sheetFormatPage->setBorderTags();
 }
@@ -362,10 +379,22 @@ void TfrmMain::runCommand(const std::function<void()> &command)
     try {
         command();
     } catch (const AppError &error) {
-        m_dialogs.showError(this, error.message());
+        showCommandError(error.message());
     } catch (const std::exception &error) {
-        m_dialogs.showError(this, QString::fromLocal8Bit(error.what()));
+        showCommandError(QString::fromLocal8Bit(error.what()));
     }
+}
+
+void TfrmMain::showCommandError(const QString &message)
+{
+    hideSplash(); // a message during start-up must not open beneath the splash window
+    m_dialogs.showError(this, message);
+}
+
+void TfrmMain::hideSplash()
+{
+    if (m_splash)
+        m_splash->hide();
 }
 
 void TfrmMain::openFromCommandLine(const QString &path)
@@ -414,6 +443,13 @@ void TfrmMain::enableToolsForPage(int page)
     }
     m_grpStyles->setEnabled(page == 0);
     action(QStringLiteral("MenuItem27"))->setEnabled(page == 0);
+    const QTextDocument &text = *m_reEdit->document();
+    const bool canUndo = page == 0 && text.isUndoAvailable();
+    const bool canRedo = page == 0 && text.isRedoAvailable();
+    action(QStringLiteral("mnuUndo"))->setEnabled(canUndo);
+    action(QStringLiteral("mnuRedo"))->setEnabled(canRedo);
+    findChild<QWidget *>(QStringLiteral("btnUndo"))->setEnabled(canUndo);
+    findChild<QWidget *>(QStringLiteral("btnRedo"))->setEnabled(canRedo);
 }
 
 int TfrmMain::CountEditorWords()

@@ -147,6 +147,8 @@ private:
     void readSettings(QString &lastProject);
     void writeSettings();
     void placeWindow(int left, int top, int width, int height, bool maximised);
+    void showCommandError(const QString &message);
+    void hideSplash();
     void enableToolsForPage(int page);
     TaskButtons taskButtons() const;
 

@@ -28,11 +28,10 @@ public:
         choices.append(answers);
         return take(choiceAnswers, QStringLiteral("a choice"));
     }
-    QString inputBox(QWidget *, const QString &prompt, const QString &defaultText) override
+    std::optional<QString> askText(QWidget *, const QString &prompt, const QString &) override
     {
         prompts.append(prompt);
-        std::optional<QString> answer = take(inputAnswers, QStringLiteral("an input answer"));
-        return answer ? *answer : defaultText; // nullopt stands for Cancel
+        return take(inputAnswers, QStringLiteral("an input answer")); // nullopt stands for Cancel
     }
     QString openFileName(QWidget *, const QString &title, const QString &filter) override
     {

@@ -102,6 +102,7 @@ void Notebook::NewDocument()
     m_window.setWindowTitle(untitledTitle());
     FDocument = NotebookXml();
     m_tree.clear();
+    m_editors.richText().forgetNoteHistories();
     m_editors.richText().clearContent();
     m_editors.picture().clearPicture();
     m_editors.setPageIndex(0);
@@ -477,6 +478,7 @@ void Notebook::showTree(const RebuiltTree &tree)
     m_autoExpand = true;
     m_tree.clear();
     FCurrentNodeId = -1;
+    m_editors.richText().forgetNoteHistories(); // note ids start again in another notebook
     if (!tree.hasTreeElement) {
         m_dialogs.showMessage(&m_window, QStringLiteral("Error with file"));
         return;
@@ -558,12 +560,14 @@ void Notebook::LoadSelectedNode()
     QTreeWidgetItem *selected = selectedNode();
     if (!selected)
         return;
-    if (FCurrentNodeId != -1)
+    RichTextControl &text = m_editors.richText();
+    if (FCurrentNodeId != -1) {
         SaveCurrentNode();
+        text.leaveNote(FCurrentNodeId); // its text keeps its undo history for a return
+    }
     const int id = nodeId(selected);
     FCurrentNodeId = id;
 
-    RichTextControl &text = m_editors.richText();
     text.clearContent();
     text.applyDefaultFormat(5);
     m_editors.picture().clearPicture();
@@ -572,8 +576,10 @@ void Notebook::LoadSelectedNode()
     // The zoom is applied while the editor is empty: a changed zoom applied after loading would
     // lay out the whole note a second time. It stays with the editor's layout for new content.
     m_editors.applyZoom();
-    if (const std::optional<QByteArray> rtf = NoteRecords::readNote(FDocument, id))
-        text.loadRtf(*rtf);
+    if (const std::optional<QByteArray> rtf = NoteRecords::readNote(FDocument, id)) {
+        if (!text.returnToNote(id, *rtf))
+            text.loadRtf(*rtf);
+    }
     if (const std::optional<QByteArray> picture = NoteRecords::readPicture(FDocument, id)) {
         m_editors.picture().scrollToTopLeft();
         if (!picture->isEmpty())
