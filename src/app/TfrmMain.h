@@ -18,7 +18,10 @@ class Grid;
 class ImageView;
 class Notebook;
 class QAction;
+class NoteSheet;
+class QGridLayout;
 class QGroupBox;
+class ToolStates;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
@@ -111,6 +114,8 @@ public:
     int sheetColumnCount() const override;
     int sheetRowCount() const override;
     void clearSheet() override;
+    QByteArray sheetRecord() override;
+    void loadSheetRecord(const QByteArray &record) override;
     int treePanelWidth() const override;
     void setTreePanelWidth(int width) override;
     void applyZoom() override;
@@ -145,7 +150,8 @@ private:
     void readSettings(QString &lastProject);
     void writeSettings();
     void placeWindow(int left, int top, int width, int height, bool maximised);
-    void enableToolsForPage(int page);
+    void connectContentChanges();
+    void refreshToolStates();
     TaskButtons taskButtons() const;
 
     Dialogs &m_dialogs;
@@ -162,6 +168,7 @@ private:
     TextFormatPage *m_textFormatPage = nullptr;
     SheetFormatPage *m_sheetFormatPage = nullptr;
     QWidget *m_panel2 = nullptr;
+    QGridLayout *m_editorArea = nullptr;
     QToolBar *m_treeToolBar = nullptr;
     QTreeWidget *m_tree = nullptr;
     QSplitter *m_splitter = nullptr;
@@ -182,5 +189,7 @@ private:
     std::unique_ptr<ExternalEdit> m_externalEdit;
     std::unique_ptr<SpellChecker> m_spelling;
     std::unique_ptr<FindReplace> m_findReplace;
+    std::unique_ptr<NoteSheet> m_noteSheet;
+    std::unique_ptr<ToolStates> m_toolStates;
     bool m_closing = false;
 };
