@@ -12,19 +12,17 @@
 #include "FormattingCommands.h"
 #include "Grid.h"
 #include "ImageView.h"
+#include "IniFile.h"
 #include "NoNoteHint.h"
 #include "NoteSheet.h"
-#include "ToolStates.h"
-#include "Workbook.h"
-#include "IniFile.h"
 #include "Notebook.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
+#include "SheetFormatCommands.h"
+#include "SheetFormatPage.h"
 #include "SpellChecker.h"
 #include "StyleCommands.h"
 #include "TaskCommands.h"
-#include "SheetFormatCommands.h"
-#include "SheetFormatPage.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
 #include "TaskValues.h"
@@ -32,8 +30,10 @@
 #include "TextFormatPage.h"
 #include "TfrmAbout.h"
 #include "TfrmSplash.h"
+#include "ToolStates.h"
 #include "TreeCommands.h"
 #include "WindowPlacement.h"
+#include "Workbook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,8 +168,7 @@ void TfrmMain::connectContentChanges()
 
 void TfrmMain::refreshToolStates()
 {
-    m_toolStates->apply(pageIndex(), m_notebook->FCurrentNodeId != -1,
-                        m_taskCommands->isTiming());
+    m_toolStates->apply(pageIndex(), m_notebook->FCurrentNodeId != -1, m_taskCommands->isTiming());
 }
 
 // Paragraph styles, boilerplates and templates.
@@ -438,7 +437,9 @@ void TfrmMain::ToolButton12Click()
     case 0: m_reEdit->clearContent(); break;
     case 1: m_picture->clearPicture(); break;
     case 2: clearSheet(); break;
-    case 3: m_taskCommands->clearTasks(); break;
+    case 3:
+        m_taskCommands->clearTasks();
+        break;
     default: break;
     }
 }

@@ -17,8 +17,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QSignalBlocker>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -90,8 +90,8 @@ void Notebook::OpenDocument(const QString &fileName)
     const pugi::xml_node settings
         = FDocument.element(QStringLiteral("Properties")).child("Settings");
     const QString lastPage = Xml::attribute(settings, "LastPage");
-    QTreeWidgetItem *shown = settings && Xml::isInt(lastPage) ? FindNodeById(lastPage.toInt())
-                                                               : nullptr;
+    QTreeWidgetItem *shown
+        = settings && Xml::isInt(lastPage) ? FindNodeById(lastPage.toInt()) : nullptr;
     if (!shown)
         shown = m_tree.topLevelItem(0);
     if (shown)
@@ -158,9 +158,12 @@ bool Notebook::AskSaveFirst()
     if (!FChanged)
         return true;
     switch (m_dialogs.askYesNoCancel(&m_window, QStringLiteral("Would you like to save first?"))) {
-    case Dialogs::Answer::Cancel: return false;
-    case Dialogs::Answer::No: return true;
-    case Dialogs::Answer::Yes: break;
+    case Dialogs::Answer::Cancel:
+        return false;
+    case Dialogs::Answer::No:
+        return true;
+    case Dialogs::Answer::Yes:
+        break;
     }
     if (FFileName.isEmpty() && !chooseFileName())
         return false;
@@ -381,8 +384,15 @@ void Notebook::onCurrentItemChanged(QTreeWidgetItem *current)
     if (current && m_autoExpand)
         current->setExpanded(true);
     tvNotesMasterChange();
-    if (current && !m_selectingInCode)
+    if (current && !m_selectingInCode) {
+        // A mouse press makes the node current before it selects it: the note shown is the
+        // selected one, so the selection follows at once.
+        {
+            const QScopedValueRollback inCode(m_selectingInCode, true);
+            m_tree.setCurrentItem(current, 0, QItemSelectionModel::ClearAndSelect);
+        }
         emit nodeChosen();
+    }
 }
 
 // The highlighted node is the note on show: a click beside the nodes does not take the

@@ -97,7 +97,6 @@ signals:
     void noteOnShowChanged();
 
 public:
-
     NotebookXml FDocument;
     QString FFileName;
     bool FChanged = false;
