@@ -11,6 +11,7 @@
 #include "SheetFormatCommands.h"
 #include "TaskCommands.h"
 #include "TaskListView.h"
+#include "TaskNotesEdit.h"
 #include "TaskPage.h"
 #include "TfrmMain.h"
 #include "TreeCommands.h"
@@ -37,13 +38,13 @@
 
 namespace {
 
-struct Run
+struct MqnoteRun
 {
     int exitCode = -1;
     QString out;
 };
 
-Run mqnote(const QStringList &arguments)
+MqnoteRun mqnote(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral(MQNOTE_PATH), arguments);
@@ -95,7 +96,8 @@ protected:
     void addNote(const QString &title, bool asChild = false)
     {
         dialogs.inputAnswers.enqueue(title);
-        window.action(QStringLiteral(asChild ? "ToolButton3" : "ToolButton5"))->trigger();
+        window.action(asChild ? QStringLiteral("ToolButton3") : QStringLiteral("ToolButton5"))
+            ->trigger();
     }
     // Notes at the top level, each with its text.
     void addNotes(const QStringList &titles)
@@ -497,10 +499,10 @@ TEST_F(ChangesWindow, TheSheetIsPartOfItsNoteInTheFile)
     EXPECT_EQ(SheetDump::dump(grid.worksheet()), shownDump);
 
     const QString file = saveAs("budget.mqdPrime");
-    const Run sheet = mqnote({QStringLiteral("sheet"), file, QString::number(idOf("Budget"))});
+    const MqnoteRun sheet = mqnote({QStringLiteral("sheet"), file, QString::number(idOf("Budget"))});
     EXPECT_EQ(sheet.exitCode, 0);
     EXPECT_EQ(sheet.out, shownDump);
-    const Run none = mqnote({QStringLiteral("sheet"), file, QString::number(idOf("Plain"))});
+    const MqnoteRun none = mqnote({QStringLiteral("sheet"), file, QString::number(idOf("Plain"))});
     EXPECT_EQ(none.exitCode, 3) << "a note whose sheet holds nothing has no sheet record";
     EXPECT_TRUE(none.out.isEmpty());
 
@@ -605,7 +607,8 @@ TEST_F(ChangesWindow, OnlyChangesOfContentMarkTheNotebook)
     addNotes({QStringLiteral("One"), QStringLiteral("Two")});
     window.taskList().addTask({false,
                                QStringLiteral("t"),
-                               {QString(), QString(), QString(), QString(), QStringLiteral("0")}});
+                               {QStringLiteral("01/02/2026"), QStringLiteral("02/02/2026"),
+                                QStringLiteral("Low"), QString(), QStringLiteral("0")}});
     window.grid().model()->setData(window.grid().model()->index(0, 0), QStringLiteral("1"));
     const QString file = saveAs("quiet.mqdPrime");
     ASSERT_FALSE(nb().FChanged);
