@@ -499,7 +499,8 @@ TEST_F(ChangesWindow, TheSheetIsPartOfItsNoteInTheFile)
     EXPECT_EQ(SheetDump::dump(grid.worksheet()), shownDump);
 
     const QString file = saveAs("budget.mqdPrime");
-    const MqnoteRun sheet = mqnote({QStringLiteral("sheet"), file, QString::number(idOf("Budget"))});
+    const MqnoteRun sheet
+        = mqnote({QStringLiteral("sheet"), file, QString::number(idOf("Budget"))});
     EXPECT_EQ(sheet.exitCode, 0);
     EXPECT_EQ(sheet.out, shownDump);
     const MqnoteRun none = mqnote({QStringLiteral("sheet"), file, QString::number(idOf("Plain"))});
