@@ -129,6 +129,9 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     bench::Random random(20261213);
 
+    // "--switch-only" leaves out the 500-note notebook.
+    const bool switchOnly = argc > 1 && QByteArray(argv[1]) == "--switch-only";
+    if (!switchOnly) {
     std::printf("Notebook of %d notes, each with a %d-cell sheet, against the same without "
                 "sheets\n",
                 kNotes, kSheetCells);
@@ -142,6 +145,7 @@ int main(int argc, char *argv[])
                 sheets.open * 1e3, sheets.open / plain.open);
     std::printf("  save           %10.1f ms  %10.1f ms  ratio %.2f\n", plain.save * 1e3,
                 sheets.save * 1e3, sheets.save / plain.save);
+    }
 
     // A note with a 10,000-cell sheet and a small note beside it.
     Workbook big;
@@ -178,6 +182,22 @@ int main(int argc, char *argv[])
                 switching * 1e3);
     std::printf("Loading that sheet from its own xlsx file   %8.1f ms\n", fromFile * 1e3);
     std::printf("  ratio switch / file load  %.2f\n", switching / fromFile);
+    // Where a switch spends its time: reading the record, and showing the read workbook.
+    const QByteArray record = SheetRecord::encode(big);
+    const double decode = bench::bestOfRuns(5, [&] {
+        Workbook loaded;
+        SheetRecord::decode(loaded, record);
+    });
+    const double show = bench::bestOfRuns(
+        5,
+        [&] {
+            Workbook loaded;
+            SheetRecord::decode(loaded, record);
+            window.grid().loadWorkbook(loaded);
+        },
+        [&] { window.grid().clearGrid(); });
+    std::printf("  of which: read the record %.1f ms, read and show it in the grid %.1f ms\n",
+                decode * 1e3, show * 1e3);
     if (!dialogs.errors.isEmpty())
         std::printf("  errors: %s\n", qPrintable(dialogs.errors.join(u' ')));
     return 0;
