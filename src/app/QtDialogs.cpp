@@ -51,6 +51,20 @@ int QtDialogs::askChoice(QWidget *parent, const QString &question, const QString
     return clicked ? int(answers.indexOf(clicked->text())) : -1;
 }
 
+Dialogs::Answer QtDialogs::askYesNoCancel(QWidget *parent, const QString &question)
+{
+    switch (QMessageBox::question(parent, kProductCaption, question,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 std::optional<QString> QtDialogs::askText(QWidget *parent, const QString &prompt,
                                           const QString &defaultText)
 {

@@ -16,6 +16,7 @@ public:
     int askChoice(QWidget *parent, const QString &question, const QStringList &answers) override;
     std::optional<QString> askText(QWidget *parent, const QString &prompt,
                                    const QString &defaultText) override;
+    Answer askYesNoCancel(QWidget *parent, const QString &question) override;
     QString openFileName(QWidget *parent, const QString &title, const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
                          const QString &defaultSuffix) override;

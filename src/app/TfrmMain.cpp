@@ -13,15 +13,17 @@
 #include "Grid.h"
 #include "ImageView.h"
 #include "IniFile.h"
+#include "NoNoteHint.h"
+#include "NoteSheet.h"
 #include "Notebook.h"
 #include "NotebookGuard.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
+#include "SheetFormatCommands.h"
+#include "SheetFormatPage.h"
 #include "SpellChecker.h"
 #include "StyleCommands.h"
 #include "TaskCommands.h"
-#include "SheetFormatCommands.h"
-#include "SheetFormatPage.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
 #include "TaskValues.h"
@@ -29,14 +31,17 @@
 #include "TextFormatPage.h"
 #include "TfrmAbout.h"
 #include "TfrmSplash.h"
+#include "ToolStates.h"
 #include "TreeCommands.h"
 #include "WindowPlacement.h"
+#include "Workbook.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -72,10 +77,15 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
 
     buildEditors();
     buildTreePanel();
+    // The editor pages, and over them the hint shown while no note is on show.
+    auto *editorArea = new QWidget;
+    m_editorArea = new QGridLayout(editorArea);
+    m_editorArea->setContentsMargins(0, 0, 0, 0);
+    m_editorArea->addWidget(m_nbEditors, 0, 0);
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
     m_splitter->addWidget(m_panel2);
-    m_splitter->addWidget(m_nbEditors);
+    m_splitter->addWidget(editorArea);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({227, kDesignedWidth - 227});
     m_splitter->setChildrenCollapsible(false);
@@ -98,11 +108,8 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_formatting = std::make_unique<FormattingCommands>(
             *m_reEdit, *m_textFormatPage, [this] { return pageIndex(); }, m_dialogs, *this);
     m_formatting->runCommand = [this](const std::function<void()> &handler) { runCommand(handler); };
-    m_taskCommands = std::make_unique<TaskCommands>(
-            *m_taskPage, taskButtons(), m_dialogs, [this](bool enabled) {
-                m_tree->setEnabled(enabled);
-                findChild<QGroupBox *>(QStringLiteral("grpEditors"))->setEnabled(enabled);
-            });
+    m_taskCommands = std::make_unique<TaskCommands>(*m_taskPage, taskButtons(), m_dialogs,
+                                                    [this](bool) { refreshToolStates(); });
     createTextTools();
     m_sheetCommands = std::make_unique<SheetFormatCommands>(*m_grid, *m_sheetFormatPage,
                                                             *m_formatting, m_dialogs, *this);
@@ -123,24 +130,22 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
         const QString file = m_notebook->FFileName;
         return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
     };
+    m_noteSheet = std::make_unique<NoteSheet>(*m_grid);
     buildMenus();
     connectToolButtons();
+    m_editorArea->addWidget(new NoNoteHint(*action(QStringLiteral("ToolButton3"))), 0, 0,
+                            Qt::AlignCenter);
+    m_toolStates = std::make_unique<ToolStates>(*this);
 
-    connect(m_tree, &QTreeWidget::itemClicked, this,
+    // Any change of the tree's current node shows that node's note, once.
+    connect(m_notebook.get(), &Notebook::nodeChosen, this,
             [this] { runCommand([this] { m_notebook->LoadSelectedNode(); }); });
-    const auto editorTouched = [this] {
-        m_formatting->UpdateFormatControls();
-        m_notebook->FChanged = true;
-    };
+    connect(m_notebook.get(), &Notebook::noteOnShowChanged, this, &TfrmMain::refreshToolStates);
+    const auto editorTouched = [this] { m_formatting->UpdateFormatControls(); };
     connect(m_reEdit, &RichTextControl::keyDown, this, editorTouched);
     connect(m_reEdit, &RichTextControl::clicked, this, editorTouched);
     connect(m_reEdit, &RichTextControl::mouseDown, this, &TfrmMain::reEditMouseDown);
-    // GridClick, GridKeyDown, GridEditingDone: the sheet is no part of the notebook, yet
-    // working in it counts as a change.
-    const auto gridTouched = [this] { m_notebook->FChanged = true; };
-    connect(m_grid, &Grid::gridClicked, this, gridTouched);
-    connect(m_grid, &Grid::keyDown, this, gridTouched);
-    connect(m_grid, &Grid::editingDone, this, gridTouched);
+    connectContentChanges();
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -148,15 +153,44 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     connect(m_timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     m_timer1->start();
 
+    const Notebook::QuietEditors quiet(*m_notebook);
     m_reEdit->clearContent();
     m_reEdit->applyDefaultFormat();
     m_reEdit->setMaxLength(999999);
     m_reEditor->setMaxLength(999999);
+    refreshToolStates();
 }
 
 TfrmMain::~TfrmMain()
 {
     m_dialogs.notebookFolder = nullptr; // the dialogs may outlive the window
+}
+
+// The notebook is changed when the content of an editor changes: the rich text document, the
+// task rows, the sheet's cells and sizes, the picture. Moving the caret, clicking or selecting
+// changes nothing.
+void TfrmMain::connectContentChanges()
+{
+    // Connected to the notebook, so that nothing reaches it while the window takes its editors
+    // down after it.
+    Notebook *nb = m_notebook.get();
+    const auto changed = &Notebook::contentChanged;
+    connect(m_reEdit, &QTextEdit::textChanged, nb, changed);
+    QAbstractItemModel *tasks = m_tasks->model();
+    connect(tasks, &QAbstractItemModel::dataChanged, nb, changed);
+    connect(tasks, &QAbstractItemModel::rowsInserted, nb, changed);
+    connect(tasks, &QAbstractItemModel::rowsRemoved, nb, changed);
+    connect(tasks, &QAbstractItemModel::modelReset, nb, changed);
+    connect(&m_grid->workbook(), &Workbook::changed, nb, changed);
+    connect(m_grid, &Grid::sizesChanged, nb, changed);
+    connect(m_picture, &ImageView::pictureChanged, nb, changed);
+}
+
+void TfrmMain::refreshToolStates()
+{
+    m_toolStates->apply(pageIndex(), m_notebook->FCurrentNodeId != -1, m_taskCommands->isTiming());
+    const QTextDocument &text = *m_reEdit->document();
+    m_toolStates->applyHistory(pageIndex(), text.isUndoAvailable(), text.isRedoAvailable());
 }
 
 // Paragraph styles, boilerplates and templates.
@@ -173,7 +207,7 @@ void TfrmMain::createTextTools()
     m_templates = std::make_unique<TemplateCommands>(
         *this, *findChild<QWidget *>(QStringLiteral("btnNew")), m_dialogs,
         ContentFolders::beside(QStringLiteral("Templates/")),
-        TemplateNotebook {[&nb] { nb.NewDocument(); }, [&nb] { nb.AskSaveFirst(); },
+        TemplateNotebook {[&nb] { nb.NewDocument(); }, [&nb] { return nb.AskSaveFirst(); },
                           [&nb](const QString &file) { nb.OpenDocument(file); },
                           [&nb](const QString &file) { nb.SaveDocumentCopy(file); }});
 }
@@ -252,8 +286,11 @@ void TfrmMain::FormCreate(const StartOptions &options)
     QString lastProject;
     readSettings(lastProject);
     m_notebook->FChanged = false;
-    m_reEdit->clearContent();
-    m_reEdit->applyDefaultFormat();
+    {
+        const Notebook::QuietEditors quiet(*m_notebook);
+        m_reEdit->clearContent();
+        m_reEdit->applyDefaultFormat();
+    }
     m_reEdit->setMaxLength(999999);
     m_reEditor->setMaxLength(999999);
     m_notebook->FDocument = NotebookXml();
@@ -281,10 +318,12 @@ void TfrmMain::FormCreate(const StartOptions &options)
 
 bool TfrmMain::FormClose()
 {
-    // When the user asked to save and saving failed, the window stays open: nothing is lost.
+    // When the user cancels the question, or asked to save and saving failed, the window stays
+    // open: nothing is lost.
     try {
         m_notebook->waitForSave();
-        m_notebook->AskSaveFirst();
+        if (!m_notebook->AskSaveFirst())
+            return false;
     } catch (const AppError &error) {
         m_dialogs.showError(this, error.message());
         return false;
@@ -383,6 +422,8 @@ void TfrmMain::runCommand(const std::function<void()> &command)
     } catch (const std::exception &error) {
         showCommandError(QString::fromLocal8Bit(error.what()));
     }
+    // A command may have changed the page, the note on show or the stopwatch.
+    refreshToolStates();
 }
 
 void TfrmMain::showCommandError(const QString &message)
@@ -424,32 +465,8 @@ void TfrmMain::Timer1Timer()
         setWindowTitle(windowTitle() + QStringLiteral(" - *"));
     if (page == 2)
         m_sheetCommands->GridSelection();
-    enableToolsForPage(page);
+    refreshToolStates();
     m_taskCommands->updateTaskButtons();
-}
-
-void TfrmMain::enableToolsForPage(int page)
-{
-    static const char *const kTools[] = {"btnZoom", "btnFind", "btnSearchReplace1", "btnCut",
-                                         "btnCopy", "btnPaste", "cboBoilerPlates",
-                                         "btnSaveAsBoiler", "btnStartExternalEdit1"};
-    for (const char *name : kTools) {
-        if (auto *tool = findChild<QWidget *>(QString::fromLatin1(name)))
-            tool->setEnabled(page == 0);
-    }
-    for (const char *name : {"btnImport1", "btnExport1"}) {
-        if (auto *tool = findChild<QWidget *>(QString::fromLatin1(name)))
-            tool->setEnabled(page != 3);
-    }
-    m_grpStyles->setEnabled(page == 0);
-    action(QStringLiteral("MenuItem27"))->setEnabled(page == 0);
-    const QTextDocument &text = *m_reEdit->document();
-    const bool canUndo = page == 0 && text.isUndoAvailable();
-    const bool canRedo = page == 0 && text.isRedoAvailable();
-    action(QStringLiteral("mnuUndo"))->setEnabled(canUndo);
-    action(QStringLiteral("mnuRedo"))->setEnabled(canRedo);
-    findChild<QWidget *>(QStringLiteral("btnUndo"))->setEnabled(canUndo);
-    findChild<QWidget *>(QStringLiteral("btnRedo"))->setEnabled(canRedo);
 }
 
 int TfrmMain::CountEditorWords()
@@ -470,8 +487,7 @@ void TfrmMain::ToolButton12Click()
     case 1: m_picture->clearPicture(); break;
     case 2: clearSheet(); break;
     case 3:
-        m_tasks->clearTasks();
-        forgetShownTask();
+        m_taskCommands->clearTasks();
         break;
     default: break;
     }
@@ -552,7 +568,17 @@ int TfrmMain::sheetRowCount() const
 
 void TfrmMain::clearSheet()
 {
-    m_grid->clearGrid();
+    m_noteSheet->clear();
+}
+
+QByteArray TfrmMain::sheetRecord()
+{
+    return m_noteSheet->record();
+}
+
+void TfrmMain::loadSheetRecord(const QByteArray &record)
+{
+    m_noteSheet->load(record);
 }
 
 int TfrmMain::treePanelWidth() const

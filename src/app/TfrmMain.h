@@ -19,7 +19,10 @@ class ImageView;
 class Notebook;
 class NotebookGuard;
 class QAction;
+class NoteSheet;
+class QGridLayout;
 class QGroupBox;
+class ToolStates;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
@@ -113,6 +116,8 @@ public:
     int sheetColumnCount() const override;
     int sheetRowCount() const override;
     void clearSheet() override;
+    QByteArray sheetRecord() override;
+    void loadSheetRecord(const QByteArray &record) override;
     int treePanelWidth() const override;
     void setTreePanelWidth(int width) override;
     void applyZoom() override;
@@ -149,7 +154,8 @@ private:
     void placeWindow(int left, int top, int width, int height, bool maximised);
     void showCommandError(const QString &message);
     void hideSplash();
-    void enableToolsForPage(int page);
+    void connectContentChanges();
+    void refreshToolStates();
     TaskButtons taskButtons() const;
 
     Dialogs &m_dialogs;
@@ -166,6 +172,7 @@ private:
     TextFormatPage *m_textFormatPage = nullptr;
     SheetFormatPage *m_sheetFormatPage = nullptr;
     QWidget *m_panel2 = nullptr;
+    QGridLayout *m_editorArea = nullptr;
     QToolBar *m_treeToolBar = nullptr;
     QTreeWidget *m_tree = nullptr;
     QSplitter *m_splitter = nullptr;
@@ -188,5 +195,7 @@ private:
     std::unique_ptr<ExternalEdit> m_externalEdit;
     std::unique_ptr<SpellChecker> m_spelling;
     std::unique_ptr<FindReplace> m_findReplace;
+    std::unique_ptr<NoteSheet> m_noteSheet;
+    std::unique_ptr<ToolStates> m_toolStates;
     bool m_closing = false;
 };

@@ -30,6 +30,9 @@ public:
     virtual void showMessage(QWidget *parent, const QString &message) = 0;
     // A Yes/No question with the question icon; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &question) = 0;
+    // A Yes/No/Cancel question with the question icon; closing the box is Cancel.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer askYesNoCancel(QWidget *parent, const QString &question) = 0;
     // A question with a button for each answer, the first one the default; the index of the
     // answer chosen, or -1 when the box was closed without one.
     virtual int askChoice(QWidget *parent, const QString &question, const QStringList &answers) = 0;

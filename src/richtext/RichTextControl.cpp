@@ -152,6 +152,7 @@ void RichTextControl::replaceContent(Fill fill)
     takeDocument(fresh.release());
     applyZoomDevice();
     moveCursor(QTextCursor::Start);
+    emit textChanged(); // the whole content is new, whatever the document swap told
 }
 
 void RichTextControl::clearContent()
@@ -690,43 +691,32 @@ bool RichTextControl::canInsertFromMimeData(const QMimeData *source) const
     return RichTextClipboard::canPaste(*source) || QTextEdit::canInsertFromMimeData(source);
 }
 
+// A paste is never cut short: the length limit holds for typing only, so nothing the user
+// pasted is lost without a word.
 void RichTextControl::insertFromMimeData(const QMimeData *source)
 {
-    const int room = roomLeft();
-    std::optional<QTextDocumentFragment> content = RichTextClipboard::formattedContent(*source);
-    if (content && !isReadOnly()) {
-        const QString text = content->toPlainText();
-        if (room == INT_MAX || text.size() <= room) {
-            QTextCursor cursor = textCursor();
-            cursor.insertFragment(*content);
-            setTextCursor(cursor);
-            ensureCursorVisible();
-            return;
-        }
-        insertPastedText(text, room);
+    if (isReadOnly())
+        return;
+    if (const std::optional<QTextDocumentFragment> content
+        = RichTextClipboard::formattedContent(*source)) {
+        QTextCursor cursor = textCursor();
+        cursor.insertFragment(*content);
+        setTextCursor(cursor);
+        ensureCursorVisible();
         return;
     }
     if (source->hasImage() && !source->hasText()) {
         QTextEdit::insertFromMimeData(source);
         return;
     }
-    insertPastedText(RichTextClipboard::plainText(*source), room);
+    textCursor().insertText(RichTextClipboard::plainText(*source));
 }
 
 void RichTextControl::pastePlainText()
 {
-    if (const QMimeData *source = QGuiApplication::clipboard()->mimeData())
-        insertPastedText(RichTextClipboard::plainText(*source), roomLeft());
+    const QMimeData *source = QGuiApplication::clipboard()->mimeData();
+    if (source && !isReadOnly())
+        textCursor().insertText(RichTextClipboard::plainText(*source));
 }
-
-// With a length limit a paste is cut to what still fits, as plain text.
-void RichTextControl::insertPastedText(QString text, int room)
-{
-    if (isReadOnly())
-        return;
-    if (text.size() > room) {
-        QApplication::beep();
-        text.truncate(room);
-    }
     textCursor().insertText(text);
 }

@@ -43,7 +43,8 @@ public:
     void clearContent();
     QString plainText() const; // paragraphs separated by line feeds
     int textLength() const;
-    // Limit on what the user may type or paste (0: none). Loading is never cut short.
+    // Limit on what the user may type (0: none). Loading and pasting are never cut short: a
+    // paste may hold as much as a note can, so nothing pasted is lost.
     int maxLength() const { return m_maxLength; }
     void setMaxLength(int length) { m_maxLength = std::max(0, length); }
 
@@ -144,7 +145,6 @@ private:
     template<typename Fill>
     void replaceContent(Fill fill);
     int roomLeft() const;
-    void insertPastedText(QString text, int room);
     void applyZoomDevice();
 
     void takeDocument(QTextDocument *document);

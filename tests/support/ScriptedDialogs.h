@@ -28,6 +28,11 @@ public:
         choices.append(answers);
         return take(choiceAnswers, QStringLiteral("a choice"));
     }
+    Answer askYesNoCancel(QWidget *, const QString &question) override
+    {
+        questions.append(question);
+        return take(yesNoCancelAnswers, QStringLiteral("a Yes/No/Cancel answer"), Answer::Cancel);
+    }
     std::optional<QString> askText(QWidget *, const QString &prompt, const QString &) override
     {
         prompts.append(prompt);
@@ -73,6 +78,7 @@ public:
     QQueue<bool> yesNoAnswers;
     QQueue<int> choiceAnswers;
     QList<QStringList> choices;
+    QQueue<Answer> yesNoCancelAnswers;
     QQueue<std::optional<QString>> inputAnswers;
     QQueue<QString> fileAnswers;
     QQueue<int> iconAnswers;
@@ -80,11 +86,11 @@ public:
     QStringList unexpected;
 
 private:
-    template<typename T> T take(QQueue<T> &queue, const QString &what)
+    template<typename T> T take(QQueue<T> &queue, const QString &what, T fallback = T {})
     {
         if (queue.isEmpty()) {
             unexpected.append(what);
-            return T {};
+            return fallback;
         }
         return queue.dequeue();
     }

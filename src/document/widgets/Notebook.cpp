@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -77,6 +79,8 @@ Notebook::Notebook(QWidget &window, QTreeWidget &tree, NoteEditors &editors, Dia
 {
     connect(&m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { onCurrentItemChanged(current); });
+    connect(m_tree.selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { keepCurrentSelected(); });
 }
 
 Notebook::~Notebook() = default;
@@ -97,16 +101,17 @@ QString Notebook::GetEditorName()
 void Notebook::NewDocument()
 {
     waitForSave();
-    AskSaveFirst();
+    if (!AskSaveFirst())
+        return;
     FFileName.clear();
     m_window.setWindowTitle(untitledTitle());
     FDocument = NotebookXml();
-    m_tree.clear();
+    {
+        const QSignalBlocker quiet(&m_tree);
+        m_tree.clear();
+    }
     m_editors.richText().forgetNoteHistories();
-    m_editors.richText().clearContent();
-    m_editors.picture().clearPicture();
-    m_editors.setPageIndex(0);
-    FCurrentNodeId = -1;
+    dropNoteOnShow();
     m_stamp = FileStamp();
     emit documentReplaced();
 }
@@ -138,23 +143,19 @@ void Notebook::OpenDocument(const QString &fileName)
     FChanged = false;
     setNamedTitle();
 
-    if (m_tree.topLevelItemCount() > 0) {
-        m_tree.setCurrentItem(m_tree.topLevelItem(0));
-        LoadSelectedNode();
-    }
+    // The note last on show comes back, else the first; it is loaded once. An empty notebook
+    // leaves no note on show and nothing of the previous notebook in the editors.
     const pugi::xml_node settings
         = FDocument.element(QStringLiteral("Properties")).child("Settings");
     const QString lastPage = Xml::attribute(settings, "LastPage");
-    if (settings && Xml::isInt(lastPage)) {
-        QTreeWidgetItem *last = FindNodeById(lastPage.toInt());
-        if (last) {
-            m_tree.setCurrentItem(last);
-        } else {
-            m_tree.clearSelection();
-            m_tree.setCurrentItem(nullptr);
-        }
-        LoadSelectedNode();
-    }
+    QTreeWidgetItem *shown
+        = settings && Xml::isInt(lastPage) ? FindNodeById(lastPage.toInt()) : nullptr;
+    if (!shown)
+        shown = m_tree.topLevelItem(0);
+    if (shown)
+        showNode(shown);
+    else
+        dropNoteOnShow();
     // Showing the notes stored them back unchanged: nothing is unsaved yet.
     FDocument.forgetChangesUpTo(FDocument.changeNumber());
     emit documentReplaced();
@@ -162,7 +163,8 @@ void Notebook::OpenDocument(const QString &fileName)
 
 void Notebook::openAsUntitledCopy(const QString &fileName)
 {
-    AskSaveFirst();
+    if (!AskSaveFirst())
+        return;
     OpenDocument(fileName);
     FFileName.clear();
     m_stamp = FileStamp();
@@ -183,10 +185,10 @@ void Notebook::showDocumentTree(int noteOnShow)
     QTreeWidgetItem *item = FindNodeById(noteOnShow);
     if (!item && m_tree.topLevelItemCount() > 0)
         item = m_tree.topLevelItem(0);
-    if (item) {
-        m_tree.setCurrentItem(item);
-        LoadSelectedNode();
-    }
+    if (item)
+        showNode(item);
+    else
+        dropNoteOnShow();
 }
 
 void Notebook::SaveDocument(const QString &fileName)
@@ -312,7 +314,7 @@ void Notebook::dropRecordsOfRemovedNotes()
     for (QTreeWidgetItemIterator it(&m_tree); *it; ++it)
         inTree.insert(nodeId(*it));
     static const QRegularExpression recordName(
-        QStringLiteral("^(?:Note|Picture|Settings|Task)(-?[0-9]+)$"));
+        QStringLiteral("^(?:Note|Picture|Settings|Task|Sheet)(-?[0-9]+)$"));
     std::vector<pugi::xml_node> stale;
     for (pugi::xml_node child = FDocument.root().first_child(); child;
          child = child.next_sibling()) {
@@ -328,22 +330,30 @@ void Notebook::dropRecordsOfRemovedNotes()
         FDocument.removeChild(node);
 }
 
-void Notebook::AskSaveFirst()
+bool Notebook::AskSaveFirst()
 {
     // A changed notebook is offered for saving also while untitled: Yes then asks for a name.
     if (!FChanged)
-        return;
-    if (!m_dialogs.askYesNo(&m_window, QStringLiteral("Would you like to save first?")))
-        return;
+        return true;
+    switch (m_dialogs.askYesNoCancel(&m_window, QStringLiteral("Would you like to save first?"))) {
+    case Dialogs::Answer::Cancel:
+        return false;
+    case Dialogs::Answer::No:
+        return true;
+    case Dialogs::Answer::Yes:
+        break;
+    }
     const NameKeeper keeper(FFileName);
     if (FFileName.isEmpty() && !chooseFileName())
-        return;
+        return false;
     storeNoteAndSave();
+    return true;
 }
 
 void Notebook::btnOpenClick()
 {
-    AskSaveFirst();
+    if (!AskSaveFirst())
+        return;
     const QString fileName = m_dialogs.openFileName(&m_window, QStringLiteral("Open"), kOpenFilter);
     if (!fileName.isEmpty())
         OpenDocument(fileName);
@@ -353,17 +363,18 @@ void Notebook::btnSaveClick()
 {
     const QString nameBefore = FFileName;
     const NameKeeper keeper(FFileName);
-    if (FFileName.isEmpty())
-        chooseFileName();
+    if (FFileName.isEmpty() && !chooseFileName())
+        return; // a cancelled Save dialog saves nothing
     saveInBackground(true, nameBefore);
 }
 
+// A cancelled Save dialog saves nothing.
 void Notebook::MenuItem17Click()
 {
     const QString nameBefore = FFileName;
     const NameKeeper keeper(FFileName);
-    chooseFileName(); // cancelled, the notebook is still saved under its present name
-    saveInBackground(true, nameBefore);
+    if (chooseFileName())
+        saveInBackground(true, nameBefore);
 }
 
 bool Notebook::chooseFileName()
@@ -417,6 +428,26 @@ QTreeWidgetItem *Notebook::selectedNode() const
 {
     const QList<QTreeWidgetItem *> selected = m_tree.selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void Notebook::selectNode(QTreeWidgetItem *item)
+{
+    const QScopedValueRollback inCode(m_selectingInCode, true);
+    m_tree.setCurrentItem(item);
+    if (item)
+        item->setSelected(true);
+}
+
+void Notebook::showNode(QTreeWidgetItem *item)
+{
+    selectNode(item);
+    LoadSelectedNode();
+}
+
+void Notebook::contentChanged()
+{
+    if (!isFillingEditors())
+        FChanged = true;
 }
 
 QTreeWidgetItem *Notebook::addNode(QTreeWidgetItem *parent, const QString &title, int id, int icon)
@@ -476,7 +507,10 @@ void Notebook::LoadTree()
 void Notebook::showTree(const RebuiltTree &tree)
 {
     m_autoExpand = true;
-    m_tree.clear();
+    {
+        const QSignalBlocker quiet(&m_tree);
+        m_tree.clear();
+    }
     FCurrentNodeId = -1;
     m_editors.richText().forgetNoteHistories(); // note ids start again in another notebook
     if (!tree.hasTreeElement) {
@@ -534,6 +568,26 @@ void Notebook::onCurrentItemChanged(QTreeWidgetItem *current)
     if (current && m_autoExpand)
         current->setExpanded(true);
     tvNotesMasterChange();
+    if (current && !m_selectingInCode) {
+        // A mouse press makes the node current before it selects it: the note shown is the
+        // selected one, so the selection follows at once.
+        {
+            const QScopedValueRollback inCode(m_selectingInCode, true);
+            m_tree.setCurrentItem(current, 0, QItemSelectionModel::ClearAndSelect);
+        }
+        emit nodeChosen();
+    }
+}
+
+// The highlighted node is the note on show: a click beside the nodes does not take the
+// highlight away.
+void Notebook::keepCurrentSelected()
+{
+    QTreeWidgetItem *current = m_tree.currentItem();
+    if (current && !m_selectingInCode && m_tree.selectedItems().isEmpty()) {
+        const QScopedValueRollback inCode(m_selectingInCode, true);
+        current->setSelected(true);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -553,6 +607,13 @@ void Notebook::SaveCurrentNode()
     settings.treeWidth = m_editors.treePanelWidth();
     NoteRecords::writeSettings(FDocument, id, settings);
     NoteRecords::writeTasks(FDocument, id, m_editors.taskList().tasks());
+    // The sheet is kept only while it holds something, so that an emptied sheet does not
+    // come back.
+    const QByteArray sheet = m_editors.sheetRecord();
+    if (sheet.isEmpty())
+        NoteRecords::removeSheet(FDocument, id);
+    else
+        NoteRecords::writeSheet(FDocument, id, sheet);
 }
 
 void Notebook::LoadSelectedNode()
@@ -567,7 +628,14 @@ void Notebook::LoadSelectedNode()
     }
     const int id = nodeId(selected);
     FCurrentNodeId = id;
+    const auto shown = qScopeGuard([this] { emit noteOnShowChanged(); });
+    const QuietEditors quiet(*this);
+    fillEditors(id);
+}
 
+void Notebook::fillEditors(int id)
+{
+    RichTextControl &text = m_editors.richText();
     text.clearContent();
     text.applyDefaultFormat(5);
     m_editors.picture().clearPicture();
@@ -608,10 +676,16 @@ void Notebook::LoadSelectedNode()
         for (const TaskRecord &task : NoteRecords::readTasks(FDocument, id, taskCount, today))
             m_editors.taskList().addTask(task);
     }
+    if (const std::optional<QByteArray> sheet = NoteRecords::readSheet(FDocument, id))
+        m_editors.loadSheetRecord(*sheet);
+    else
+        m_editors.clearSheet();
 }
 
 void Notebook::emptyEditors(double firstIndent)
 {
+    const QuietEditors quiet(*this);
+    m_editors.clearSheet();
     m_editors.taskList().clearTasks();
     m_editors.forgetShownTask();
     m_editors.picture().clearPicture();
@@ -625,4 +699,5 @@ void Notebook::dropNoteOnShow()
 {
     emptyEditors(5);
     FCurrentNodeId = -1;
+    emit noteOnShowChanged();
 }

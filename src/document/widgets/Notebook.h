@@ -59,7 +59,9 @@ public:
     void openAsUntitledCopy(const QString &fileName);
     // Makes fileName the notebook's file, with the title that names it.
     void adoptFileName(const QString &fileName);
-    void AskSaveFirst();
+    // The save question; false when the user cancelled it or the Save dialog it opened, and the
+    // command that asked must then stop.
+    bool AskSaveFirst();
     static QString GetEditorName();
 
     // Note tree.
@@ -91,16 +93,48 @@ public:
     static int iconIndex(const QTreeWidgetItem *item);
     static void setIconIndex(QTreeWidgetItem *item, int index);
     QTreeWidgetItem *selectedNode() const;
+    // Makes item the tree's current and selected node without loading it.
+    void selectNode(QTreeWidgetItem *item);
+    // Selects item and shows its note, storing the note left first.
+    void showNode(QTreeWidgetItem *item);
+    // True while the editors are being filled or emptied for a note: what changes in them then
+    // is no change of the notebook.
+    bool isFillingEditors() const { return m_fillingEditors > 0; }
+    // Marks the notebook changed unless the editors are being filled.
+    void contentChanged();
+    // While alive, what changes in the editors is no change of the notebook.
+    class QuietEditors
+    {
+    public:
+        explicit QuietEditors(Notebook &notebook) : m_notebook(notebook)
+        {
+            ++notebook.m_fillingEditors;
+        }
+        ~QuietEditors() { --m_notebook.m_fillingEditors; }
+        QuietEditors(const QuietEditors &) = delete;
+        QuietEditors &operator=(const QuietEditors &) = delete;
+
+    private:
+        Notebook &m_notebook;
+    };
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &title, int nodeId, int icon);
-    // Empties the rich text (formatted with the given first indent), picture and task list and
-    // shows the rich text page.
+    // Empties the rich text (formatted with the given first indent), picture, task list and
+    // sheet and shows the rich text page.
     void emptyEditors(double firstIndent);
-    // Empties the editors and forgets the note on show (after its node was deleted).
+    // Empties the editors and forgets the note on show: no note is on show any more.
     void dropNoteOnShow();
     QWidget &window() const { return m_window; }
 
     static QString untitledTitle();
 
+signals:
+    // The user made another tree node current (mouse, keyboard, type-ahead): its note is to be
+    // shown.
+    void nodeChosen();
+    // Another note, or none, is on show.
+    void noteOnShowChanged();
+
+public:
     NotebookXml FDocument;
     QString FFileName;
     bool FChanged = false;
@@ -132,6 +166,8 @@ private:
     void dropRecordsOfRemovedNotes();
     void setNamedTitle();
     void onCurrentItemChanged(QTreeWidgetItem *current);
+    void keepCurrentSelected();
+    void fillEditors(int id);
 
     QWidget &m_window;
     QTreeWidget &m_tree;
@@ -142,4 +178,6 @@ private:
     std::unique_ptr<BackgroundSaver> m_saver;
     FileStamp m_stamp;
     std::exception_ptr m_waitedFailure;
+    bool m_selectingInCode = false;
+    int m_fillingEditors = 0;
 };
