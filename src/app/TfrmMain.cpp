@@ -13,14 +13,17 @@
 #include "Grid.h"
 #include "ImageView.h"
 #include "IniFile.h"
+#include "NoNoteHint.h"
+#include "NoteSheet.h"
 #include "Notebook.h"
+#include "NotebookGuard.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
+#include "SheetFormatCommands.h"
+#include "SheetFormatPage.h"
 #include "SpellChecker.h"
 #include "StyleCommands.h"
 #include "TaskCommands.h"
-#include "SheetFormatCommands.h"
-#include "SheetFormatPage.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
 #include "TaskValues.h"
@@ -28,14 +31,17 @@
 #include "TextFormatPage.h"
 #include "TfrmAbout.h"
 #include "TfrmSplash.h"
+#include "ToolStates.h"
 #include "TreeCommands.h"
 #include "WindowPlacement.h"
+#include "Workbook.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -43,6 +49,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -70,10 +77,15 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
 
     buildEditors();
     buildTreePanel();
+    // The editor pages, and over them the hint shown while no note is on show.
+    auto *editorArea = new QWidget;
+    m_editorArea = new QGridLayout(editorArea);
+    m_editorArea->setContentsMargins(0, 0, 0, 0);
+    m_editorArea->addWidget(m_nbEditors, 0, 0);
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
     m_splitter->addWidget(m_panel2);
-    m_splitter->addWidget(m_nbEditors);
+    m_splitter->addWidget(editorArea);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({227, kDesignedWidth - 227});
     m_splitter->setChildrenCollapsible(false);
@@ -88,15 +100,16 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     buildStatusBar();
 
     m_notebook = std::make_unique<Notebook>(*this, *m_tree, *this, m_dialogs);
+    m_guard
+        = std::make_unique<NotebookGuard>(*m_notebook, m_dialogs, *this, AppPaths::dataFolder());
+    connect(m_notebook.get(), &Notebook::statusMessage, m_saveState, &QLabel::setText);
+    connect(m_guard.get(), &NotebookGuard::statusMessage, m_saveState, &QLabel::setText);
     m_treeCommands = std::make_unique<TreeCommands>(*m_notebook, *m_tree, *this, m_dialogs);
     m_formatting = std::make_unique<FormattingCommands>(
             *m_reEdit, *m_textFormatPage, [this] { return pageIndex(); }, m_dialogs, *this);
     m_formatting->runCommand = [this](const std::function<void()> &handler) { runCommand(handler); };
-    m_taskCommands = std::make_unique<TaskCommands>(
-            *m_taskPage, taskButtons(), m_dialogs, [this](bool enabled) {
-                m_tree->setEnabled(enabled);
-                findChild<QGroupBox *>(QStringLiteral("grpEditors"))->setEnabled(enabled);
-            });
+    m_taskCommands = std::make_unique<TaskCommands>(*m_taskPage, taskButtons(), m_dialogs,
+                                                    [this](bool) { refreshToolStates(); });
     createTextTools();
     m_sheetCommands = std::make_unique<SheetFormatCommands>(*m_grid, *m_sheetFormatPage,
                                                             *m_formatting, m_dialogs, *this);
@@ -108,24 +121,31 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_findReplace->runCommand = m_formatting->runCommand;
     m_findReplace->markChanged = [this] { m_notebook->FChanged = true; };
     m_spelling->markChanged = m_findReplace->markChanged;
+    m_findReplace->statusNote = [this](const QString &note) { m_statusPanels[2]->setText(note); };
+    connect(m_reEdit, &RichTextControl::linkActivated, this, [this](const QString &address) {
+        if (!AppPaths::openWithDesktop(address))
+            m_dialogs.showError(this, tr("The link could not be opened: %1").arg(address));
+    });
+    m_dialogs.notebookFolder = [this] {
+        const QString file = m_notebook->FFileName;
+        return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+    };
+    m_noteSheet = std::make_unique<NoteSheet>(*m_grid);
     buildMenus();
     connectToolButtons();
+    m_editorArea->addWidget(new NoNoteHint(*action(QStringLiteral("ToolButton3"))), 0, 0,
+                            Qt::AlignCenter);
+    m_toolStates = std::make_unique<ToolStates>(*this);
 
-    connect(m_tree, &QTreeWidget::itemClicked, this,
+    // Any change of the tree's current node shows that node's note, once.
+    connect(m_notebook.get(), &Notebook::nodeChosen, this,
             [this] { runCommand([this] { m_notebook->LoadSelectedNode(); }); });
-    const auto editorTouched = [this] {
-        m_formatting->UpdateFormatControls();
-        m_notebook->FChanged = true;
-    };
+    connect(m_notebook.get(), &Notebook::noteOnShowChanged, this, &TfrmMain::refreshToolStates);
+    const auto editorTouched = [this] { m_formatting->UpdateFormatControls(); };
     connect(m_reEdit, &RichTextControl::keyDown, this, editorTouched);
     connect(m_reEdit, &RichTextControl::clicked, this, editorTouched);
     connect(m_reEdit, &RichTextControl::mouseDown, this, &TfrmMain::reEditMouseDown);
-    // GridClick, GridKeyDown, GridEditingDone: the sheet is no part of the notebook, yet
-    // working in it counts as a change.
-    const auto gridTouched = [this] { m_notebook->FChanged = true; };
-    connect(m_grid, &Grid::gridClicked, this, gridTouched);
-    connect(m_grid, &Grid::keyDown, this, gridTouched);
-    connect(m_grid, &Grid::editingDone, this, gridTouched);
+    connectContentChanges();
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -133,13 +153,45 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     connect(m_timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     m_timer1->start();
 
+    const Notebook::QuietEditors quiet(*m_notebook);
     m_reEdit->clearContent();
     m_reEdit->applyDefaultFormat();
     m_reEdit->setMaxLength(999999);
     m_reEditor->setMaxLength(999999);
+    refreshToolStates();
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    m_dialogs.notebookFolder = nullptr; // the dialogs may outlive the window
+}
+
+// The notebook is changed when the content of an editor changes: the rich text document, the
+// task rows, the sheet's cells and sizes, the picture. Moving the caret, clicking or selecting
+// changes nothing.
+void TfrmMain::connectContentChanges()
+{
+    // Connected to the notebook, so that nothing reaches it while the window takes its editors
+    // down after it.
+    Notebook *nb = m_notebook.get();
+    const auto changed = &Notebook::contentChanged;
+    connect(m_reEdit, &QTextEdit::textChanged, nb, changed);
+    QAbstractItemModel *tasks = m_tasks->model();
+    connect(tasks, &QAbstractItemModel::dataChanged, nb, changed);
+    connect(tasks, &QAbstractItemModel::rowsInserted, nb, changed);
+    connect(tasks, &QAbstractItemModel::rowsRemoved, nb, changed);
+    connect(tasks, &QAbstractItemModel::modelReset, nb, changed);
+    connect(&m_grid->workbook(), &Workbook::changed, nb, changed);
+    connect(m_grid, &Grid::sizesChanged, nb, changed);
+    connect(m_picture, &ImageView::pictureChanged, nb, changed);
+}
+
+void TfrmMain::refreshToolStates()
+{
+    m_toolStates->apply(pageIndex(), m_notebook->FCurrentNodeId != -1, m_taskCommands->isTiming());
+    const QTextDocument &text = *m_reEdit->document();
+    m_toolStates->applyHistory(pageIndex(), text.isUndoAvailable(), text.isRedoAvailable());
+}
 
 // Paragraph styles, boilerplates and templates.
 void TfrmMain::createTextTools()
@@ -155,7 +207,7 @@ void TfrmMain::createTextTools()
     m_templates = std::make_unique<TemplateCommands>(
         *this, *findChild<QWidget *>(QStringLiteral("btnNew")), m_dialogs,
         ContentFolders::beside(QStringLiteral("Templates/")),
-        TemplateNotebook {[&nb] { nb.NewDocument(); }, [&nb] { nb.AskSaveFirst(); },
+        TemplateNotebook {[&nb] { nb.NewDocument(); }, [&nb] { return nb.AskSaveFirst(); },
                           [&nb](const QString &file) { nb.OpenDocument(file); },
                           [&nb](const QString &file) { nb.SaveDocumentCopy(file); }});
 }
@@ -186,6 +238,8 @@ void TfrmMain::connectToolButtons()
     onClick("btnCut", [&fmt] { fmt.btnCutClick(); });
     onClick("btnCopy", [&fmt] { fmt.btnCopyClick(); });
     onClick("btnPaste", [&fmt] { fmt.btnPasteClick(); });
+    onClick("btnUndo", [&fmt] { fmt.undoClick(); });
+    onClick("btnRedo", [&fmt] { fmt.redoClick(); });
     onClick("btnSaveAsBoiler", [this] { m_boilerplates->btnExport2Click(); });
     onClick("ToolButton24", [this] { m_styles->ToolButton24Click(); });
     onClick("ToolButton25", [this] { m_styles->ToolButton25Click(); });
@@ -196,9 +250,9 @@ void TfrmMain::connectToolButtons()
             [this] { runCommand([this] { m_boilerplates->cboBoilerPlatesDropDown(); }); });
     connect(boilerplates, &QComboBox::activated, this, [this](int index) {
         runCommand([this, index] {
-            m_boilerplates->cboBoilerPlatesChange(index);
             // The note's whole text was replaced: closing must offer to save it.
-            m_notebook->FChanged = true;
+            if (m_boilerplates->cboBoilerPlatesChange(index))
+                m_notebook->FChanged = true;
         });
     });
     onClick("btnFind", [this] { m_findReplace->ToolButton86Click(); });
@@ -232,8 +286,11 @@ void TfrmMain::FormCreate(const StartOptions &options)
     QString lastProject;
     readSettings(lastProject);
     m_notebook->FChanged = false;
-    m_reEdit->clearContent();
-    m_reEdit->applyDefaultFormat();
+    {
+        const Notebook::QuietEditors quiet(*m_notebook);
+        m_reEdit->clearContent();
+        m_reEdit->applyDefaultFormat();
+    }
     m_reEdit->setMaxLength(999999);
     m_reEditor->setMaxLength(999999);
     m_notebook->FDocument = NotebookXml();
@@ -241,28 +298,39 @@ void TfrmMain::FormCreate(const StartOptions &options)
     m_textFormatPage->fillFonts();
     m_sheetFormatPage->fillFonts();
 
-    if (!options.arguments.isEmpty()) {
+    // A recovery copy left by a crash comes first; restoring it opens its notebook. The splash
+    // window stays above every other window: no question may go up beneath it.
+    hideSplash();
+    bool recovered = false;
+    runCommand([&] { recovered = m_guard->offerRecovery(); });
+    if (!recovered && !options.arguments.isEmpty()) {
         openFromCommandLine(options.arguments.first());
-    } else if (!lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
-        if (m_dialogs.askYesNo(m_splash.get(),
+    } else if (!recovered && !lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
+        if (m_dialogs.askYesNo(this,
                                QStringLiteral("Would you load previously worked on project?")))
             openFromCommandLine(lastProject);
     }
     reapplyPictureMode();
-    m_splash->hide();
+    hideSplash();
     m_styles->LoadStyleList();
     m_sheetFormatPage->setBorderTags();
 }
 
 bool TfrmMain::FormClose()
 {
-    // When the user asked to save and saving failed, the window stays open: nothing is lost.
+    // When the user cancels the question, or asked to save and saving failed, the window stays
+    // open: nothing is lost.
     try {
-        m_notebook->AskSaveFirst();
+        m_notebook->waitForSave();
+        if (!m_notebook->AskSaveFirst())
+            return false;
     } catch (const AppError &error) {
         m_dialogs.showError(this, error.message());
         return false;
     }
+    // Saved, or given up with No: the recovery copy has done its work.
+    m_guard->removeRecoveryCopy();
+    m_guard->forgetBase();
     try {
         writeSettings();
     } catch (const AppError &error) {
@@ -292,6 +360,10 @@ void TfrmMain::readSettings(QString &lastProject)
     lastProject = settings.readString(QStringLiteral("Files"), QStringLiteral("LastProj"), QString());
     m_chkProp->setChecked(settings.readBool(QStringLiteral("Settings"), QStringLiteral("Prop"), false));
     m_formatting->FZoom = settings.readInteger(QStringLiteral("Settings"), QStringLiteral("Zoom"), 100);
+    m_guard->setAutoSaveSeconds(
+        settings.readInteger(QStringLiteral("Settings"), QStringLiteral("AutoSaveSeconds"), 60));
+    m_notebook->backupCount = std::max(
+        0, settings.readInteger(QStringLiteral("Settings"), QStringLiteral("BackupCount"), 3));
     applyZoom();
 }
 
@@ -346,10 +418,24 @@ void TfrmMain::runCommand(const std::function<void()> &command)
     try {
         command();
     } catch (const AppError &error) {
-        m_dialogs.showError(this, error.message());
+        showCommandError(error.message());
     } catch (const std::exception &error) {
-        m_dialogs.showError(this, QString::fromLocal8Bit(error.what()));
+        showCommandError(QString::fromLocal8Bit(error.what()));
     }
+    // A command may have changed the page, the note on show or the stopwatch.
+    refreshToolStates();
+}
+
+void TfrmMain::showCommandError(const QString &message)
+{
+    hideSplash(); // a message during start-up must not open beneath the splash window
+    m_dialogs.showError(this, message);
+}
+
+void TfrmMain::hideSplash()
+{
+    if (m_splash)
+        m_splash->hide();
 }
 
 void TfrmMain::openFromCommandLine(const QString &path)
@@ -379,25 +465,8 @@ void TfrmMain::Timer1Timer()
         setWindowTitle(windowTitle() + QStringLiteral(" - *"));
     if (page == 2)
         m_sheetCommands->GridSelection();
-    enableToolsForPage(page);
+    refreshToolStates();
     m_taskCommands->updateTaskButtons();
-}
-
-void TfrmMain::enableToolsForPage(int page)
-{
-    static const char *const kTools[] = {"btnZoom", "btnFind", "btnSearchReplace1", "btnCut",
-                                         "btnCopy", "btnPaste", "cboBoilerPlates",
-                                         "btnSaveAsBoiler", "btnStartExternalEdit1"};
-    for (const char *name : kTools) {
-        if (auto *tool = findChild<QWidget *>(QString::fromLatin1(name)))
-            tool->setEnabled(page == 0);
-    }
-    for (const char *name : {"btnImport1", "btnExport1"}) {
-        if (auto *tool = findChild<QWidget *>(QString::fromLatin1(name)))
-            tool->setEnabled(page != 3);
-    }
-    m_grpStyles->setEnabled(page == 0);
-    action(QStringLiteral("MenuItem27"))->setEnabled(page == 0);
 }
 
 int TfrmMain::CountEditorWords()
@@ -418,8 +487,7 @@ void TfrmMain::ToolButton12Click()
     case 1: m_picture->clearPicture(); break;
     case 2: clearSheet(); break;
     case 3:
-        m_tasks->clearTasks();
-        forgetShownTask();
+        m_taskCommands->clearTasks();
         break;
     default: break;
     }
@@ -500,7 +568,17 @@ int TfrmMain::sheetRowCount() const
 
 void TfrmMain::clearSheet()
 {
-    m_grid->clearGrid();
+    m_noteSheet->clear();
+}
+
+QByteArray TfrmMain::sheetRecord()
+{
+    return m_noteSheet->record();
+}
+
+void TfrmMain::loadSheetRecord(const QByteArray &record)
+{
+    m_noteSheet->load(record);
 }
 
 int TfrmMain::treePanelWidth() const

@@ -17,8 +17,12 @@ class FormattingCommands;
 class Grid;
 class ImageView;
 class Notebook;
+class NotebookGuard;
 class QAction;
+class NoteSheet;
+class QGridLayout;
 class QGroupBox;
+class ToolStates;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
@@ -42,7 +46,7 @@ class TreeCommands;
 // How the program starts; tests shorten the splash wait.
 struct StartOptions
 {
-    QStringList arguments;   // the command line without the program name
+    QStringList arguments; // the command line without the program name
     int splashWaitMs = 1000; // how long the splash window stays before the settings are read
 };
 
@@ -65,6 +69,7 @@ public:
     RichTextControl *reEditor() const { return m_reEditor; }
     QTreeWidget *tvNotesMaster() const { return m_tree; }
     Notebook &notebook() const { return *m_notebook; }
+    NotebookGuard &guard() const { return *m_guard; }
     TreeCommands &treeCommands() const { return *m_treeCommands; }
     FormattingCommands &formatting() const { return *m_formatting; }
     TextFormatPage &textFormatPage() const { return *m_textFormatPage; }
@@ -90,10 +95,10 @@ public:
 
     // Commands of the shell.
     void Timer1Timer();
-    void ToolButton12Click();    // Clear the editor page on show
+    void ToolButton12Click(); // Clear the editor page on show
     void btnRichClick(int page); // the view selector
     void mnuHelpContentsClick();
-    void MenuItem64Click();      // the maker's home page
+    void MenuItem64Click(); // the maker's home page
     void mnuAboutClick();
     void reEditMouseDown();
     int CountEditorWords();
@@ -111,6 +116,8 @@ public:
     int sheetColumnCount() const override;
     int sheetRowCount() const override;
     void clearSheet() override;
+    QByteArray sheetRecord() override;
+    void loadSheetRecord(const QByteArray &record) override;
     int treePanelWidth() const override;
     void setTreePanelWidth(int width) override;
     void applyZoom() override;
@@ -145,7 +152,10 @@ private:
     void readSettings(QString &lastProject);
     void writeSettings();
     void placeWindow(int left, int top, int width, int height, bool maximised);
-    void enableToolsForPage(int page);
+    void showCommandError(const QString &message);
+    void hideSplash();
+    void connectContentChanges();
+    void refreshToolStates();
     TaskButtons taskButtons() const;
 
     Dialogs &m_dialogs;
@@ -162,6 +172,7 @@ private:
     TextFormatPage *m_textFormatPage = nullptr;
     SheetFormatPage *m_sheetFormatPage = nullptr;
     QWidget *m_panel2 = nullptr;
+    QGridLayout *m_editorArea = nullptr;
     QToolBar *m_treeToolBar = nullptr;
     QTreeWidget *m_tree = nullptr;
     QSplitter *m_splitter = nullptr;
@@ -171,6 +182,8 @@ private:
     QTimer *m_timer1 = nullptr;
     std::unique_ptr<TfrmSplash> m_splash;
     std::unique_ptr<Notebook> m_notebook;
+    std::unique_ptr<NotebookGuard> m_guard;
+    QLabel *m_saveState = nullptr;
     std::unique_ptr<TreeCommands> m_treeCommands;
     std::unique_ptr<FormattingCommands> m_formatting;
     std::unique_ptr<TaskCommands> m_taskCommands;
@@ -182,5 +195,7 @@ private:
     std::unique_ptr<ExternalEdit> m_externalEdit;
     std::unique_ptr<SpellChecker> m_spelling;
     std::unique_ptr<FindReplace> m_findReplace;
+    std::unique_ptr<NoteSheet> m_noteSheet;
+    std::unique_ptr<ToolStates> m_toolStates;
     bool m_closing = false;
 };

@@ -1,14 +1,15 @@
 // The notebook driven through the real main window, with scripted dialogs.
 #include "ImageView.h"
 #include "NoteRecords.h"
+#include "Notebook.h"
 #include "NotebookContainer.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
-#include "Notebook.h"
 #include "RichTextControl.h"
 #include "ScriptedDialogs.h"
 #include "TaskListView.h"
 #include "TfrmMain.h"
+#include "TmpfsMount.h"
 #include "TreeCommands.h"
 #include "TreeRecords.h"
 #include "UserInfo.h"
@@ -78,11 +79,8 @@ protected:
         });
     }
     void type(const QString &text) { QTest::keyClicks(window.reEdit(), text); }
-    void click(QTreeWidgetItem *item)
-    {
-        tree().setCurrentItem(item);
-        window.runCommand([&] { nb().LoadSelectedNode(); });
-    }
+    // Making a node current shows its note.
+    void click(QTreeWidgetItem *item) { tree().setCurrentItem(item); }
     QStringList shape()
     {
         QStringList lines;
@@ -100,6 +98,7 @@ protected:
     {
         dialogs.fileAnswers.enqueue(file);
         window.runCommand([&] { nb().MenuItem17Click(); });
+        nb().waitForSave(); // the save runs in the background
     }
 
     ScriptedDialogs dialogs;
@@ -253,7 +252,7 @@ TEST_F(NotebookWindow, SavePromptAlsoOffersAnUntitledNotebook)
     type(QStringLiteral("do not lose me"));
     ASSERT_TRUE(nb().FChanged);
     const QString file = path(QStringLiteral("draft.mqdPrime"));
-    dialogs.yesNoAnswers.enqueue(true);
+    dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::Yes);
     dialogs.fileAnswers.enqueue(file);
     window.runCommand([&] { nb().NewDocument(); });
     EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Would you like to save first?")});
@@ -264,7 +263,7 @@ TEST_F(NotebookWindow, SavePromptAlsoOffersAnUntitledNotebook)
 
     // Answering No goes on without saving, and the notebook stays marked as changed.
     addNote(QStringLiteral("Second"), false);
-    dialogs.yesNoAnswers.enqueue(false);
+    dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::No);
     window.runCommand([&] { nb().NewDocument(); });
     EXPECT_TRUE(nb().FChanged);
     window.Timer1Timer();
@@ -280,13 +279,10 @@ TEST_F(NotebookWindow, DeletingTheNoteOnShowForgetsItEverywhere)
     addNote(QStringLiteral("Other"), false);
     type(QStringLiteral("other text"));
     click(tree().topLevelItem(0)->child(0));
-    tree().setCurrentItem(tree().topLevelItem(0));
+    click(tree().topLevelItem(0));
     window.runCommand([&] { window.treeCommands().ToolButton7Click(); });
     EXPECT_EQ(shape(), QStringList{QStringLiteral("Other#3")});
-    EXPECT_EQ(nb().FCurrentNodeId, -1);
-    EXPECT_EQ(noteText(), QString());
-
-    click(tree().topLevelItem(0));
+    EXPECT_EQ(nb().FCurrentNodeId, 3) << "the neighbour is shown";
     EXPECT_EQ(noteText(), QStringLiteral("other text"));
     const QString file = path(QStringLiteral("deleted.mqdPrime"));
     saveAs(file);
@@ -367,12 +363,61 @@ TEST_F(NotebookWindow, SaveErrorsAreReportedAndNothingIsLost)
     // Closing with a save that fails keeps the window, and so the notebook, open.
     nb().FFileName = folder;
     nb().FChanged = true;
-    dialogs.yesNoAnswers.enqueue(true);
+    dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::Yes);
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(dialogs.errors.size(), 1);
     dialogs.errors.clear();
     nb().FChanged = false;
+}
+
+TEST_F(NotebookWindow, AFailedSaveKeepsTheChangeMarkAndClosingStillAsks)
+{
+    TmpfsMount disk(1 << 20);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNotMounted().toStdString();
+    const QString ask = QStringLiteral("Would you like to save first?");
+    const QString file = disk.filePath(QStringLiteral("book.mqdPrime"));
+    addNote(QStringLiteral("Home"), false);
+    type(QStringLiteral("first words"));
+    saveAs(file);
+    const QByteArray saved = readFile(file);
+    ASSERT_TRUE(disk.fill());
+
+    type(QStringLiteral(" and more"));
+    // Save As onto the full disk, then Save: both fail and say why.
+    saveAs(disk.filePath(QStringLiteral("copy.mqdPrime")));
+    window.runCommand([&] { nb().btnSaveClick(); });
+    nb().waitForSave(); // the save runs in the background and reports when it ends
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    for (const QString &error : std::as_const(dialogs.errors))
+        EXPECT_TRUE(error.contains(QLatin1String("No space left on device")))
+            << error.toStdString();
+    dialogs.errors.clear();
+    window.Timer1Timer();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Mindquill v2.0 - Prime - [book.mqdPrime] - *"));
+    EXPECT_TRUE(nb().FChanged);
+    EXPECT_EQ(nb().FFileName, file) << "the failed Save As took the name";
+    EXPECT_EQ(readFile(file), saved);
+    EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("book.mqdPrime")});
+
+    // Closing asks; Yes tries again, fails, and the window stays open with the work in it.
+    dialogs.yesNoAnswers.enqueue(true);
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("No space left on device")));
+    dialogs.errors.clear();
+    EXPECT_EQ(dialogs.questions, QStringList {ask});
+    EXPECT_EQ(readFile(file), saved);
+
+    // Once the disk has room, the same close saves everything.
+    disk.unfill();
+    dialogs.yesNoAnswers.enqueue(true);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(dialogs.questions, (QStringList {ask, ask}));
+    const int noteId = Notebook::nodeId(tree().topLevelItem(0));
+    const QByteArray rtf = NoteRecords::readNote(NotebookFile::load(file), noteId).value_or("");
+    EXPECT_TRUE(rtf.contains("first words and more")) << rtf.toStdString();
 }
 
 } // namespace

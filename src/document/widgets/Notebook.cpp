@@ -1,11 +1,14 @@
 #include "Notebook.h"
 
 #include "AppError.h"
+#include "BackgroundSaver.h"
 #include "BackgroundTask.h"
+#include "Cancelled.h"
 #include "Dialogs.h"
 #include "ImageView.h"
 #include "NoteEditors.h"
 #include "NoteRecords.h"
+#include "NotebookBackups.h"
 #include "NotebookFile.h"
 #include "RichTextControl.h"
 #include "TaskListView.h"
@@ -13,12 +16,17 @@
 #include "TreeRecords.h"
 #include "UserInfo.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <exception>
 
 namespace {
 
@@ -29,14 +37,53 @@ const QString kOpenFilter = QStringLiteral(
     "Mindquill v2 - Prime File (*.mqdPrime *.mqdprime);;Jotpad FIle (*.JPD) (*.JPD *.jpd)");
 const QString kSaveFilter = QStringLiteral("Mindquill Prime File (*.mqdPrime)");
 
+QString messageOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("An unknown error stopped the save.");
+    }
+}
+
+// The Save dialog names the file before it is saved. When that save fails, this gives the
+// notebook back the name its title shows, so that no later save or start goes to a file that was
+// never written.
+class NameKeeper
+{
+public:
+    explicit NameKeeper(QString &name) : m_name(name), m_kept(name) { }
+    ~NameKeeper()
+    {
+        if (std::uncaught_exceptions() > m_exceptions)
+            m_name = m_kept;
+    }
+    NameKeeper(const NameKeeper &) = delete;
+    NameKeeper &operator=(const NameKeeper &) = delete;
+
+private:
+    QString &m_name;
+    const QString m_kept;
+    const int m_exceptions = std::uncaught_exceptions();
+};
+
 } // namespace
 
 Notebook::Notebook(QWidget &window, QTreeWidget &tree, NoteEditors &editors, Dialogs &dialogs)
-    : m_window(window), m_tree(tree), m_editors(editors), m_dialogs(dialogs)
+    : m_window(window), m_tree(tree), m_editors(editors), m_dialogs(dialogs),
+      m_saver(std::make_unique<BackgroundSaver>(window))
 {
     connect(&m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { onCurrentItemChanged(current); });
+    connect(m_tree.selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { keepCurrentSelected(); });
 }
+
+Notebook::~Notebook() = default;
 
 QString Notebook::untitledTitle()
 {
@@ -53,78 +100,210 @@ QString Notebook::GetEditorName()
 
 void Notebook::NewDocument()
 {
-    AskSaveFirst();
+    waitForSave();
+    if (!AskSaveFirst())
+        return;
     FFileName.clear();
     m_window.setWindowTitle(untitledTitle());
     FDocument = NotebookXml();
-    m_tree.clear();
-    m_editors.richText().clearContent();
-    m_editors.picture().clearPicture();
-    m_editors.setPageIndex(0);
-    FCurrentNodeId = -1;
+    {
+        const QSignalBlocker quiet(&m_tree);
+        m_tree.clear();
+    }
+    m_editors.richText().forgetNoteHistories();
+    dropNoteOnShow();
+    m_stamp = FileStamp();
+    emit documentReplaced();
 }
 
 void Notebook::OpenDocument(const QString &fileName)
 {
     // Everything that can fail with the file is done before the open notebook is touched, so a
     // file that cannot be read leaves the notebook on screen as it was.
+    waitForSave();
+    // Cancel, too, leaves everything as it was.
     NotebookXml document;
-    runInBackground(&m_window, QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
-                    [&] { document = NotebookFile::load(fileName); });
+    FileStamp stamp;
+    m_opening = true;
+    const auto opened = qScopeGuard([this] { m_opening = false; });
+    try {
+        runCancellable(
+            &m_window, QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
+            [&](std::stop_token stop) { document = NotebookFile::load(fileName, stamp, stop); });
+    } catch (const Cancelled &) {
+        return;
+    }
     const RebuiltTree tree = TreeRecords::read(document, FNextNodeId);
 
     m_editors.setPageIndex(0);
     FDocument = std::move(document);
     FFileName = fileName;
+    m_stamp = stamp;
     showTree(tree);
     FChanged = false;
     setNamedTitle();
 
-    if (m_tree.topLevelItemCount() > 0) {
-        m_tree.setCurrentItem(m_tree.topLevelItem(0));
-        LoadSelectedNode();
-    }
+    // The note last on show comes back, else the first; it is loaded once. An empty notebook
+    // leaves no note on show and nothing of the previous notebook in the editors.
     const pugi::xml_node settings
         = FDocument.element(QStringLiteral("Properties")).child("Settings");
     const QString lastPage = Xml::attribute(settings, "LastPage");
-    if (settings && Xml::isInt(lastPage)) {
-        QTreeWidgetItem *last = FindNodeById(lastPage.toInt());
-        if (last) {
-            m_tree.setCurrentItem(last);
-        } else {
-            m_tree.clearSelection();
-            m_tree.setCurrentItem(nullptr);
-        }
-        LoadSelectedNode();
-    }
+    QTreeWidgetItem *shown
+        = settings && Xml::isInt(lastPage) ? FindNodeById(lastPage.toInt()) : nullptr;
+    if (!shown)
+        shown = m_tree.topLevelItem(0);
+    if (shown)
+        showNode(shown);
+    else
+        dropNoteOnShow();
+    // Showing the notes stored them back unchanged: nothing is unsaved yet.
+    FDocument.forgetChangesUpTo(FDocument.changeNumber());
+    emit documentReplaced();
+}
+
+void Notebook::openAsUntitledCopy(const QString &fileName)
+{
+    if (!AskSaveFirst())
+        return;
+    OpenDocument(fileName);
+    FFileName.clear();
+    m_stamp = FileStamp();
+    m_window.setWindowTitle(untitledTitle());
+    FChanged = true; // it is in no file of its own until the user saves it
+    emit documentReplaced();
+}
+
+void Notebook::adoptFileName(const QString &fileName)
+{
+    FFileName = fileName;
+    setNamedTitle();
+}
+
+void Notebook::showDocumentTree(int noteOnShow)
+{
+    LoadTree();
+    QTreeWidgetItem *item = FindNodeById(noteOnShow);
+    if (!item && m_tree.topLevelItemCount() > 0)
+        item = m_tree.topLevelItem(0);
+    if (item)
+        showNode(item);
+    else
+        dropNoteOnShow();
 }
 
 void Notebook::SaveDocument(const QString &fileName)
 {
-    writeFile(fileName);
-    FFileName = fileName;
-    FChanged = false;
-    setNamedTitle();
+    saveAndWait(fileName, true);
 }
 
 // The copy leaves the notebook as it was: its file, title and unsaved state. Taking the tree's
 // snapshot clears the changed flag, which must not make unsaved work look saved.
 void Notebook::SaveDocumentCopy(const QString &fileName)
 {
+    waitForSave();
     const auto keepChanged = qScopeGuard([this, changed = FChanged] { FChanged = changed; });
-    writeFile(fileName);
+    saveAndWait(fileName, false);
 }
 
-void Notebook::writeFile(const QString &fileName)
+void Notebook::saveInBackground(bool userAsked)
 {
+    saveInBackground(userAsked, FFileName);
+}
+
+void Notebook::saveInBackground(bool userAsked, const QString &nameBefore)
+{
+    waitForSave();
+    if (FCurrentNodeId != -1)
+        SaveCurrentNode();
+    startSave(FFileName, userAsked ? SaveKind::UserAsked : SaveKind::Automatic, true, nameBefore);
+}
+
+void Notebook::waitForSave()
+{
+    m_saver->wait();
+}
+
+bool Notebook::isSaving() const
+{
+    return m_saver->busy();
+}
+
+void Notebook::saveAndWait(const QString &fileName, bool keepsName)
+{
+    startSave(fileName, SaveKind::Waited, keepsName, FFileName);
+    waitForSave();
+    if (m_waitedFailure)
+        std::rethrow_exception(std::exchange(m_waitedFailure, nullptr));
+}
+
+// Everything the worker needs is taken here, on the window's thread: the snapshot, the names,
+// the backup settings. The window may change the notebook as soon as this returns.
+void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
+                         const QString &nameBefore)
+{
+    waitForSave();
+    if (keepsName && m_stamp.exists() && fileName == m_stamp.path && confirmReplace
+        && !confirmReplace())
+        return;
+    const bool changedBefore = FChanged;
     SaveTree();
     dropRecordsOfRemovedNotes();
     FDocument.replaceElement(QStringLiteral("Properties"), [&](pugi::xml_node properties) {
         Xml::setAttribute(properties.append_child("Settings"), "LastPage", FCurrentNodeId);
         Xml::setAttribute(properties.append_child("Editor"), "LastEditor", GetEditorName());
     });
-    runInBackground(&m_window, QStringLiteral("Saving %1...").arg(QFileInfo(fileName).fileName()),
-                    [&] { NotebookFile::save(fileName, FDocument); });
+    std::shared_ptr<const NotebookSnapshot> snapshot = FDocument.snapshot();
+    const quint64 changeNumber = FDocument.changeNumber();
+    const QString name = QFileInfo(fileName).fileName();
+    const int keep = keepsName ? backupCount : 0;
+    const QString folder = backupFolder;
+    auto stamp = std::make_shared<FileStamp>();
+    emit statusMessage(QStringLiteral("Saving %1...").arg(name));
+    m_saver->start(
+        QStringLiteral("Saving %1...").arg(name), kind == SaveKind::UserAsked,
+        [fileName, snapshot = std::move(snapshot), keep, folder, stamp]() mutable {
+            *stamp = NotebookFile::save(fileName, *snapshot, [&] {
+                if (keep > 0)
+                    NotebookBackups::keep(fileName, folder, keep);
+            });
+            snapshot.reset(); // the window may free what only this save still needed
+        },
+        [=](std::exception_ptr failure) {
+            // Nothing of a failed save reached the file: the notebook is as unsaved as it was
+            // before, and more when it changed meanwhile.
+            if (failure)
+                FChanged = FChanged || changedBefore;
+            saveFinished(fileName, kind, keepsName, changeNumber, *stamp, failure);
+            // A name chosen for this save is given up with it, so that no later save or start
+            // goes to a file that was never written.
+            if (failure && keepsName && FFileName == fileName)
+                FFileName = nameBefore;
+        });
+}
+
+void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsName,
+                            quint64 changeNumber, const FileStamp &stamp,
+                            std::exception_ptr failure)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    if (failure) {
+        emit statusMessage(QStringLiteral("Saving %1 failed").arg(name));
+        emit saveFailed(fileName);
+        if (kind == SaveKind::Waited)
+            m_waitedFailure = failure;
+        else
+            m_dialogs.showError(&m_window, messageOf(failure));
+        return;
+    }
+    if (keepsName) {
+        FDocument.forgetChangesUpTo(changeNumber);
+        m_stamp = stamp;
+        FFileName = fileName;
+        setNamedTitle();
+        emit saved(fileName);
+    }
+    emit statusMessage(QStringLiteral("Saved %1 at %2")
+                           .arg(name, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }
 
 // Records of notes that are no longer in the tree are dropped, so that deleted text does not
@@ -135,7 +314,7 @@ void Notebook::dropRecordsOfRemovedNotes()
     for (QTreeWidgetItemIterator it(&m_tree); *it; ++it)
         inTree.insert(nodeId(*it));
     static const QRegularExpression recordName(
-        QStringLiteral("^(?:Note|Picture|Settings|Task)(-?[0-9]+)$"));
+        QStringLiteral("^(?:Note|Picture|Settings|Task|Sheet)(-?[0-9]+)$"));
     std::vector<pugi::xml_node> stale;
     for (pugi::xml_node child = FDocument.root().first_child(); child;
          child = child.next_sibling()) {
@@ -148,24 +327,33 @@ void Notebook::dropRecordsOfRemovedNotes()
             stale.push_back(child);
     }
     for (const pugi::xml_node &node : stale)
-        FDocument.root().remove_child(node);
+        FDocument.removeChild(node);
 }
 
-void Notebook::AskSaveFirst()
+bool Notebook::AskSaveFirst()
 {
     // A changed notebook is offered for saving also while untitled: Yes then asks for a name.
     if (!FChanged)
-        return;
-    if (!m_dialogs.askYesNo(&m_window, QStringLiteral("Would you like to save first?")))
-        return;
+        return true;
+    switch (m_dialogs.askYesNoCancel(&m_window, QStringLiteral("Would you like to save first?"))) {
+    case Dialogs::Answer::Cancel:
+        return false;
+    case Dialogs::Answer::No:
+        return true;
+    case Dialogs::Answer::Yes:
+        break;
+    }
+    const NameKeeper keeper(FFileName);
     if (FFileName.isEmpty() && !chooseFileName())
-        return;
+        return false;
     storeNoteAndSave();
+    return true;
 }
 
 void Notebook::btnOpenClick()
 {
-    AskSaveFirst();
+    if (!AskSaveFirst())
+        return;
     const QString fileName = m_dialogs.openFileName(&m_window, QStringLiteral("Open"), kOpenFilter);
     if (!fileName.isEmpty())
         OpenDocument(fileName);
@@ -173,15 +361,20 @@ void Notebook::btnOpenClick()
 
 void Notebook::btnSaveClick()
 {
-    if (FFileName.isEmpty())
-        chooseFileName();
-    storeNoteAndSave();
+    const QString nameBefore = FFileName;
+    const NameKeeper keeper(FFileName);
+    if (FFileName.isEmpty() && !chooseFileName())
+        return; // a cancelled Save dialog saves nothing
+    saveInBackground(true, nameBefore);
 }
 
+// A cancelled Save dialog saves nothing.
 void Notebook::MenuItem17Click()
 {
-    chooseFileName(); // cancelled, the notebook is still saved under its present name
-    storeNoteAndSave();
+    const QString nameBefore = FFileName;
+    const NameKeeper keeper(FFileName);
+    if (chooseFileName())
+        saveInBackground(true, nameBefore);
 }
 
 bool Notebook::chooseFileName()
@@ -235,6 +428,26 @@ QTreeWidgetItem *Notebook::selectedNode() const
 {
     const QList<QTreeWidgetItem *> selected = m_tree.selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void Notebook::selectNode(QTreeWidgetItem *item)
+{
+    const QScopedValueRollback inCode(m_selectingInCode, true);
+    m_tree.setCurrentItem(item);
+    if (item)
+        item->setSelected(true);
+}
+
+void Notebook::showNode(QTreeWidgetItem *item)
+{
+    selectNode(item);
+    LoadSelectedNode();
+}
+
+void Notebook::contentChanged()
+{
+    if (!isFillingEditors())
+        FChanged = true;
 }
 
 QTreeWidgetItem *Notebook::addNode(QTreeWidgetItem *parent, const QString &title, int id, int icon)
@@ -294,8 +507,12 @@ void Notebook::LoadTree()
 void Notebook::showTree(const RebuiltTree &tree)
 {
     m_autoExpand = true;
-    m_tree.clear();
+    {
+        const QSignalBlocker quiet(&m_tree);
+        m_tree.clear();
+    }
     FCurrentNodeId = -1;
+    m_editors.richText().forgetNoteHistories(); // note ids start again in another notebook
     if (!tree.hasTreeElement) {
         m_dialogs.showMessage(&m_window, QStringLiteral("Error with file"));
         return;
@@ -351,6 +568,26 @@ void Notebook::onCurrentItemChanged(QTreeWidgetItem *current)
     if (current && m_autoExpand)
         current->setExpanded(true);
     tvNotesMasterChange();
+    if (current && !m_selectingInCode) {
+        // A mouse press makes the node current before it selects it: the note shown is the
+        // selected one, so the selection follows at once.
+        {
+            const QScopedValueRollback inCode(m_selectingInCode, true);
+            m_tree.setCurrentItem(current, 0, QItemSelectionModel::ClearAndSelect);
+        }
+        emit nodeChosen();
+    }
+}
+
+// The highlighted node is the note on show: a click beside the nodes does not take the
+// highlight away.
+void Notebook::keepCurrentSelected()
+{
+    QTreeWidgetItem *current = m_tree.currentItem();
+    if (current && !m_selectingInCode && m_tree.selectedItems().isEmpty()) {
+        const QScopedValueRollback inCode(m_selectingInCode, true);
+        current->setSelected(true);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -370,6 +607,13 @@ void Notebook::SaveCurrentNode()
     settings.treeWidth = m_editors.treePanelWidth();
     NoteRecords::writeSettings(FDocument, id, settings);
     NoteRecords::writeTasks(FDocument, id, m_editors.taskList().tasks());
+    // The sheet is kept only while it holds something, so that an emptied sheet does not
+    // come back.
+    const QByteArray sheet = m_editors.sheetRecord();
+    if (sheet.isEmpty())
+        NoteRecords::removeSheet(FDocument, id);
+    else
+        NoteRecords::writeSheet(FDocument, id, sheet);
 }
 
 void Notebook::LoadSelectedNode()
@@ -377,11 +621,20 @@ void Notebook::LoadSelectedNode()
     QTreeWidgetItem *selected = selectedNode();
     if (!selected)
         return;
-    if (FCurrentNodeId != -1)
+    RichTextControl &text = m_editors.richText();
+    if (FCurrentNodeId != -1) {
         SaveCurrentNode();
+        text.leaveNote(FCurrentNodeId); // its text keeps its undo history for a return
+    }
     const int id = nodeId(selected);
     FCurrentNodeId = id;
+    const auto shown = qScopeGuard([this] { emit noteOnShowChanged(); });
+    const QuietEditors quiet(*this);
+    fillEditors(id);
+}
 
+void Notebook::fillEditors(int id)
+{
     RichTextControl &text = m_editors.richText();
     text.clearContent();
     text.applyDefaultFormat(5);
@@ -391,8 +644,10 @@ void Notebook::LoadSelectedNode()
     // The zoom is applied while the editor is empty: a changed zoom applied after loading would
     // lay out the whole note a second time. It stays with the editor's layout for new content.
     m_editors.applyZoom();
-    if (const std::optional<QByteArray> rtf = NoteRecords::readNote(FDocument, id))
-        text.loadRtf(*rtf);
+    if (const std::optional<QByteArray> rtf = NoteRecords::readNote(FDocument, id)) {
+        if (!text.returnToNote(id, *rtf))
+            text.loadRtf(*rtf);
+    }
     if (const std::optional<QByteArray> picture = NoteRecords::readPicture(FDocument, id)) {
         m_editors.picture().scrollToTopLeft();
         if (!picture->isEmpty())
@@ -421,10 +676,16 @@ void Notebook::LoadSelectedNode()
         for (const TaskRecord &task : NoteRecords::readTasks(FDocument, id, taskCount, today))
             m_editors.taskList().addTask(task);
     }
+    if (const std::optional<QByteArray> sheet = NoteRecords::readSheet(FDocument, id))
+        m_editors.loadSheetRecord(*sheet);
+    else
+        m_editors.clearSheet();
 }
 
 void Notebook::emptyEditors(double firstIndent)
 {
+    const QuietEditors quiet(*this);
+    m_editors.clearSheet();
     m_editors.taskList().clearTasks();
     m_editors.forgetShownTask();
     m_editors.picture().clearPicture();
@@ -438,4 +699,5 @@ void Notebook::dropNoteOnShow()
 {
     emptyEditors(5);
     FCurrentNodeId = -1;
+    emit noteOnShowChanged();
 }

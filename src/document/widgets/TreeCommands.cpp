@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "NoteEditors.h"
 #include "Notebook.h"
+#include "RichTextControl.h"
 
 #include <QTreeWidget>
 
@@ -43,11 +44,10 @@ void TreeCommands::addNote(bool asChild)
         QTreeWidgetItem *item = nb.addNode(parent, title, nb.FNextNodeId, -1);
         nb.FCurrentNodeId = nb.FNextNodeId;
 
-        m_editors.clearSheet();
         nb.emptyEditors(asChild ? 0 : 5);
-
-        m_tree.setCurrentItem(item);
-        nb.LoadSelectedNode();
+        nb.showNode(item);
+        // The user names a note to write in it: typing goes to its text, not to the tree.
+        m_editors.richText().setFocus();
     }
     if (nb.FCurrentNodeId != -1)
         nb.SaveCurrentNode();
@@ -65,15 +65,39 @@ bool TreeCommands::branchHoldsNoteOnShow(const QTreeWidgetItem *branch) const
     return false;
 }
 
+// The node that takes the highlight when item goes: its next sibling, else the previous one,
+// else its parent.
+QTreeWidgetItem *TreeCommands::neighbourOf(QTreeWidgetItem *item) const
+{
+    QTreeWidgetItem *parent = item->parent();
+    const int index = parent ? parent->indexOfChild(item) : m_tree.indexOfTopLevelItem(item);
+    const int count = parent ? parent->childCount() : m_tree.topLevelItemCount();
+    const auto sibling = [&](int i) { return parent ? parent->child(i) : m_tree.topLevelItem(i); };
+    if (index + 1 < count)
+        return sibling(index + 1);
+    if (index > 0)
+        return sibling(index - 1);
+    return parent;
+}
+
 void TreeCommands::ToolButton7Click()
 {
     Notebook &nb = m_notebook;
     if (QTreeWidgetItem *selected = nb.selectedNode()) {
         nb.FChanged = true;
+        QTreeWidgetItem *neighbour = neighbourOf(selected);
         // The note on show goes with its node: nothing may be stored under a removed id.
-        if (nb.FCurrentNodeId != -1 && branchHoldsNoteOnShow(selected))
-            nb.dropNoteOnShow();
+        const bool noteOnShowGoes = nb.FCurrentNodeId != -1 && branchHoldsNoteOnShow(selected);
+        if (noteOnShowGoes)
+            nb.FCurrentNodeId = -1;
+        // The highlight moves to the neighbour before the node goes, so that the tree does not
+        // pick a node of its own.
+        nb.selectNode(neighbour);
         delete selected;
+        if (neighbour)
+            nb.LoadSelectedNode();
+        else
+            nb.dropNoteOnShow();
     }
     nb.tvNotesMasterChange();
 }
@@ -98,7 +122,9 @@ void TreeCommands::ToolButton16Click()
     Notebook &nb = m_notebook;
     if (QTreeWidgetItem *selected = nb.selectedNode()) {
         const int icon = m_dialogs.chooseIcon(&nb.window());
-        if (icon >= 0)
+        if (icon >= 0 && icon != Notebook::iconIndex(selected)) {
             Notebook::setIconIndex(selected, icon);
+            nb.FChanged = true;
+        }
     }
 }
