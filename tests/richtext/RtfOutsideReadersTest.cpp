@@ -80,14 +80,28 @@ struct PandocGap
     const char *reason;
 };
 const PandocGap kPandocGaps[] = {
-    {"", ""},
+    {"word", "a table nested in a table cell"},
+    {"libreoffice-nested-table", "a table nested in a table cell"},
+    {"made-nested-tables", "a table nested in a table cell"},
+    {"made-three-deep", "a table nested in a table cell"},
 };
+
+// pandoc reads each half of a character beyond U+FFFF (\uN for its two surrogates) as U+FFFD.
+QString asPandocReadsIt(QString text)
+{
+    for (QChar &c : text) {
+        if (c.isSurrogate())
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
 
 struct WrittenCase
 {
     QString name;
-    QString path;       // our writer's RTF
-    QStringList ours;   // the words our reader shows of it
+    QString path;            // our writer's RTF
+    QString shown;           // the text our reader shows of it
+    QStringList ours;        // its words
 };
 
 // The words of a text, one list of them for the whole text: white space separates words,
@@ -99,6 +113,9 @@ QStringList wordsOf(QString text)
         QStringLiteral("^\\s*(?:[-*+\\x{2022}\\x{00B7}\\x{25E6}\\x{25AA}\\x{25CF}]|\\(?(?:[0-9]+|"
                        "[A-Za-z]|[ivxlcdmIVXLCDM]+)[.)])\\s+"));
     static const QRegularExpression space(QStringLiteral("\\s+"));
+    // Compatibility forms count as their plain letters: a superscript two as 2, as readers
+    // print super- and subscripts either way.
+    text = text.normalized(QString::NormalizationForm_KC);
     text.remove(QChar(0xFEFF));
     text.replace(QChar::LineSeparator, u'\n');
     text.replace(QChar::ParagraphSeparator, u'\n');
@@ -131,12 +148,12 @@ std::string firstDifference(const QStringList &ours, const QStringList &theirs)
            + around(theirs) + "\"";
 }
 
-QStringList oursOf(const QByteArray &rtf)
+QString shownText(const QByteArray &rtf)
 {
     QTextDocument document;
     document.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
     RichTextFile::loadBytes(rtf, document);
-    return wordsOf(RichTextFile::plainText(document));
+    return RichTextFile::plainText(document);
 }
 
 // Every fixture and made case, read by our reader as the editor does and written by our writer
@@ -163,17 +180,18 @@ std::vector<WrittenCase> writeAllCases(const QString &dir)
         document.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
         RichTextFile::loadBytes(rtf, document);
         const QByteArray written = rtf::RtfWriter::write(document);
-        WrittenCase written_case{name, dir + u'/' + name + QStringLiteral(".rtf"),
-                                 oursOf(written)};
+        const QString shown = shownText(written);
+        WrittenCase writtenCase{name, dir + u'/' + name + QStringLiteral(".rtf"), shown,
+                                 wordsOf(shown)};
         // Our reader shows the same words before and after our writer.
-        EXPECT_EQ(written_case.ours, wordsOf(RichTextFile::plainText(document)))
+        EXPECT_EQ(writtenCase.ours, wordsOf(RichTextFile::plainText(document)))
             << name.toStdString();
-        QFile out(written_case.path);
+        QFile out(writtenCase.path);
         if (!out.open(QIODevice::WriteOnly) || out.write(written) != written.size()) {
-            ADD_FAILURE() << "cannot write " << written_case.path.toStdString();
+            ADD_FAILURE() << "cannot write " << writtenCase.path.toStdString();
             continue;
         }
-        cases.push_back(std::move(written_case));
+        cases.push_back(std::move(writtenCase));
     }
     return cases;
 }
@@ -189,20 +207,46 @@ public:
         std::cout << "[ read back ] " << m_tool << " read " << m_matched << " of " << m_asked
                   << " files word for word" << std::endl;
     }
-    void compare(const WrittenCase &c, const QStringList &theirs)
+    void notRead(const WrittenCase &c, const std::string &why)
     {
         ++m_asked;
-        if (theirs == c.ours)
+        ADD_FAILURE() << m_tool << " could not read " << c.name.toStdString() << ".rtf: " << why;
+    }
+    void compare(const WrittenCase &c, const QStringList &ours, const QStringList &theirs)
+    {
+        ++m_asked;
+        if (theirs == ours)
             ++m_matched;
         else
             ADD_FAILURE() << m_tool << " reads other words in " << c.name.toStdString() << ".rtf: "
-                          << firstDifference(c.ours, theirs);
+                          << firstDifference(ours, theirs);
     }
 
 private:
     const char *m_tool;
     int m_asked = 0;
     int m_matched = 0;
+};
+
+// A temporary folder that stays, and says where, when the test has failed: the files in it show
+// what the outside tool was given and what it made of it.
+class KeptOnFailure
+{
+public:
+    ~KeptOnFailure()
+    {
+        if (::testing::Test::HasFailure()) {
+            m_dir.setAutoRemove(false);
+            std::cout << "[ read back ] the files are kept in " << m_dir.path().toStdString()
+                      << std::endl;
+        }
+    }
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+private:
+    QTemporaryDir m_dir;
 };
 
 QString readUtf8(const QString &path)
@@ -216,7 +260,7 @@ TEST(RtfOutsideReaders, LibreOfficeReadsTheWordsOurReaderShows)
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty())
         GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
-    QTemporaryDir dir;
+    KeptOnFailure dir;
     ASSERT_TRUE(dir.isValid());
     const std::vector<WrittenCase> cases = writeAllCases(dir.path());
 
@@ -244,11 +288,10 @@ TEST(RtfOutsideReaders, LibreOfficeReadsTheWordsOurReaderShows)
     for (const WrittenCase &c : cases) {
         const QString textPath = outDir + u'/' + c.name + QStringLiteral(".txt");
         if (!QFileInfo::exists(textPath)) {
-            ADD_FAILURE() << "LibreOffice could not load " << c.name.toStdString() << ".rtf\n"
-                          << log;
+            tally.notRead(c, log);
             continue;
         }
-        tally.compare(c, wordsOf(readUtf8(textPath)));
+        tally.compare(c, c.ours, wordsOf(readUtf8(textPath)));
     }
 }
 
@@ -257,7 +300,7 @@ TEST(RtfOutsideReaders, PandocReadsTheWordsOurReaderShows)
     const QString pandoc = QStandardPaths::findExecutable(QStringLiteral("pandoc"));
     if (pandoc.isEmpty())
         GTEST_SKIP() << "pandoc is not installed (Debian package pandoc)";
-    QTemporaryDir dir;
+    KeptOnFailure dir;
     ASSERT_TRUE(dir.isValid());
     const std::vector<WrittenCase> cases = writeAllCases(dir.path());
 
@@ -274,8 +317,7 @@ TEST(RtfOutsideReaders, PandocReadsTheWordsOurReaderShows)
         QProcess &run = *runs[i];
         if (!run.waitForFinished(120'000) || run.exitStatus() != QProcess::NormalExit
             || run.exitCode() != 0) {
-            ADD_FAILURE() << "pandoc could not read " << c.name.toStdString() << ".rtf: "
-                          << run.readAllStandardError().toStdString();
+            tally.notRead(c, run.readAllStandardError().toStdString());
             continue;
         }
         const auto gap = std::find_if(std::begin(kPandocGaps), std::end(kPandocGaps),
@@ -285,7 +327,10 @@ TEST(RtfOutsideReaders, PandocReadsTheWordsOurReaderShows)
                       << ": " << gap->reason << std::endl;
             continue;
         }
-        tally.compare(c, wordsOf(QString::fromUtf8(run.readAllStandardOutput())));
+        // pandoc shows a picture as "[image]" where our reader shows nothing.
+        QString text = QString::fromUtf8(run.readAllStandardOutput());
+        text.remove(QStringLiteral("[image]"));
+        tally.compare(c, wordsOf(asPandocReadsIt(c.shown)), wordsOf(text));
     }
 }
 

@@ -62,8 +62,8 @@ TEST(RtfWriter, EncodesCharactersAsRichEditDoes)
         {QStringLiteral("caf\u00e9"), "caf\\'e9"},
         {QStringLiteral("\u20ac5"), "\\'805"},
         {QStringLiteral("a\u2014b"), "a\\'97b"},
-        {QStringLiteral("\u0416x"), "\\u1046?x"},
-        {QStringLiteral("\U0001F600"), "\\u-10179?\\u-8704?"},
+        {QStringLiteral("\u0416x"), "\\u1046 ?x"},
+        {QStringLiteral("\U0001F600"), "\\u-10179 ?\\u-8704 ?"},
         {QStringLiteral("a\\b{c}"), "a\\\\b\\{c\\}"},
         {QStringLiteral("a\tb"), "a\\tab b"},
         {QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b"), "a\\line b"},
@@ -202,6 +202,30 @@ TEST(RtfWriter, GivesEachListItsOwnOverride)
     for (QTextBlock b = again.begin(); b.isValid(); b = b.next())
         lists << QString::number(b.textList() ? b.textList()->itemNumber(b) : -1);
     EXPECT_EQ(lists.join(u' '), QStringLiteral("0 0 0")) << "three lists, each starting at 1";
+}
+
+TEST(RtfWriter, EndsSuperscriptsSoEveryReaderSeesTheEnd)
+{
+    WriterDoc w;
+    QTextCharFormat super = plain();
+    super.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    QTextCharFormat sub = plain();
+    sub.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    w.cursor.insertText(QStringLiteral("H"), plain());
+    w.cursor.insertText(QStringLiteral("2"), sub);
+    w.cursor.insertText(QStringLiteral("O x"), plain());
+    w.cursor.insertText(QStringLiteral("2"), super);
+    w.cursor.insertBlock();
+    w.cursor.insertText(QStringLiteral("next"), plain());
+    const QByteArray rtf = w.rtf();
+    // The paragraph mark after a raised "2" is not raised: LibreOffice would drop the paragraph.
+    EXPECT_TRUE(rtf.contains("H\\sub 2\\sub0\\nosupersub O x\\super 2\\super0\\nosupersub\\par"))
+            << rtf.toStdString();
+    QTextDocument again;
+    rtf::RtfReader::read(rtf, again);
+    EXPECT_EQ(again.toPlainText(), QStringLiteral("H2O x2\nnext"));
+    const QTextCursor two = again.find(QStringLiteral("x2"));
+    EXPECT_EQ(two.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
 }
 
 TEST(RtfWriter, KeepsARunOfOneFormatUnbroken)

@@ -34,7 +34,7 @@ const NumberStyle &numberStyle(int style)
     return kNumberStyles[0];
 }
 
-// Text for RTF: printable ASCII as it is, everything else as \uN?.
+// Text for RTF: printable ASCII as it is, everything else as \uN ?, as the writer does.
 std::string escaped(QStringView text)
 {
     std::string out;
@@ -43,7 +43,7 @@ std::string escaped(QStringView text)
         if (u >= 0x20 && u < 0x7F && u != '\\' && u != '{' && u != '}' && u != ';') {
             out += static_cast<char>(u);
         } else {
-            out += "\\u" + std::to_string(u > 32767 ? static_cast<int>(u) - 65536 : u) + '?';
+            out += "\\u" + std::to_string(u > 32767 ? static_cast<int>(u) - 65536 : u) + " ?";
         }
     }
     return out;

@@ -99,6 +99,7 @@ private:
     const CharOut &charOutFor(int formatIndex, const QTextCharFormat &format);
     CharOut computeCharOut(const QTextCharFormat &format);
     void writeText(QStringView text);
+    void endVerticalShift();
     void word(const char *controlWord);
     void word(const char *controlWord, int param);
     void hexByte(unsigned char byte);
@@ -179,6 +180,9 @@ void Writer::writeFrameItems(QTextFrame::iterator it, int depth, const char *las
         const QTextBlock block = it.currentBlock();
         ++it;
         writeBlock(block, depth);
+        // LibreOffice drops a paragraph whose mark is raised or lowered, with its last words.
+        if (block.length() > 1)
+            endVerticalShift();
         if (it.atEnd()) {
             m_body += lastTerminator;
         } else {
@@ -462,9 +466,23 @@ void Writer::applyCharFormat(int formatIndex, const QTextCharFormat &format)
         word(next.strike ? "strike" : "strike0");
     if (next.caps != m_char.caps)
         word(next.caps == 1 ? "caps" : next.caps == 2 ? "scaps" : (m_char.caps == 1 ? "caps0" : "scaps0"));
-    if (next.vertical != m_char.vertical)
-        word(next.vertical == 1 ? "super" : next.vertical == 2 ? "sub" : "nosupersub");
+    if (next.vertical != m_char.vertical) {
+        endVerticalShift();
+        if (next.vertical != 0)
+            word(next.vertical == 1 ? "super" : "sub");
+    }
     m_char = next;
+}
+
+// Ends superscript or subscript. \nosupersub is the word for it, but pandoc knows only \super0
+// and \sub0; readers that take \super0 for \super still end with \nosupersub.
+void Writer::endVerticalShift()
+{
+    if (m_char.vertical == 0)
+        return;
+    word(m_char.vertical == 1 ? "super0" : "sub0");
+    word("nosupersub");
+    m_char.vertical = 0;
 }
 
 void Writer::word(const char *controlWord)
@@ -533,8 +551,9 @@ void Writer::writeText(QStringView text)
         if (byte >= 0x80) {
             hexByte(static_cast<unsigned char>(byte));
         } else {
+            // The space before the fallback "?" keeps pandoc from dropping the character after it.
             word("u", c > 32767 ? static_cast<int>(c) - 65536 : static_cast<int>(c));
-            m_body += '?';
+            m_body += " ?";
             m_needDelimiter = false;
         }
     }
