@@ -99,9 +99,9 @@ QString asPandocReadsIt(QString text)
 struct WrittenCase
 {
     QString name;
-    QString path;            // our writer's RTF
-    QString shown;           // the text our reader shows of it
-    QStringList ours;        // its words
+    QString path; // our writer's RTF
+    QString shown; // the text our reader shows of it
+    QStringList ours; // its words
 };
 
 // The words of a text, one list of them for the whole text: white space separates words,
@@ -145,7 +145,7 @@ std::string firstDifference(const QStringList &ours, const QStringList &theirs)
         return words.mid(from, 8).join(u' ').toStdString();
     };
     return "word " + std::to_string(i) + ": ours \"" + around(ours) + "\", theirs \""
-           + around(theirs) + "\"";
+        + around(theirs) + "\"";
 }
 
 QString shownText(const QByteArray &rtf)
@@ -162,8 +162,8 @@ std::vector<WrittenCase> writeAllCases(const QString &dir)
 {
     std::vector<std::pair<QString, QByteArray>> sources;
     const QDir fixtures(testDataPath(QStringLiteral("rtf")));
-    for (const QString &file : fixtures.entryList({QStringLiteral("*.rtf")}, QDir::Files,
-                                                  QDir::Name)) {
+    for (const QString &file :
+         fixtures.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name)) {
         QFile in(fixtures.filePath(file));
         if (!in.open(QIODevice::ReadOnly)) {
             ADD_FAILURE() << "cannot read " << in.fileName().toStdString();
@@ -181,7 +181,7 @@ std::vector<WrittenCase> writeAllCases(const QString &dir)
         RichTextFile::loadBytes(rtf, document);
         const QByteArray written = rtf::RtfWriter::write(document);
         const QString shown = shownText(written);
-        WrittenCase writtenCase{name, dir + u'/' + name + QStringLiteral(".rtf"), shown,
+        WrittenCase writtenCase {name, dir + u'/' + name + QStringLiteral(".rtf"), shown,
                                  wordsOf(shown)};
         // Our reader shows the same words before and after our writer.
         EXPECT_EQ(writtenCase.ours, wordsOf(RichTextFile::plainText(document)))
@@ -218,8 +218,8 @@ public:
         if (theirs == ours)
             ++m_matched;
         else
-            ADD_FAILURE() << m_tool << " reads other words in " << c.name.toStdString() << ".rtf: "
-                          << firstDifference(ours, theirs);
+            ADD_FAILURE() << m_tool << " reads other words in " << c.name.toStdString()
+                          << ".rtf: " << firstDifference(ours, theirs);
     }
 
 private:
@@ -267,7 +267,7 @@ TEST(RtfOutsideReaders, LibreOfficeReadsTheWordsOurReaderShows)
     // One soffice process converts every file; it gets a profile of its own so that it neither
     // waits for nor disturbs a LibreOffice the user has open.
     const QString outDir = dir.filePath(QStringLiteral("text"));
-    QStringList arguments{
+    QStringList arguments {
         QStringLiteral("-env:UserInstallation=")
             + QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
         QStringLiteral("--headless"),
@@ -308,8 +308,9 @@ TEST(RtfOutsideReaders, PandocReadsTheWordsOurReaderShows)
     std::vector<std::unique_ptr<QProcess>> runs;
     for (const WrittenCase &c : cases) {
         auto &run = runs.emplace_back(std::make_unique<QProcess>());
-        run->start(pandoc, {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"),
-                            QStringLiteral("plain"), QStringLiteral("--wrap=none"), c.path});
+        run->start(pandoc,
+                   {QStringLiteral("-f"), QStringLiteral("rtf"), QStringLiteral("-t"),
+                    QStringLiteral("plain"), QStringLiteral("--wrap=none"), c.path});
     }
     ReadBackTally tally("pandoc");
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -323,8 +324,8 @@ TEST(RtfOutsideReaders, PandocReadsTheWordsOurReaderShows)
         const auto gap = std::find_if(std::begin(kPandocGaps), std::end(kPandocGaps),
                                       [&c](const PandocGap &g) { return c.name == g.name; });
         if (gap != std::end(kPandocGaps)) {
-            std::cout << "[ read back ] pandoc is not asked about " << c.name.toStdString()
-                      << ": " << gap->reason << std::endl;
+            std::cout << "[ read back ] pandoc is not asked about " << c.name.toStdString() << ": "
+                      << gap->reason << std::endl;
             continue;
         }
         // pandoc shows a picture as "[image]" where our reader shows nothing.

@@ -48,8 +48,7 @@ TEST(RtfRobustness, MalformedInputGivesTheReadableText)
          QStringLiteral("**star* a*Ab*c")},
         {"not RTF at all", "plain words", QString()},
         {"empty", "", QString()},
-        {"control word too long",
-         "{\\rtf1 " + QByteArray(100, 'a').prepend('\\') + " x}",
+        {"control word too long", "{\\rtf1 " + QByteArray(100, 'a').prepend('\\') + " x}",
          QString(68, u'a') + QStringLiteral(" x")},
     };
     for (const Case &c : cases)

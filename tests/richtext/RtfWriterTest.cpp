@@ -123,7 +123,7 @@ QStringList listItems(const QTextDocument &doc)
         const QTextList *list = b.textList();
         items << (list ? QStringLiteral("%1 %2").arg(list->format().style()).arg(list->itemText(b))
                        : QStringLiteral("-"))
-                         + u' ' + b.text();
+                + u' ' + b.text();
     }
     return items;
 }
@@ -134,8 +134,8 @@ TEST(RtfWriter, WritesListsInTheFormsWordWrites)
     {
         QTextListFormat::Style style;
         const char *levelFormat; // in \listtable
-        const char *listText;    // the fallback text of the third item
-        const char *pn;          // the RichEdit form
+        const char *listText; // the fallback text of the third item
+        const char *pn; // the RichEdit form
     };
     const Case cases[] = {
         {QTextListFormat::ListDisc, "\\levelnfc23", "{\\listtext\\f1\\'B7\\tab}third",
@@ -155,10 +155,10 @@ TEST(RtfWriter, WritesListsInTheFormsWordWrites)
         const std::string text = rtf.toStdString();
         EXPECT_TRUE(rtf.contains(QByteArray("{\\*\\listtable\r\n{\\list\\listtemplateid1")
                                  + "\\listsimple1{\\listlevel" + c.levelFormat))
-                << text;
+            << text;
         EXPECT_TRUE(rtf.contains("{\\*\\listoverridetable\r\n{\\listoverride\\listid1"
                                  "\\listoverridecount0\\ls1}}"))
-                << text;
+            << text;
         EXPECT_TRUE(rtf.contains("\\ls1\\ilvl0{\\*\\pn")) << text;
         EXPECT_TRUE(rtf.contains(c.listText)) << text;
         EXPECT_TRUE(rtf.contains(c.pn)) << text;
@@ -220,7 +220,7 @@ TEST(RtfWriter, EndsSuperscriptsSoEveryReaderSeesTheEnd)
     const QByteArray rtf = w.rtf();
     // The paragraph mark after a raised "2" is not raised: LibreOffice would drop the paragraph.
     EXPECT_TRUE(rtf.contains("H\\sub 2\\sub0\\nosupersub O x\\super 2\\super0\\nosupersub\\par"))
-            << rtf.toStdString();
+        << rtf.toStdString();
     QTextDocument again;
     rtf::RtfReader::read(rtf, again);
     EXPECT_EQ(again.toPlainText(), QStringLiteral("H2O x2\nnext"));
@@ -314,7 +314,7 @@ TEST(RtfWriter, TablesSurviveRoundTripWithoutGrowing)
     EXPECT_EQ(once, rtf::RtfWriter::write(again));
     EXPECT_TRUE(once.contains("\\pard\\intbl A1\\cell B1\\cell {\\trowd\\trgaph108\\cellx4500"
                               "\\cellx9000\\row}"))
-            << once.toStdString();
+        << once.toStdString();
     EXPECT_EQ(again.toPlainText(), QStringLiteral("before\nA1\nB1\nA2\nB2\nafter"));
 }
 
@@ -332,8 +332,9 @@ TEST(RtfWriter, WritesNestedTablesAsWordDoes)
     after.insertText(QStringLiteral("after"), plain());
     const char *const others[] = {"B", "C", "D"};
     for (int i = 0; i < 3; ++i)
-        outer->cellAt((i + 1) / 2, (i + 1) % 2).firstCursorPosition().insertText(
-                QString::fromLatin1(others[i]), plain());
+        outer->cellAt((i + 1) / 2, (i + 1) % 2)
+            .firstCursorPosition()
+            .insertText(QString::fromLatin1(others[i]), plain());
 
     const QByteArray rtf = w.rtf();
     const std::string text = rtf.toStdString();
@@ -344,9 +345,9 @@ TEST(RtfWriter, WritesNestedTablesAsWordDoes)
     EXPECT_TRUE(rtf.contains("\\pard\\intbl\\itap2 n1\\nestcell n2\\nestcell \\pard\\intbl\\itap2"
                              "{\\*\\nesttableprops\\trowd\\trgaph108\\cellx2142\\cellx4284"
                              "\\nestrow}{\\nonesttables\\par}"))
-            << text;
+        << text;
     EXPECT_TRUE(rtf.contains("\\pard\\intbl\\itap1 after\\cell B\\cell {" + outerRow + "\\row}"))
-            << text;
+        << text;
     EXPECT_EQ(rtf.count(outerRow), 4) << "two rows, each defined at its start and its end";
 
     QTextDocument again;

@@ -60,13 +60,13 @@ std::string hexCount(qsizetype count)
 std::string levelText(int style, const QString &prefix, const QString &suffix)
 {
     if (RtfListTable::isBullet(style)) {
-        const char *bullet = style == QTextListFormat::ListCircle   ? "\\u9702 ?"
-                             : style == QTextListFormat::ListSquare ? "\\u9642 ?"
-                                                                     : "\\u8226 ?";
+        const char *bullet = style == QTextListFormat::ListCircle ? "\\u9702 ?"
+            : style == QTextListFormat::ListSquare                ? "\\u9642 ?"
+                                                                  : "\\u8226 ?";
         return std::string("{\\leveltext\\'01") + bullet + ";}{\\levelnumbers;}";
     }
-    return "{\\leveltext" + hexCount(prefix.size() + 1 + suffix.size()) + escaped(prefix)
-           + "\\'00" + escaped(suffix) + ";}{\\levelnumbers" + hexCount(prefix.size() + 1) + ";}";
+    return "{\\leveltext" + hexCount(prefix.size() + 1 + suffix.size()) + escaped(prefix) + "\\'00"
+        + escaped(suffix) + ";}{\\levelnumbers" + hexCount(prefix.size() + 1) + ";}";
 }
 
 } // namespace
@@ -74,7 +74,7 @@ std::string levelText(int style, const QString &prefix, const QString &suffix)
 bool RtfListTable::isBullet(int style)
 {
     return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-           || style == QTextListFormat::ListSquare;
+        || style == QTextListFormat::ListSquare;
 }
 
 int RtfListTable::overrideNumber(const QTextList *list)
@@ -104,9 +104,9 @@ std::string RtfListTable::headerTables() const
         const std::string nfc
             = std::to_string(isBullet(entry.style) ? 23 : numberStyle(entry.style).levelFormat);
         lists += "\r\n{\\list\\listtemplateid" + id + "\\listsimple1{\\listlevel\\levelnfc" + nfc
-                 + "\\levelnfcn" + nfc + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1"
-                 + levelText(entry.style, entry.prefix, entry.suffix)
-                 + "\\fi0\\li0}{\\listname ;}\\listid" + id + "}";
+            + "\\levelnfcn" + nfc + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1"
+            + levelText(entry.style, entry.prefix, entry.suffix)
+            + "\\fi0\\li0}{\\listname ;}\\listid" + id + "}";
         overrides += "\r\n{\\listoverride\\listid" + id + "\\listoverridecount0\\ls" + id + "}";
     }
     return lists + "}\r\n" + overrides + "}\r\n";
@@ -120,10 +120,10 @@ std::string RtfListTable::paragraphWords(const QTextList &list, const QTextBlock
     const int style = list.format().style();
     if (isBullet(style))
         return words + "{\\*\\pn\\pnlvlblt\\pnf" + std::to_string(symbolFont)
-               + "\\pnindent0{\\pntxtb\\'B7}}";
+            + "\\pnindent0{\\pntxtb\\'B7}}";
     const Entry &entry = m_entries[static_cast<size_t>(number - 1)];
     words += "{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart"
-             + std::to_string(list.itemNumber(block) + 1) + numberStyle(style).pnWord;
+        + std::to_string(list.itemNumber(block) + 1) + numberStyle(style).pnWord;
     if (!entry.prefix.isEmpty())
         words += "{\\pntxtb " + escaped(entry.prefix) + "}";
     if (!entry.suffix.isEmpty())
@@ -131,8 +131,7 @@ std::string RtfListTable::paragraphWords(const QTextList &list, const QTextBlock
     return words + "}";
 }
 
-std::string RtfListTable::listText(const QTextList &list, const QTextBlock &block,
-                                   int symbolFont)
+std::string RtfListTable::listText(const QTextList &list, const QTextBlock &block, int symbolFont)
 {
     if (isBullet(list.format().style()))
         return "{\\listtext\\f" + std::to_string(symbolFont) + "\\'B7\\tab}";
