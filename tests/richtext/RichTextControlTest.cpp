@@ -305,3 +305,35 @@ TEST_F(RichTextControlTest, EventsAreReported)
 }
 
 } // namespace
+
+// Leaving a note puts its text aside with its undo history; coming back to the same stored RTF
+// brings both back, a changed record is loaded afresh.
+TEST(RichTextControlHistory, ANoteComesBackWithItsUndoHistory)
+{
+    RichTextControl edit;
+    edit.loadRtf("{\\rtf1 one}");
+    edit.moveCursor(QTextCursor::End);
+    edit.insertPlainText(QStringLiteral(" alpha"));
+    const QByteArray first = edit.rtf(); // stored when the note is left
+    edit.leaveNote(1);
+    EXPECT_EQ(edit.plainText(), QString()) << "left empty";
+    EXPECT_FALSE(edit.returnToNote(2, "{\\rtf1 two}")) << "no history for another note";
+    edit.loadRtf("{\\rtf1 two}");
+    EXPECT_EQ(edit.plainText(), QStringLiteral("two"));
+    const QByteArray second = edit.rtf();
+    edit.leaveNote(2);
+
+    ASSERT_TRUE(edit.returnToNote(1, first));
+    EXPECT_EQ(edit.plainText(), QStringLiteral("one alpha"));
+    EXPECT_TRUE(edit.document()->isUndoAvailable());
+    edit.undo();
+    EXPECT_EQ(edit.plainText(), QStringLiteral("one"));
+
+    edit.rtf();
+    edit.leaveNote(1);
+    EXPECT_FALSE(edit.returnToNote(2, "{\\rtf1 changed elsewhere}"))
+        << "a record changed since is loaded afresh";
+    edit.insertPlainText(QStringLiteral("typed after leaving"));
+    edit.leaveNote(3); // not stored: nothing is kept
+    EXPECT_FALSE(edit.returnToNote(3, edit.rtf()));
+}

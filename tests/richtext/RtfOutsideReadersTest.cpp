@@ -86,6 +86,8 @@ const PandocGap kPandocGaps[] = {
     {"libreoffice-nested-table", "a table nested in a table cell"},
     {"made-nested-tables", "a table nested in a table cell"},
     {"made-three-deep", "a table nested in a table cell"},
+    {"libreoffice", "a link (a HYPERLINK field), whose text pandoc leaves out"},
+    {"pandoc", "a link (a HYPERLINK field), whose text pandoc leaves out"},
 };
 
 // pandoc reads each half of a character beyond U+FFFF (\uN for its two surrogates) as U+FFFD.

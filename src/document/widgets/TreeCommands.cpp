@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "NoteEditors.h"
 #include "Notebook.h"
+#include "RichTextControl.h"
 
 #include <QTreeWidget>
 
@@ -48,6 +49,8 @@ void TreeCommands::addNote(bool asChild)
 
         m_tree.setCurrentItem(item);
         nb.LoadSelectedNode();
+        // The user names a note to write in it: typing goes to its text, not to the tree.
+        m_editors.richText().setFocus();
     }
     if (nb.FCurrentNodeId != -1)
         nb.SaveCurrentNode();
