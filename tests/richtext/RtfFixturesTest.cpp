@@ -28,6 +28,7 @@ const char *const kFixtures[] = {
     "dotnet-richtextbox",
     "word",
     "libreoffice",
+    "libreoffice-nested-table",
     "abiword",
     "pandoc",
     "textedit",
@@ -217,6 +218,15 @@ const FormatCase kFormatCases[] = {
     {"libreoffice", "libreoffice.org", Prop::Underline, "underline"},
     {"libreoffice", "libreoffice.org", Prop::Foreground, "#000080"},
     {"libreoffice", "See", Prop::Table, "none"},
+
+    // LibreOffice: a table nested in a table cell (LibreOffice itself gives that row a third cell)
+    {"libreoffice-nested-table", "Coronary", Prop::Table, "none"},
+    {"libreoffice-nested-table", "Left main", Prop::Table, "4x3"},
+    {"libreoffice-nested-table", "Proximal", Prop::Table, "2x2, nested"},
+    {"libreoffice-nested-table", "17", Prop::Table, "2x2, nested"},
+    {"libreoffice-nested-table", "Subtotal", Prop::Table, "4x3"},
+    {"libreoffice-nested-table", "Right coronary", Prop::Table, "4x3"},
+    {"libreoffice-nested-table", "Total score", Prop::Table, "none"},
 
     // AbiWord: colour table without the empty entry, \super/\sub, lists with \ls
     {"abiword", "Packing list", Prop::Weight, "bold"},

@@ -39,10 +39,16 @@ TEST(RtfRobustness, MalformedInputGivesTheReadableText)
         {"\\bin longer than the input", "{\\rtf1 a{\\*\\x\\bin999999 }}", QStringLiteral("a")},
         {"binary data with braces", "{\\rtf1 a{\\*\\x\\bin4 }}{\\}b}", QStringLiteral("ab")},
         {"unknown destination skipped", "{\\rtf1 a{\\*\\unknown text}b}", QStringLiteral("ab")},
+        // Converters that drop the backslash of \\*: the group is the destination it meant to be.
+        {"star without backslash", "{\\rtf1 {*\\wgrffmtfilter 2450}Text{*\\cs10 style}.}",
+         QStringLiteral("Text.")},
+        {"star without backslash before a known word", "{\\rtf1 {*\\b bold} and}",
+         QStringLiteral("bold and")},
+        {"a star that is text stays", "{\\rtf1 {*}{*star}{* \\b a}{*\\'41}b*\\b c}",
+         QStringLiteral("**star* a*Ab*c")},
         {"not RTF at all", "plain words", QString()},
         {"empty", "", QString()},
-        {"control word too long",
-         "{\\rtf1 " + QByteArray(100, 'a').prepend('\\') + " x}",
+        {"control word too long", "{\\rtf1 " + QByteArray(100, 'a').prepend('\\') + " x}",
          QString(68, u'a') + QStringLiteral(" x")},
     };
     for (const Case &c : cases)

@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -72,8 +73,8 @@ TEST(RtfWriter, EncodesCharactersAsRichEditDoes)
         {QStringLiteral("caf\u00e9"), "caf\\'e9"},
         {QStringLiteral("\u20ac5"), "\\'805"},
         {QStringLiteral("a\u2014b"), "a\\'97b"},
-        {QStringLiteral("\u0416x"), "\\u1046?x"},
-        {QStringLiteral("\U0001F600"), "\\u-10179?\\u-8704?"},
+        {QStringLiteral("\u0416x"), "\\u1046 ?x"},
+        {QStringLiteral("\U0001F600"), "\\u-10179 ?\\u-8704 ?"},
         {QStringLiteral("a\\b{c}"), "a\\\\b\\{c\\}"},
         {QStringLiteral("a\tb"), "a\\tab b"},
         {QStringLiteral("a") + QChar(0x2028) + QStringLiteral("b"), "a\\line b"},
@@ -111,22 +112,131 @@ TEST(RtfWriter, WritesFormatsInRichEditUnits)
             << rtf.toStdString();
 }
 
-TEST(RtfWriter, WritesBulletsAsPnGroupsWithSymbolFont)
+// A paragraph in a list of the style, then one outside it, then two more in the same list.
+void fillListDocument(WriterDoc &w, QTextListFormat::Style style)
+{
+    QTextListFormat format;
+    format.setStyle(style);
+    w.cursor.insertText(QStringLiteral("first"), plain());
+    QTextList *list = w.cursor.createList(format);
+    for (const char *text : {"between", "second", "third"}) {
+        w.cursor.insertBlock(QTextBlockFormat());
+        w.cursor.insertText(QString::fromLatin1(text), plain());
+        if (QByteArray(text) != "between")
+            list->add(w.cursor.block());
+    }
+}
+
+QStringList listItems(const QTextDocument &doc)
+{
+    QStringList items;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QTextList *list = b.textList();
+        items << (list ? QStringLiteral("%1 %2").arg(list->format().style()).arg(list->itemText(b))
+                       : QStringLiteral("-"))
+                + u' ' + b.text();
+    }
+    return items;
+}
+
+TEST(RtfWriter, WritesListsInTheFormsWordWrites)
+{
+    struct Case
+    {
+        QTextListFormat::Style style;
+        const char *levelFormat; // in \listtable
+        const char *listText; // the fallback text of the third item
+        const char *pn; // the RichEdit form
+    };
+    const Case cases[] = {
+        {QTextListFormat::ListDisc, "\\levelnfc23", "{\\listtext\\f1\\'B7\\tab}third",
+         "{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"},
+        {QTextListFormat::ListDecimal, "\\levelnfc0", "{\\listtext\\f0 3.\\tab}third",
+         "{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart2\\pndec{\\pntxta .}}"},
+        {QTextListFormat::ListLowerAlpha, "\\levelnfc4", "{\\listtext\\f0 c.\\tab}third",
+         "\\pnstart2\\pnlcltr"},
+        {QTextListFormat::ListUpperRoman, "\\levelnfc1", "{\\listtext\\f0 III.\\tab}third",
+         "\\pnstart2\\pnucrm"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.levelFormat);
+        WriterDoc w;
+        fillListDocument(w, c.style);
+        const QByteArray rtf = w.rtf();
+        const std::string text = rtf.toStdString();
+        EXPECT_TRUE(rtf.contains(QByteArray("{\\*\\listtable\r\n{\\list\\listtemplateid1")
+                                 + "\\listsimple1{\\listlevel" + c.levelFormat))
+            << text;
+        EXPECT_TRUE(rtf.contains("{\\*\\listoverridetable\r\n{\\listoverride\\listid1"
+                                 "\\listoverridecount0\\ls1}}"))
+            << text;
+        EXPECT_TRUE(rtf.contains("\\ls1\\ilvl0{\\*\\pn")) << text;
+        EXPECT_TRUE(rtf.contains(c.listText)) << text;
+        EXPECT_TRUE(rtf.contains(c.pn)) << text;
+        EXPECT_FALSE(rtf.contains("\\pntext")) << text;
+
+        // Our reader shows the same lists, numbered as before.
+        QTextDocument again;
+        rtf::RtfReader::read(rtf, again);
+        const QStringList expected = listItems(w.doc);
+        EXPECT_EQ(listItems(again), expected);
+    }
+}
+
+TEST(RtfWriter, GivesEachListItsOwnOverride)
 {
     WriterDoc w;
-    QTextListFormat list;
-    list.setStyle(QTextListFormat::ListDisc);
-    w.cursor.insertText(QStringLiteral("first"), plain());
-    QTextList *textList = w.cursor.createList(list);
+    QTextListFormat bullets;
+    bullets.setStyle(QTextListFormat::ListDisc);
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    numbers.setNumberPrefix(QStringLiteral("("));
+    numbers.setNumberSuffix(QStringLiteral(")"));
+    w.cursor.insertText(QStringLiteral("one"), plain());
+    w.cursor.createList(numbers);
     w.cursor.insertBlock();
-    w.cursor.insertText(QStringLiteral("second"), plain());
-    textList->add(w.cursor.block());
+    w.cursor.insertText(QStringLiteral("two"), plain());
+    w.cursor.createList(numbers); // a second list of the same style right after the first
+    w.cursor.insertBlock();
+    w.cursor.insertText(QStringLiteral("dot"), plain());
+    w.cursor.createList(bullets);
     const QByteArray rtf = w.rtf();
-    EXPECT_TRUE(rtf.contains("{\\f1\\fnil\\fcharset2 Symbol;}")) << rtf.toStdString();
-    EXPECT_TRUE(rtf.contains("\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0"
-                             "{\\pntxtb\\'B7}}"))
-            << rtf.toStdString();
-    EXPECT_TRUE(rtf.contains("\\par\r\n{\\pntext\\f1\\'B7\\tab}second")) << rtf.toStdString();
+    const std::string text = rtf.toStdString();
+    for (const char *part : {"\\ls1\\ilvl0", "\\ls2\\ilvl0", "\\ls3\\ilvl0",
+                             "{\\leveltext\\'03(\\'00);}{\\levelnumbers\\'02;}",
+                             "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}",
+                             "{\\listtext\\f0 (1)\\tab}\\ls2", "{\\pntxtb (}{\\pntxta )}"})
+        EXPECT_TRUE(rtf.contains(part)) << part << " in " << text;
+    QTextDocument again;
+    rtf::RtfReader::read(rtf, again);
+    QStringList lists;
+    for (QTextBlock b = again.begin(); b.isValid(); b = b.next())
+        lists << QString::number(b.textList() ? b.textList()->itemNumber(b) : -1);
+    EXPECT_EQ(lists.join(u' '), QStringLiteral("0 0 0")) << "three lists, each starting at 1";
+}
+
+TEST(RtfWriter, EndsSuperscriptsSoEveryReaderSeesTheEnd)
+{
+    WriterDoc w;
+    QTextCharFormat super = plain();
+    super.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    QTextCharFormat sub = plain();
+    sub.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    w.cursor.insertText(QStringLiteral("H"), plain());
+    w.cursor.insertText(QStringLiteral("2"), sub);
+    w.cursor.insertText(QStringLiteral("O x"), plain());
+    w.cursor.insertText(QStringLiteral("2"), super);
+    w.cursor.insertBlock();
+    w.cursor.insertText(QStringLiteral("next"), plain());
+    const QByteArray rtf = w.rtf();
+    // The paragraph mark after a raised "2" is not raised: LibreOffice would drop the paragraph.
+    EXPECT_TRUE(rtf.contains("H\\sub 2\\sub0\\nosupersub O x\\super 2\\super0\\nosupersub\\par"))
+        << rtf.toStdString();
+    QTextDocument again;
+    rtf::RtfReader::read(rtf, again);
+    EXPECT_EQ(again.toPlainText(), QStringLiteral("H2O x2\nnext"));
+    const QTextCursor two = again.find(QStringLiteral("x2"));
+    EXPECT_EQ(two.charFormat().verticalAlignment(), QTextCharFormat::AlignSuperScript);
 }
 
 TEST(RtfWriter, KeepsARunOfOneFormatUnbroken)
@@ -213,8 +323,58 @@ TEST(RtfWriter, TablesSurviveRoundTripWithoutGrowing)
     QTextDocument again;
     rtf::RtfReader::read(once, again);
     EXPECT_EQ(once, rtf::RtfWriter::write(again));
-    EXPECT_TRUE(once.contains("\\pard\\intbl A1\\cell B1\\cell \\row")) << once.toStdString();
+    EXPECT_TRUE(once.contains("\\pard\\intbl A1\\cell B1\\cell {\\trowd\\trgaph108\\cellx4500"
+                              "\\cellx9000\\row}"))
+        << once.toStdString();
     EXPECT_EQ(again.toPlainText(), QStringLiteral("before\nA1\nB1\nA2\nB2\nafter"));
+}
+
+TEST(RtfWriter, WritesNestedTablesAsWordDoes)
+{
+    WriterDoc w;
+    QTextTable *outer = w.cursor.insertTable(2, 2);
+    QTextCursor cell = outer->cellAt(0, 0).firstCursorPosition();
+    cell.insertText(QStringLiteral("A"), plain());
+    QTextTable *inner = cell.insertTable(1, 2);
+    inner->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("n1"), plain());
+    inner->cellAt(0, 1).firstCursorPosition().insertText(QStringLiteral("n2"), plain());
+    QTextCursor after(&w.doc);
+    after.setPosition(inner->lastPosition() + 1);
+    after.insertText(QStringLiteral("after"), plain());
+    const char *const others[] = {"B", "C", "D"};
+    for (int i = 0; i < 3; ++i)
+        outer->cellAt((i + 1) / 2, (i + 1) % 2)
+            .firstCursorPosition()
+            .insertText(QString::fromLatin1(others[i]), plain());
+
+    const QByteArray rtf = w.rtf();
+    const std::string text = rtf.toStdString();
+    const QByteArray outerRow = "\\trowd\\trgaph108\\cellx4500\\cellx9000";
+    // The outer row's definition at its start and again before \row, the nested table's inside
+    // \nesttableprops and sized to fit its cell; every paragraph names its depth.
+    EXPECT_TRUE(rtf.contains(outerRow + "\\pard\\intbl\\itap1 A\\par")) << text;
+    EXPECT_TRUE(rtf.contains("\\pard\\intbl\\itap2 n1\\nestcell n2\\nestcell \\pard\\intbl\\itap2"
+                             "{\\*\\nesttableprops\\trowd\\trgaph108\\cellx2142\\cellx4284"
+                             "\\nestrow}{\\nonesttables\\par}"))
+        << text;
+    EXPECT_TRUE(rtf.contains("\\pard\\intbl\\itap1 after\\cell B\\cell {" + outerRow + "\\row}"))
+        << text;
+    EXPECT_EQ(rtf.count(outerRow), 4) << "two rows, each defined at its start and its end";
+
+    QTextDocument again;
+    again.setDefaultFont(w.doc.defaultFont());
+    rtf::RtfReader::read(rtf, again);
+    EXPECT_EQ(again.toPlainText(), w.doc.toPlainText());
+    QTextCursor at = again.find(QStringLiteral("n2"));
+    ASSERT_FALSE(at.isNull());
+    const QTextTable *innerAgain = at.currentTable();
+    ASSERT_NE(innerAgain, nullptr);
+    EXPECT_EQ(innerAgain->columns(), 2);
+    const auto *outerAgain = qobject_cast<const QTextTable *>(innerAgain->parentFrame());
+    ASSERT_NE(outerAgain, nullptr);
+    EXPECT_EQ(outerAgain->rows(), 2);
+    EXPECT_EQ(outerAgain->columns(), 2);
+    EXPECT_EQ(rtf::RtfWriter::write(again).toStdString(), text) << "the written form is stable";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace rtf {
@@ -177,17 +178,27 @@ void RtfParser::run()
     m_stack.push_back(GroupState{});
     state().dest = Dest::Skip; // nothing counts before the first group opens
     bool started = false;
+    bool groupJustOpened = false;
     for (;;) {
         const RtfToken token = m_lexer.next();
         if (token.type == RtfToken::End)
             break;
+        const bool firstInGroup = std::exchange(groupJustOpened, false);
         if (token.type == RtfToken::GroupOpen) {
+            groupJustOpened = true;
             if (!started) {
                 started = true;
                 state().dest = Dest::Text;
                 continue;
             }
             openGroup();
+            continue;
+        }
+        if (firstInGroup && token.type == RtfToken::Text && token.text == "*"
+            && RtfLexer(m_lexer).next().type == RtfToken::ControlWord) {
+            // Some converters drop the backslash of \* ("{*\cs10 ...}"): read the group as the
+            // ignorable destination it was meant to be rather than show its content as text.
+            controlSymbol('*');
             continue;
         }
         if (token.type == RtfToken::GroupClose) {

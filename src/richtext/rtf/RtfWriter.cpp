@@ -2,6 +2,7 @@
 
 #include "RtfCodePage.h"
 #include "RtfDocumentBuilder.h"
+#include "RtfListTable.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -15,7 +16,6 @@
 #include <QUrl>
 
 #include <algorithm>
-
 #include <optional>
 #include <string>
 
@@ -46,14 +46,23 @@ struct ParaOut
     int before = 0;
     int after = 0;
     int tableDepth = 0;
-    int listStyle = 0; // 0: not in a list, else the QTextListFormat::Style
+    int list = 0; // the \ls number of the paragraph's list; 0: not in a list
     bool operator==(const ParaOut &) const = default;
 };
 
-bool isBulletStyle(int style)
+// The page width tables are spread over, in twips.
+constexpr int kTableWidth = 9000;
+// The space between a cell's border and its text on either side, in twips.
+constexpr int kCellGap = 108;
+// The narrowest a table nested deep in narrow cells is made, in twips.
+constexpr int kMinNestedTableWidth = 720;
+
+bool containsTable(const QTextFrame *frame)
 {
-    return style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-           || style == QTextListFormat::ListSquare;
+    const QList<QTextFrame *> children = frame->childFrames();
+    return std::any_of(children.begin(), children.end(), [](const QTextFrame *child) {
+        return qobject_cast<const QTextTable *>(child) != nullptr || containsTable(child);
+    });
 }
 
 int twips(double points)
@@ -79,7 +88,8 @@ public:
 
 private:
     void writeFrameItems(QTextFrame::iterator it, int depth, const char *lastTerminator);
-    void writeTable(QTextTable *table, int depth);
+    void writeTable(QTextTable *table, int depth, int width);
+    void tableParagraph(int depth);
     void writeBlock(const QTextBlock &block, int depth);
     void writeParagraphStart(const QTextBlock &block, int depth);
     ParaOut paraOutFor(const QTextBlock &block);
@@ -91,6 +101,7 @@ private:
     const CharOut &charOutFor(int formatIndex, const QTextCharFormat &format);
     CharOut computeCharOut(const QTextCharFormat &format);
     void writeText(QStringView text);
+    void endVerticalShift();
     void word(const char *controlWord);
     void word(const char *controlWord, int param);
     void hexByte(unsigned char byte);
@@ -114,6 +125,9 @@ private:
     CharOut m_scratchCharOut;
     bool m_paraWritten = false;
     int m_symbolFont = -1;
+    RtfListTable m_lists;
+    bool m_outerTableNests = false; // the table being written holds tables in its cells
+    int m_tableWidth = kTableWidth; // the width a table written here may take, in twips
     QString m_openLink;       // the target of the link whose field is open, if any
     CharOut m_charBeforeLink; // the character state the field's group ends with
 };
@@ -143,6 +157,7 @@ QByteArray Writer::run()
                       + "\\blue" + std::to_string(qBlue(rgb)) + ";";
         header += "}\r\n";
     }
+    header += m_lists.headerTables();
     header += "\\viewkind4\\uc1 \r\n";
     QByteArray result;
     result.reserve(static_cast<qsizetype>(header.size() + m_body.size() + 4));
@@ -161,7 +176,7 @@ void Writer::writeFrameItems(QTextFrame::iterator it, int depth, const char *las
         if (QTextFrame *frame = it.currentFrame()) {
             ++it;
             if (auto *table = qobject_cast<QTextTable *>(frame))
-                writeTable(table, depth + 1);
+                writeTable(table, depth + 1, m_tableWidth);
             else
                 writeFrameItems(frame->begin(), depth, "\\par\r\n");
             continue;
@@ -169,6 +184,9 @@ void Writer::writeFrameItems(QTextFrame::iterator it, int depth, const char *las
         const QTextBlock block = it.currentBlock();
         ++it;
         writeBlock(block, depth);
+        // LibreOffice drops a paragraph whose mark is raised or lowered, with its last words.
+        if (block.length() > 1)
+            endVerticalShift();
         if (it.atEnd()) {
             m_body += lastTerminator;
         } else {
@@ -178,43 +196,66 @@ void Writer::writeFrameItems(QTextFrame::iterator it, int depth, const char *las
     }
 }
 
-void Writer::writeTable(QTextTable *table, int depth)
+// Tables go out as Word writes them, the form every reader takes: each row of an outermost table
+// begins with its row definition (\trowd ... \cellx) and gives it again just before \row, as the
+// definitions of tables nested in its cells come in between. A nested row ends with its
+// definition in {\*\nesttableprops ... \nestrow}, then {\nonesttables\par} for readers that show
+// nested cells as paragraphs; every paragraph inside names its depth with \itap.
+void Writer::writeTable(QTextTable *table, int depth, int width)
 {
-    const int columns = table->columns();
-    std::string rowDefinition = "\\trowd\\trgaph108";
-    const int width = columns > 0 ? 9000 / columns : 9000;
+    const int columns = std::max(1, table->columns());
+    const int cellWidth = std::max(1, width / columns);
+    std::string rowDefinition = "\\trowd\\trgaph" + std::to_string(kCellGap);
     for (int c = 1; c <= columns; ++c)
-        rowDefinition += "\\cellx" + std::to_string(c * width);
+        rowDefinition += "\\cellx" + std::to_string(c * cellWidth);
+    const bool outerTableNests = m_outerTableNests;
+    if (depth == 1)
+        m_outerTableNests = containsTable(table);
+    const int outerWidth = m_tableWidth;
+    m_tableWidth = std::max(cellWidth - 2 * kCellGap, kMinNestedTableWidth);
+    const char *cellEnd = depth == 1 ? "\\cell " : "\\nestcell ";
     for (int r = 0; r < table->rows(); ++r) {
         if (depth == 1) {
             m_body += rowDefinition;
             m_needDelimiter = true;
         }
-        for (int c = 0; c < columns; ++c) {
+        for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
-            const char *end = depth == 1 ? "\\cell " : "\\nestcell ";
-            if (cell.row() != r || cell.column() != c) {
-                // A position covered by a merged cell: an empty cell keeps the grid.
-                m_paraWritten = false;
-                ParaOut para;
-                para.tableDepth = depth;
-                m_para = para;
-                m_body += depth == 1 ? std::string("\\pard\\intbl")
-                                     : "\\pard\\intbl\\itap" + std::to_string(depth);
-                m_body += end;
-                m_paraWritten = true;
-                m_needDelimiter = false;
+            if (cell.row() == r && cell.column() == c) {
+                writeFrameItems(cell.begin(), depth, cellEnd);
                 continue;
             }
-            writeFrameItems(cell.begin(), depth, end);
+            // A position covered by a merged cell: an empty cell keeps the grid.
+            ParaOut para;
+            para.tableDepth = depth;
+            m_para = para;
+            m_paraWritten = true;
+            m_body += "\\pard";
+            tableParagraph(depth);
+            m_body += cellEnd;
+            m_needDelimiter = false;
         }
         if (depth == 1) {
-            m_body += "\\row\r\n";
+            m_body += "{" + rowDefinition + "\\row}\r\n";
         } else {
+            m_body += "\\pard";
+            tableParagraph(depth);
             m_body += "{\\*\\nesttableprops" + rowDefinition + "\\nestrow}{\\nonesttables\\par}\r\n";
+            m_paraWritten = false;
         }
         m_needDelimiter = false;
     }
+    m_tableWidth = outerWidth;
+    m_outerTableNests = outerTableNests;
+}
+
+// The words that put a paragraph into the table cells depth levels deep.
+void Writer::tableParagraph(int depth)
+{
+    if (depth > 0)
+        word("intbl");
+    if (depth > 1 || (depth == 1 && m_outerTableNests))
+        word("itap", depth);
 }
 
 void Writer::writeBlock(const QTextBlock &block, int depth)
@@ -257,7 +298,7 @@ ParaOut Writer::paraOutFor(const QTextBlock &block)
     para.before = twips(format.topMargin());
     para.after = twips(format.bottomMargin());
     if (list)
-        para.listStyle = list->format().style();
+        para.list = m_lists.overrideNumber(list);
     if (index >= 0) {
         if (static_cast<size_t>(index) >= m_paraOuts.size())
             m_paraOuts.resize(static_cast<size_t>(index) + 1);
@@ -270,35 +311,17 @@ void Writer::writeParagraphStart(const QTextBlock &block, int depth)
 {
     ParaOut para = paraOutFor(block);
     para.tableDepth = depth;
-    QTextList *list = para.listStyle != 0 ? block.textList() : nullptr;
-    const bool bullet = para.listStyle != 0 && isBulletStyle(para.listStyle);
-    if (bullet && m_symbolFont < 0) {
+    QTextList *list = para.list != 0 ? block.textList() : nullptr;
+    if (list && RtfListTable::isBullet(list->format().style()) && m_symbolFont < 0)
         m_symbolFont = fontIndex(QStringLiteral("Symbol"));
-    }
 
     if (!m_paraWritten || !(para == m_para)) {
         m_body += "\\pard";
         m_needDelimiter = true;
-        if (depth > 0)
-            word("intbl");
-        if (depth > 1)
-            word("itap", depth);
-        if (para.listStyle != 0) {
-            if (bullet) {
-                m_body += "{\\pntext\\f" + std::to_string(m_symbolFont)
-                          + "\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + std::to_string(m_symbolFont)
-                          + "\\pnindent0{\\pntxtb\\'B7}}";
-            } else {
-                static const QHash<int, const char *> kNumberStyles = {
-                    {QTextListFormat::ListDecimal, "\\pndec"},
-                    {QTextListFormat::ListLowerAlpha, "\\pnlcltr"},
-                    {QTextListFormat::ListUpperAlpha, "\\pnucltr"},
-                    {QTextListFormat::ListLowerRoman, "\\pnlcrm"},
-                    {QTextListFormat::ListUpperRoman, "\\pnucrm"}};
-                std::string numberText = list->itemText(block).toStdString();
-                m_body += "{\\pntext\\f0 " + numberText + "\\tab}{\\*\\pn\\pnlvlbody\\pnf0\\pnindent0\\pnstart1"
-                          + kNumberStyles.value(para.listStyle, "\\pndec") + "{\\pntxta.}}";
-            }
+        tableParagraph(depth);
+        if (list) {
+            m_body += RtfListTable::listText(*list, block, m_symbolFont);
+            m_body += m_lists.paragraphWords(*list, block, m_symbolFont);
             m_needDelimiter = false;
         }
         static const char *const kAlign[] = {nullptr, "qr", "qc", "qj"};
@@ -316,12 +339,8 @@ void Writer::writeParagraphStart(const QTextBlock &block, int depth)
             word("sa", para.after);
         m_para = para;
         m_paraWritten = true;
-    } else if (para.listStyle != 0) {
-        if (bullet) {
-            m_body += "{\\pntext\\f" + std::to_string(m_symbolFont) + "\\'B7\\tab}";
-        } else {
-            m_body += "{\\pntext\\f0 " + list->itemText(block).toStdString() + "\\tab}";
-        }
+    } else if (list) {
+        m_body += RtfListTable::listText(*list, block, m_symbolFont);
         m_needDelimiter = false;
     }
 }
@@ -494,9 +513,23 @@ void Writer::applyCharFormat(int formatIndex, const QTextCharFormat &format)
         word(next.strike ? "strike" : "strike0");
     if (next.caps != m_char.caps)
         word(next.caps == 1 ? "caps" : next.caps == 2 ? "scaps" : (m_char.caps == 1 ? "caps0" : "scaps0"));
-    if (next.vertical != m_char.vertical)
-        word(next.vertical == 1 ? "super" : next.vertical == 2 ? "sub" : "nosupersub");
+    if (next.vertical != m_char.vertical) {
+        endVerticalShift();
+        if (next.vertical != 0)
+            word(next.vertical == 1 ? "super" : "sub");
+    }
     m_char = next;
+}
+
+// Ends superscript or subscript. \nosupersub is the word for it, but pandoc knows only \super0
+// and \sub0; readers that take \super0 for \super still end with \nosupersub.
+void Writer::endVerticalShift()
+{
+    if (m_char.vertical == 0)
+        return;
+    word(m_char.vertical == 1 ? "super0" : "sub0");
+    word("nosupersub");
+    m_char.vertical = 0;
 }
 
 void Writer::word(const char *controlWord)
@@ -565,8 +598,9 @@ void Writer::writeText(QStringView text)
         if (byte >= 0x80) {
             hexByte(static_cast<unsigned char>(byte));
         } else {
+            // The space before the fallback "?" keeps pandoc from dropping the character after it.
             word("u", c > 32767 ? static_cast<int>(c) - 65536 : static_cast<int>(c));
-            m_body += '?';
+            m_body += " ?";
             m_needDelimiter = false;
         }
     }
