@@ -718,5 +718,3 @@ void RichTextControl::pastePlainText()
     if (source && !isReadOnly())
         textCursor().insertText(RichTextClipboard::plainText(*source));
 }
-    textCursor().insertText(text);
-}
