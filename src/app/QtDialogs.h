@@ -11,6 +11,7 @@ public:
     bool askYesNo(QWidget *parent, const QString &question) override;
     QString inputBox(QWidget *parent, const QString &prompt, const QString &defaultText) override;
     QString openFileName(QWidget *parent, const QString &title, const QString &filter) override;
+    QString existingFolder(QWidget *parent, const QString &title) override;
     QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
                          const QString &defaultSuffix) override;
     int chooseIcon(QWidget *parent) override;

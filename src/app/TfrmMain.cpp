@@ -9,11 +9,13 @@
 #include "ExchangeCommands.h"
 #include "ExternalEdit.h"
 #include "FindReplace.h"
+#include "FolderImportCommand.h"
 #include "FormattingCommands.h"
 #include "Grid.h"
 #include "ImageView.h"
 #include "IniFile.h"
 #include "Notebook.h"
+#include "NotebookExport.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
 #include "SpellChecker.h"
@@ -29,6 +31,9 @@
 #include "TfrmAbout.h"
 #include "TfrmSplash.h"
 #include "TreeCommands.h"
+#include "TreeHistory.h"
+#include "TreeMoveCommands.h"
+#include "NoteTree.h"
 #include "WindowPlacement.h"
 
 #include <QAction>
@@ -89,6 +94,8 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
 
     m_notebook = std::make_unique<Notebook>(*this, *m_tree, *this, m_dialogs);
     m_treeCommands = std::make_unique<TreeCommands>(*m_notebook, *m_tree, *this, m_dialogs);
+    m_treeHistory = std::make_unique<TreeHistory>(*m_notebook, *m_tree, *m_treeCommands);
+    m_treeMoves = std::make_unique<TreeMoveCommands>(*m_notebook, *m_tree, m_treeHistory->stack());
     m_formatting = std::make_unique<FormattingCommands>(
             *m_reEdit, *m_textFormatPage, [this] { return pageIndex(); }, m_dialogs, *this);
     m_formatting->runCommand = [this](const std::function<void()> &handler) { runCommand(handler); };
@@ -108,6 +115,9 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_findReplace->runCommand = m_formatting->runCommand;
     m_findReplace->markChanged = [this] { m_notebook->FChanged = true; };
     m_spelling->markChanged = m_findReplace->markChanged;
+    buildSearch();
+    m_export = std::make_unique<NotebookExport>(*m_notebook, *m_tree, m_dialogs);
+    m_folderImport = std::make_unique<FolderImportCommand>(*m_notebook, *m_tree, m_dialogs);
     buildMenus();
     connectToolButtons();
 

@@ -12,11 +12,16 @@ class BoilerplateCommands;
 class Dialogs;
 class ExchangeCommands;
 class ExternalEdit;
+class FolderImportCommand;
 class FindReplace;
 class FormattingCommands;
 class Grid;
 class ImageView;
 class Notebook;
+class NotebookExport;
+class NotebookSearch;
+class QDockWidget;
+class QLineEdit;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -27,6 +32,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class RichTextControl;
+class SearchPanel;
 class SpellChecker;
 class StyleCommands;
 class TaskCommands;
@@ -38,6 +44,8 @@ class TemplateCommands;
 class TextFormatPage;
 class TfrmSplash;
 class TreeCommands;
+class TreeHistory;
+class TreeMoveCommands;
 
 // How the program starts; tests shorten the splash wait.
 struct StartOptions
@@ -66,6 +74,8 @@ public:
     QTreeWidget *tvNotesMaster() const { return m_tree; }
     Notebook &notebook() const { return *m_notebook; }
     TreeCommands &treeCommands() const { return *m_treeCommands; }
+    TreeHistory &treeHistory() const { return *m_treeHistory; }
+    TreeMoveCommands &treeMoves() const { return *m_treeMoves; }
     FormattingCommands &formatting() const { return *m_formatting; }
     TextFormatPage &textFormatPage() const { return *m_textFormatPage; }
     TaskCommands &taskCommands() const { return *m_taskCommands; }
@@ -80,6 +90,12 @@ public:
     ExternalEdit &externalEdit() const { return *m_externalEdit; }
     SpellChecker &spelling() const { return *m_spelling; }
     FindReplace &findReplace() const { return *m_findReplace; }
+    NotebookSearch &search() const { return *m_search; }
+    NotebookExport &exporter() const { return *m_export; }
+    FolderImportCommand &folderImport() const { return *m_folderImport; }
+    SearchPanel &searchPanel() const { return *m_searchPanel; }
+    QLineEdit *searchBox() const { return m_searchBox; }
+    QDockWidget *searchDock() const { return m_searchDock; }
     QAction *action(const QString &objectName) const;
     QString statusText(int panel) const;
 
@@ -125,6 +141,7 @@ private:
     // Layout (TfrmMainLayout.cpp).
     void buildEditors();
     void buildTreePanel();
+    void buildSearch();
     QWidget *buildTopPanel();
     QGroupBox *buildFileGroup();
     QGroupBox *buildEditorsGroup();
@@ -133,6 +150,8 @@ private:
     QGroupBox *buildStylesGroup();
     QWidget *buildTaskToolBar();
     void buildMenus();
+    void buildTreeMoveCommands(QMenu *treeMenu);
+    void buildUndoCommands(QMenu *edit);
     void buildStatusBar();
     void connectToolButtons();
     void createTextTools();
@@ -164,6 +183,9 @@ private:
     QWidget *m_panel2 = nullptr;
     QToolBar *m_treeToolBar = nullptr;
     QTreeWidget *m_tree = nullptr;
+    QLineEdit *m_searchBox = nullptr;
+    SearchPanel *m_searchPanel = nullptr;
+    QDockWidget *m_searchDock = nullptr;
     QSplitter *m_splitter = nullptr;
     QLabel *m_statusPanels[4] = {};
     QToolButton *m_viewButtons[4] = {};
@@ -172,6 +194,8 @@ private:
     std::unique_ptr<TfrmSplash> m_splash;
     std::unique_ptr<Notebook> m_notebook;
     std::unique_ptr<TreeCommands> m_treeCommands;
+    std::unique_ptr<TreeHistory> m_treeHistory;
+    std::unique_ptr<TreeMoveCommands> m_treeMoves;
     std::unique_ptr<FormattingCommands> m_formatting;
     std::unique_ptr<TaskCommands> m_taskCommands;
     std::unique_ptr<StyleCommands> m_styles;
@@ -182,5 +206,8 @@ private:
     std::unique_ptr<ExternalEdit> m_externalEdit;
     std::unique_ptr<SpellChecker> m_spelling;
     std::unique_ptr<FindReplace> m_findReplace;
+    std::unique_ptr<NotebookSearch> m_search;
+    std::unique_ptr<NotebookExport> m_export;
+    std::unique_ptr<FolderImportCommand> m_folderImport;
     bool m_closing = false;
 };

@@ -5,11 +5,16 @@
 #include "DropDownComboBox.h"
 #include "ExchangeCommands.h"
 #include "FindReplace.h"
+#include "FolderImportCommand.h"
 #include "FormattingCommands.h"
 #include "Grid.h"
 #include "ImageView.h"
+#include "NoteTree.h"
 #include "Notebook.h"
+#include "NotebookExport.h"
+#include "NotebookSearch.h"
 #include "RichTextControl.h"
+#include "SearchPanel.h"
 #include "SheetFormatPage.h"
 #include "SpellChecker.h"
 #include "SpellPanel.h"
@@ -19,13 +24,18 @@
 #include "TextFormatPage.h"
 #include "ToolIcons.h"
 #include "TreeCommands.h"
+#include "TreeHistory.h"
+#include "TreeMoveCommands.h"
 #include "TreeIcons.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QDockWidget>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -34,6 +44,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -101,7 +112,7 @@ void TfrmMain::buildTreePanel()
     m_treeToolBar = new QToolBar;
     m_treeToolBar->setObjectName(QStringLiteral("ToolBar4"));
     m_treeToolBar->setIconSize(QSize(22, 22));
-    m_tree = new QTreeWidget;
+    m_tree = new NoteTree;
     m_tree->setObjectName(QStringLiteral("tvNotesMaster"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
@@ -112,11 +123,31 @@ void TfrmMain::buildTreePanel()
     m_tree->setIconSize(QSize(22, 22));
     m_tree->setUniformRowHeights(true);
     m_tree->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
+    m_searchBox = new QLineEdit;
+    m_searchBox->setObjectName(QStringLiteral("edtSearch"));
+    m_searchBox->setPlaceholderText(QStringLiteral("Search all notes"));
+    m_searchBox->setClearButtonEnabled(true);
     auto *layout = new QVBoxLayout(m_panel2);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_treeToolBar);
+    layout->addWidget(m_searchBox);
     layout->addWidget(m_tree);
+}
+
+// The results panel docks below the editors; the search box above the tree feeds it.
+void TfrmMain::buildSearch()
+{
+    m_searchPanel = new SearchPanel;
+    m_searchDock = new QDockWidget(QStringLiteral("Search Results"), this);
+    m_searchDock->setObjectName(QStringLiteral("dockSearch"));
+    m_searchDock->setWidget(m_searchPanel);
+    m_searchDock->setAllowedAreas(Qt::BottomDockWidgetArea | Qt::RightDockWidgetArea);
+    addDockWidget(Qt::BottomDockWidgetArea, m_searchDock);
+    m_searchDock->hide();
+    m_search = std::make_unique<NotebookSearch>(*m_notebook, *m_tree, *this, *m_searchBox,
+                                                *m_searchPanel);
+    connect(m_search.get(), &NotebookSearch::panelWanted, m_searchDock, &QDockWidget::show);
 }
 
 QWidget *TfrmMain::buildTopPanel()
@@ -395,6 +426,15 @@ void TfrmMain::buildMenus()
     exportMenu->setObjectName(QStringLiteral("mnuExport"));
     addCommand(exportMenu, QStringLiteral("mnuExportRtf"), QStringLiteral("Export Current To RTF"),
                {}, [this] { m_exchange->exportRtf(); });
+    addCommand(file, QStringLiteral("mnuImportFolder"), QStringLiteral("Import Folder..."), {},
+               [this] { m_folderImport->mnuImportFolderClick(); });
+    addCommand(file, QStringLiteral("mnuExportNotebook"), QStringLiteral("Export Notebook..."), {},
+               [this] { m_export->mnuExportNotebookClick(); });
+    addCommand(file, QStringLiteral("mnuExportNotePdf"), QStringLiteral("Export Note as PDF..."), {},
+               [this] { m_export->mnuExportNotePdfClick(); });
+    file->addSeparator();
+    addCommand(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."),
+               QKeySequence(Qt::CTRL | Qt::Key_P), [this] { m_export->mnuPrintClick(); });
     file->addSeparator();
     addCommand(file, QStringLiteral("MenuItem22"), QStringLiteral("&Exit"),
                QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
@@ -415,6 +455,13 @@ void TfrmMain::buildMenus()
     addCommand(edit, QStringLiteral("mnuReplace"), QStringLiteral("&Replace"),
                QKeySequence(Qt::CTRL | Qt::Key_H),
                [this] { m_findReplace->btnSearchReplaceClick(); });
+    buildUndoCommands(edit);
+    edit->addSeparator();
+    addCommand(edit, QStringLiteral("mnuSearchNotebook"), QStringLiteral("Search &Notebook..."),
+               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F), [this] { m_search->activate(); });
+    addCommand(edit, QStringLiteral("mnuFindNextMatch"), QStringLiteral("Find Next &Match"),
+               QKeySequence(Qt::Key_F3), [this] { m_search->findNext(); });
+    edit->addSeparator();
     addCommand(edit, QStringLiteral("MenuItem68"), QStringLiteral("Select All (Editor)"),
                QKeySequence(Qt::CTRL | Qt::Key_A), [&fmt] { fmt.MenuItem68Click(); });
     addCommand(nullptr, QStringLiteral("actSpell"), QStringLiteral("Spellcheck"),
@@ -481,6 +528,7 @@ void TfrmMain::buildMenus()
                                          TreeIcons::icon(command.fallbackIcon)));
         m_treeToolBar->addAction(action);
     }
+    buildTreeMoveCommands(treeMenu);
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("Tools"));
     addCommand(tools, QStringLiteral("mnuSaveToBoilerPlate"),
@@ -496,4 +544,82 @@ void TfrmMain::buildMenus()
                [this] { MenuItem64Click(); });
     addCommand(help, QStringLiteral("mnuAbout"), QStringLiteral("About"), {},
                [this] { mnuAboutClick(); });
+}
+
+// Moving notes: in the Tree menu and on the tree's tool bar; the keys work while the tree panel
+// has the focus, since elsewhere they belong to the editors (Ctrl+Shift+Left selects a word).
+void TfrmMain::buildTreeMoveCommands(QMenu *treeMenu)
+{
+    TreeMoveCommands &moves = *m_treeMoves;
+    const struct
+    {
+        const char *name, *text, *theme;
+        QKeySequence key;
+        void (TreeMoveCommands::*handler)();
+    } commands[] = {
+        {"mnuMoveUp", "Move &Up", "go-up", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Up),
+         &TreeMoveCommands::moveUp},
+        {"mnuMoveDown", "Move &Down", "go-down", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Down),
+         &TreeMoveCommands::moveDown},
+        {"mnuIndent", "&Indent", "format-indent-more",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), &TreeMoveCommands::indent},
+        {"mnuOutdent", "&Outdent", "format-indent-less",
+         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), &TreeMoveCommands::outdent},
+        {"mnuSortChildren", "&Sort Children by Title", "view-sort-ascending", {},
+         &TreeMoveCommands::sortChildren},
+    };
+    treeMenu->addSeparator();
+    m_treeToolBar->addSeparator();
+    for (const auto &command : commands) {
+        if (QByteArray(command.name) == "mnuSortChildren")
+            treeMenu->addSeparator();
+        const auto handler = command.handler;
+        QAction *action = addCommand(treeMenu, QString::fromLatin1(command.name),
+                                     QString::fromLatin1(command.text), command.key,
+                                     [&moves, handler] { (moves.*handler)(); });
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        action->setToolTip(action->text().remove(u'&'));
+        action->setIcon(ToolIcons::icon(QString::fromLatin1(command.theme)));
+        m_panel2->addAction(action);
+        m_treeToolBar->addAction(action);
+    }
+    connect(static_cast<NoteTree *>(m_tree), &NoteTree::dropRequested, this,
+            [this](QTreeWidgetItem *item, QTreeWidgetItem *parent, int row) {
+                runCommand([=, this] { m_treeMoves->dropMove(item, parent, row); });
+            });
+}
+
+// Undo and Redo act on the tree while the tree panel has the focus, otherwise on the rich text
+// editor (which takes its own keys while it has the focus).
+void TfrmMain::buildUndoCommands(QMenu *edit)
+{
+    QUndoStack &history = m_treeHistory->stack();
+    const auto treeHasFocus = [this] {
+        const QWidget *focus = QApplication::focusWidget();
+        return !focus || focus == m_panel2 || m_panel2->isAncestorOf(focus);
+    };
+    QAction *undo = addCommand(edit, QStringLiteral("mnuUndo"), QStringLiteral("&Undo"),
+                               QKeySequence(Qt::CTRL | Qt::Key_Z), [this, treeHasFocus] {
+                                   if (treeHasFocus())
+                                       m_treeHistory->undo();
+                                   else if (QApplication::focusWidget() == m_reEdit)
+                                       m_reEdit->undo();
+                               });
+    QAction *redo = addCommand(edit, QStringLiteral("mnuRedo"), QStringLiteral("&Redo"),
+                               QKeySequence(Qt::CTRL | Qt::Key_Y), [this, treeHasFocus] {
+                                   if (treeHasFocus())
+                                       m_treeHistory->redo();
+                                   else if (QApplication::focusWidget() == m_reEdit)
+                                       m_reEdit->redo();
+                               });
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    // The tree's next step is named in the hint, as in "Undo Move Up".
+    connect(&history, &QUndoStack::undoTextChanged, undo, [undo](const QString &text) {
+        undo->setToolTip(text.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + text);
+    });
+    connect(&history, &QUndoStack::redoTextChanged, redo, [redo](const QString &text) {
+        redo->setToolTip(text.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + text);
+    });
+    edit->addSeparator();
 }

@@ -62,6 +62,7 @@ void Notebook::NewDocument()
     m_editors.picture().clearPicture();
     m_editors.setPageIndex(0);
     FCurrentNodeId = -1;
+    emit documentReplaced();
 }
 
 void Notebook::OpenDocument(const QString &fileName)
@@ -79,6 +80,7 @@ void Notebook::OpenDocument(const QString &fileName)
     showTree(tree);
     FChanged = false;
     setNamedTitle();
+    emit documentReplaced();
 
     if (m_tree.topLevelItemCount() > 0) {
         m_tree.setCurrentItem(m_tree.topLevelItem(0));
@@ -370,6 +372,7 @@ void Notebook::SaveCurrentNode()
     settings.treeWidth = m_editors.treePanelWidth();
     NoteRecords::writeSettings(FDocument, id, settings);
     NoteRecords::writeTasks(FDocument, id, m_editors.taskList().tasks());
+    emit noteStored(id);
 }
 
 void Notebook::LoadSelectedNode()

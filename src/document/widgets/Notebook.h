@@ -69,6 +69,12 @@ public:
     int FCurrentNodeId = -1;
     int FNextNodeId = 0;
 
+signals:
+    // The note's records were written from the editors (which still show it).
+    void noteStored(int nodeId);
+    // Another notebook took the place of the one on show (New, Open).
+    void documentReplaced();
+
 private:
     void writeFile(const QString &fileName);
     // Asks for a file name with the Save dialog; false when the user cancels.

@@ -69,6 +69,8 @@ void TreeCommands::ToolButton7Click()
 {
     Notebook &nb = m_notebook;
     if (QTreeWidgetItem *selected = nb.selectedNode()) {
+        if (beforeDelete)
+            beforeDelete(selected);
         nb.FChanged = true;
         // The note on show goes with its node: nothing may be stored under a removed id.
         if (nb.FCurrentNodeId != -1 && branchHoldsNoteOnShow(selected))
@@ -86,8 +88,11 @@ void TreeCommands::ToolButton8Click()
             = m_dialogs.inputBox(&nb.window(), QStringLiteral("Enter Name"), selected->text(0));
         if (!title.isEmpty()) {
             nb.FChanged = true;
+            const QString before = selected->text(0);
             selected->setText(0, title);
             selected->setToolTip(0, title);
+            if (titleChanged && title != before)
+                titleChanged(selected, before);
         }
     }
     nb.tvNotesMasterChange();
@@ -98,7 +103,10 @@ void TreeCommands::ToolButton16Click()
     Notebook &nb = m_notebook;
     if (QTreeWidgetItem *selected = nb.selectedNode()) {
         const int icon = m_dialogs.chooseIcon(&nb.window());
+        const int before = Notebook::iconIndex(selected);
         if (icon >= 0)
             Notebook::setIconIndex(selected, icon);
+        if (iconChanged && icon >= 0 && icon != before)
+            iconChanged(selected, before);
     }
 }
