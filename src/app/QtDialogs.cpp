@@ -25,6 +25,17 @@ bool QtDialogs::askYesNo(QWidget *parent, const QString &question)
            == QMessageBox::Yes;
 }
 
+Dialogs::Answer QtDialogs::askYesNoCancel(QWidget *parent, const QString &question)
+{
+    switch (QMessageBox::question(parent, kProductCaption, question,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes: return Answer::Yes;
+    case QMessageBox::No: return Answer::No;
+    default: return Answer::Cancel;
+    }
+}
+
 QString QtDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &defaultText)
 {
     bool ok = false;

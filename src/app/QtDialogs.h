@@ -9,6 +9,7 @@ public:
     void showError(QWidget *parent, const QString &message) override;
     void showMessage(QWidget *parent, const QString &message) override;
     bool askYesNo(QWidget *parent, const QString &question) override;
+    Answer askYesNoCancel(QWidget *parent, const QString &question) override;
     QString inputBox(QWidget *parent, const QString &prompt, const QString &defaultText) override;
     QString openFileName(QWidget *parent, const QString &title, const QString &filter) override;
     QString existingFolder(QWidget *parent, const QString &title) override;

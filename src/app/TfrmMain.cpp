@@ -13,6 +13,10 @@
 #include "FormattingCommands.h"
 #include "Grid.h"
 #include "ImageView.h"
+#include "NoNoteHint.h"
+#include "NoteSheet.h"
+#include "ToolStates.h"
+#include "Workbook.h"
 #include "IniFile.h"
 #include "Notebook.h"
 #include "NotebookExport.h"
@@ -41,6 +45,7 @@
 #include <QCloseEvent>
 #include <QDate>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -75,10 +80,15 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
 
     buildEditors();
     buildTreePanel();
+    // The editor pages, and over them the hint shown while no note is on show.
+    auto *editorArea = new QWidget;
+    m_editorArea = new QGridLayout(editorArea);
+    m_editorArea->setContentsMargins(0, 0, 0, 0);
+    m_editorArea->addWidget(m_nbEditors, 0, 0);
     m_splitter = new QSplitter(Qt::Horizontal);
     m_splitter->setObjectName(QStringLiteral("Splitter1"));
     m_splitter->addWidget(m_panel2);
-    m_splitter->addWidget(m_nbEditors);
+    m_splitter->addWidget(editorArea);
     m_splitter->setStretchFactor(1, 1);
     m_splitter->setSizes({227, kDesignedWidth - 227});
     m_splitter->setChildrenCollapsible(false);
@@ -99,11 +109,8 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_formatting = std::make_unique<FormattingCommands>(
             *m_reEdit, *m_textFormatPage, [this] { return pageIndex(); }, m_dialogs, *this);
     m_formatting->runCommand = [this](const std::function<void()> &handler) { runCommand(handler); };
-    m_taskCommands = std::make_unique<TaskCommands>(
-            *m_taskPage, taskButtons(), m_dialogs, [this](bool enabled) {
-                m_tree->setEnabled(enabled);
-                findChild<QGroupBox *>(QStringLiteral("grpEditors"))->setEnabled(enabled);
-            });
+    m_taskCommands = std::make_unique<TaskCommands>(*m_taskPage, taskButtons(), m_dialogs,
+                                                    [this](bool) { refreshToolStates(); });
     createTextTools();
     m_sheetCommands = std::make_unique<SheetFormatCommands>(*m_grid, *m_sheetFormatPage,
                                                             *m_formatting, m_dialogs, *this);
@@ -115,27 +122,25 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_findReplace->runCommand = m_formatting->runCommand;
     m_findReplace->markChanged = [this] { m_notebook->FChanged = true; };
     m_spelling->markChanged = m_findReplace->markChanged;
+    m_noteSheet = std::make_unique<NoteSheet>(*m_grid);
     buildSearch();
     m_export = std::make_unique<NotebookExport>(*m_notebook, *m_tree, m_dialogs);
-    m_folderImport = std::make_unique<FolderImportCommand>(*m_notebook, *m_tree, m_dialogs);
+    m_folderImport = std::make_unique<FolderImportCommand>(*m_notebook, m_dialogs);
     buildMenus();
     connectToolButtons();
+    m_editorArea->addWidget(new NoNoteHint(*action(QStringLiteral("ToolButton3"))), 0, 0,
+                            Qt::AlignCenter);
+    m_toolStates = std::make_unique<ToolStates>(*this);
 
-    connect(m_tree, &QTreeWidget::itemClicked, this,
+    // Any change of the tree's current node shows that node's note, once.
+    connect(m_notebook.get(), &Notebook::nodeChosen, this,
             [this] { runCommand([this] { m_notebook->LoadSelectedNode(); }); });
-    const auto editorTouched = [this] {
-        m_formatting->UpdateFormatControls();
-        m_notebook->FChanged = true;
-    };
+    connect(m_notebook.get(), &Notebook::noteOnShowChanged, this, &TfrmMain::refreshToolStates);
+    const auto editorTouched = [this] { m_formatting->UpdateFormatControls(); };
     connect(m_reEdit, &RichTextControl::keyDown, this, editorTouched);
     connect(m_reEdit, &RichTextControl::clicked, this, editorTouched);
     connect(m_reEdit, &RichTextControl::mouseDown, this, &TfrmMain::reEditMouseDown);
-    // GridClick, GridKeyDown, GridEditingDone: the sheet is no part of the notebook, yet
-    // working in it counts as a change.
-    const auto gridTouched = [this] { m_notebook->FChanged = true; };
-    connect(m_grid, &Grid::gridClicked, this, gridTouched);
-    connect(m_grid, &Grid::keyDown, this, gridTouched);
-    connect(m_grid, &Grid::editingDone, this, gridTouched);
+    connectContentChanges();
 
     m_timer1 = new QTimer(this);
     m_timer1->setObjectName(QStringLiteral("Timer1"));
@@ -143,13 +148,39 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     connect(m_timer1, &QTimer::timeout, this, &TfrmMain::Timer1Timer);
     m_timer1->start();
 
+    const Notebook::QuietEditors quiet(*m_notebook);
     m_reEdit->clearContent();
     m_reEdit->applyDefaultFormat();
     m_reEdit->setMaxLength(999999);
     m_reEditor->setMaxLength(999999);
+    refreshToolStates();
 }
 
 TfrmMain::~TfrmMain() = default;
+
+// The notebook is changed when the content of an editor changes: the rich text document, the
+// task rows, the sheet's cells and sizes, the picture. Moving the caret, clicking or selecting
+// changes nothing.
+void TfrmMain::connectContentChanges()
+{
+    Notebook &nb = *m_notebook;
+    const auto changed = [&nb] { nb.contentChanged(); };
+    connect(m_reEdit, &QTextEdit::textChanged, this, changed);
+    QAbstractItemModel *tasks = m_tasks->model();
+    connect(tasks, &QAbstractItemModel::dataChanged, this, changed);
+    connect(tasks, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(tasks, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(tasks, &QAbstractItemModel::modelReset, this, changed);
+    connect(&m_grid->workbook(), &Workbook::changed, this, changed);
+    connect(m_grid, &Grid::sizesChanged, this, changed);
+    connect(m_picture, &ImageView::pictureChanged, this, changed);
+}
+
+void TfrmMain::refreshToolStates()
+{
+    m_toolStates->apply(pageIndex(), m_notebook->FCurrentNodeId != -1,
+                        m_taskCommands->isTiming());
+}
 
 // Paragraph styles, boilerplates and templates.
 void TfrmMain::createTextTools()
@@ -165,7 +196,7 @@ void TfrmMain::createTextTools()
     m_templates = std::make_unique<TemplateCommands>(
         *this, *findChild<QWidget *>(QStringLiteral("btnNew")), m_dialogs,
         ContentFolders::beside(QStringLiteral("Templates/")),
-        TemplateNotebook {[&nb] { nb.NewDocument(); }, [&nb] { nb.AskSaveFirst(); },
+        TemplateNotebook {[&nb] { nb.NewDocument(); }, [&nb] { return nb.AskSaveFirst(); },
                           [&nb](const QString &file) { nb.OpenDocument(file); },
                           [&nb](const QString &file) { nb.SaveDocumentCopy(file); }});
 }
@@ -242,8 +273,11 @@ void TfrmMain::FormCreate(const StartOptions &options)
     QString lastProject;
     readSettings(lastProject);
     m_notebook->FChanged = false;
-    m_reEdit->clearContent();
-    m_reEdit->applyDefaultFormat();
+    {
+        const Notebook::QuietEditors quiet(*m_notebook);
+        m_reEdit->clearContent();
+        m_reEdit->applyDefaultFormat();
+    }
     m_reEdit->setMaxLength(999999);
     m_reEditor->setMaxLength(999999);
     m_notebook->FDocument = NotebookXml();
@@ -266,9 +300,11 @@ void TfrmMain::FormCreate(const StartOptions &options)
 
 bool TfrmMain::FormClose()
 {
-    // When the user asked to save and saving failed, the window stays open: nothing is lost.
+    // When the user cancels the question, or asked to save and saving failed, the window stays
+    // open: nothing is lost.
     try {
-        m_notebook->AskSaveFirst();
+        if (!m_notebook->AskSaveFirst())
+            return false;
     } catch (const AppError &error) {
         m_dialogs.showError(this, error.message());
         return false;
@@ -360,6 +396,8 @@ void TfrmMain::runCommand(const std::function<void()> &command)
     } catch (const std::exception &error) {
         m_dialogs.showError(this, QString::fromLocal8Bit(error.what()));
     }
+    // A command may have changed the page, the note on show or the stopwatch.
+    refreshToolStates();
 }
 
 void TfrmMain::openFromCommandLine(const QString &path)
@@ -389,25 +427,8 @@ void TfrmMain::Timer1Timer()
         setWindowTitle(windowTitle() + QStringLiteral(" - *"));
     if (page == 2)
         m_sheetCommands->GridSelection();
-    enableToolsForPage(page);
+    refreshToolStates();
     m_taskCommands->updateTaskButtons();
-}
-
-void TfrmMain::enableToolsForPage(int page)
-{
-    static const char *const kTools[] = {"btnZoom", "btnFind", "btnSearchReplace1", "btnCut",
-                                         "btnCopy", "btnPaste", "cboBoilerPlates",
-                                         "btnSaveAsBoiler", "btnStartExternalEdit1"};
-    for (const char *name : kTools) {
-        if (auto *tool = findChild<QWidget *>(QString::fromLatin1(name)))
-            tool->setEnabled(page == 0);
-    }
-    for (const char *name : {"btnImport1", "btnExport1"}) {
-        if (auto *tool = findChild<QWidget *>(QString::fromLatin1(name)))
-            tool->setEnabled(page != 3);
-    }
-    m_grpStyles->setEnabled(page == 0);
-    action(QStringLiteral("MenuItem27"))->setEnabled(page == 0);
 }
 
 int TfrmMain::CountEditorWords()
@@ -427,10 +448,7 @@ void TfrmMain::ToolButton12Click()
     case 0: m_reEdit->clearContent(); break;
     case 1: m_picture->clearPicture(); break;
     case 2: clearSheet(); break;
-    case 3:
-        m_tasks->clearTasks();
-        forgetShownTask();
-        break;
+    case 3: m_taskCommands->clearTasks(); break;
     default: break;
     }
 }
@@ -510,7 +528,17 @@ int TfrmMain::sheetRowCount() const
 
 void TfrmMain::clearSheet()
 {
-    m_grid->clearGrid();
+    m_noteSheet->clear();
+}
+
+QByteArray TfrmMain::sheetRecord()
+{
+    return m_noteSheet->record();
+}
+
+void TfrmMain::loadSheetRecord(const QByteArray &record)
+{
+    m_noteSheet->load(record);
 }
 
 int TfrmMain::treePanelWidth() const

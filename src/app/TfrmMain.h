@@ -23,7 +23,10 @@ class NotebookSearch;
 class QDockWidget;
 class QLineEdit;
 class QAction;
+class NoteSheet;
+class QGridLayout;
 class QGroupBox;
+class ToolStates;
 class QLabel;
 class QSplitter;
 class QStackedWidget;
@@ -127,6 +130,8 @@ public:
     int sheetColumnCount() const override;
     int sheetRowCount() const override;
     void clearSheet() override;
+    QByteArray sheetRecord() override;
+    void loadSheetRecord(const QByteArray &record) override;
     int treePanelWidth() const override;
     void setTreePanelWidth(int width) override;
     void applyZoom() override;
@@ -164,7 +169,8 @@ private:
     void readSettings(QString &lastProject);
     void writeSettings();
     void placeWindow(int left, int top, int width, int height, bool maximised);
-    void enableToolsForPage(int page);
+    void connectContentChanges();
+    void refreshToolStates();
     TaskButtons taskButtons() const;
 
     Dialogs &m_dialogs;
@@ -181,6 +187,7 @@ private:
     TextFormatPage *m_textFormatPage = nullptr;
     SheetFormatPage *m_sheetFormatPage = nullptr;
     QWidget *m_panel2 = nullptr;
+    QGridLayout *m_editorArea = nullptr;
     QToolBar *m_treeToolBar = nullptr;
     QTreeWidget *m_tree = nullptr;
     QLineEdit *m_searchBox = nullptr;
@@ -209,5 +216,7 @@ private:
     std::unique_ptr<NotebookSearch> m_search;
     std::unique_ptr<NotebookExport> m_export;
     std::unique_ptr<FolderImportCommand> m_folderImport;
+    std::unique_ptr<NoteSheet> m_noteSheet;
+    std::unique_ptr<ToolStates> m_toolStates;
     bool m_closing = false;
 };

@@ -104,7 +104,7 @@ int info(const QString &file)
     int records = 0;
     for (pugi::xml_node child = xml.root().first_child(); child; child = child.next_sibling()) {
         const QString name = QString::fromUtf8(child.name());
-        for (const char *prefix : {"Note", "Picture", "Settings", "Task"}) {
+        for (const char *prefix : {"Note", "Picture", "Settings", "Task", "Sheet"}) {
             const QString rest = name.mid(static_cast<qsizetype>(std::strlen(prefix)));
             if (name.startsWith(QLatin1String(prefix)) && Xml::isInt(rest))
                 ++records;

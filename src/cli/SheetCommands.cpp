@@ -1,8 +1,12 @@
 #include "SheetCommands.h"
 
+#include "NoteRecords.h"
+#include "NotebookFile.h"
+#include "NotebookXml.h"
 #include "Output.h"
 #include "SheetDump.h"
 #include "SheetFile.h"
+#include "SheetRecord.h"
 #include "Workbook.h"
 
 namespace SheetCommands {
@@ -11,6 +15,18 @@ int dump(const QString &path)
 {
     Workbook workbook;
     SheetFile::load(workbook, path);
+    writeOut(SheetDump::dump(*workbook.worksheet()).toUtf8());
+    return 0;
+}
+
+int noteSheet(const QString &file, int nodeId)
+{
+    const NotebookXml xml = NotebookFile::load(file);
+    const std::optional<QByteArray> record = NoteRecords::readSheet(xml, nodeId);
+    if (!record)
+        return 3;
+    Workbook workbook;
+    SheetRecord::decode(workbook, *record);
     writeOut(SheetDump::dump(*workbook.worksheet()).toUtf8());
     return 0;
 }

@@ -7,6 +7,8 @@ namespace SheetCommands {
 
 // Every non-empty cell of the first sheet, one line each (see SheetDump).
 int dump(const QString &path);
+// The sheet of a note of a notebook, dumped as above; exit code 3 when the note has none.
+int noteSheet(const QString &file, int nodeId);
 // Reads in with the sheet's importer and writes out in the format of its extension.
 int convert(const QString &in, const QString &out);
 

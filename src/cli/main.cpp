@@ -29,6 +29,7 @@ int usage()
                "       mqnote cat FILE ID [--rtf]\n"
                "       mqnote tasks FILE ID\n"
                "       mqnote picture FILE ID OUT\n"
+               "       mqnote sheet FILE ID\n"
                "       mqnote info FILE\n"
                "       mqnote version [FILE]\n"
                "       mqnote sheet-dump FILE\n"
@@ -89,6 +90,8 @@ int run(const QStringList &args)
         return NotebookCommands::tasks(args.at(2), Xml::toInt(args.at(3)));
     if (command == QLatin1String("picture") && n == 5)
         return NotebookCommands::picture(args.at(2), Xml::toInt(args.at(3)), args.at(4));
+    if (command == QLatin1String("sheet") && n == 4)
+        return SheetCommands::noteSheet(args.at(2), Xml::toInt(args.at(3)));
     if (command == QLatin1String("sheet-dump") && n == 3)
         return SheetCommands::dump(args.at(2));
     if (command == QLatin1String("sheet-convert") && n == 4)

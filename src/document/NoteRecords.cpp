@@ -73,6 +73,26 @@ void writeTasks(NotebookXml &xml, int nodeId, const QList<TaskRecord> &tasks)
     });
 }
 
+void writeSheet(NotebookXml &xml, int nodeId, const QByteArray &workbook)
+{
+    xml.replaceElement(name("Sheet", nodeId),
+                       [&](pugi::xml_node element) { setText(element, Base64::encode(workbook)); });
+}
+
+void removeSheet(NotebookXml &xml, int nodeId)
+{
+    xml.removeElement(name("Sheet", nodeId));
+}
+
+std::optional<QByteArray> readSheet(const NotebookXml &xml, int nodeId)
+{
+    const pugi::xml_node element = xml.element(name("Sheet", nodeId));
+    const QByteArrayView text = element ? firstChildText(element) : QByteArrayView();
+    if (text.isEmpty())
+        return std::nullopt;
+    return Base64::decode(text);
+}
+
 std::optional<QByteArray> readNote(const NotebookXml &xml, int nodeId)
 {
     const pugi::xml_node element = xml.element(name("Note", nodeId));

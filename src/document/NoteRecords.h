@@ -30,8 +30,12 @@ struct NoteSettingsRecord
     int treeWidth = 0;
 };
 
-// The four records each note keeps under the root: "Note", "Picture", "Settings" and "Task",
-// each followed by the node id in decimal.
+// The records each note keeps under the root: "Note", "Picture", "Settings" and "Task", each
+// followed by the node id in decimal, and "Sheet" + id while the note's sheet holds something.
+// The sheet record is the Base64 of the workbook as an xlsx file: compact (the cells are
+// deflated inside), exact for everything the sheet editor keeps, and readable by any
+// spreadsheet program once decoded. Readers that do not know the record pass it by, as they
+// find every record by its name.
 namespace NoteRecords {
 
 QString name(const char *prefix, int nodeId);
@@ -40,11 +44,15 @@ void writeNote(NotebookXml &xml, int nodeId, const QByteArray &rtf);
 void writePicture(NotebookXml &xml, int nodeId, const QByteArray &jpeg);
 void writeSettings(NotebookXml &xml, int nodeId, const NoteSettingsRecord &settings);
 void writeTasks(NotebookXml &xml, int nodeId, const QList<TaskRecord> &tasks);
+void writeSheet(NotebookXml &xml, int nodeId, const QByteArray &workbook);
+void removeSheet(NotebookXml &xml, int nodeId);
 
 // The note's RTF bytes; none when there is no "Note" record or its text is empty.
 std::optional<QByteArray> readNote(const NotebookXml &xml, int nodeId);
 // The picture bytes (possibly empty); none when there is no "Picture" record.
 std::optional<QByteArray> readPicture(const NotebookXml &xml, int nodeId);
+// The sheet's workbook bytes; none when the note has no "Sheet" record or it is empty.
+std::optional<QByteArray> readSheet(const NotebookXml &xml, int nodeId);
 // The task rows: positions 0 to count − 1 that exist, in order. Elements with fewer than three
 // attributes are an older form that gets today's date twice and a zero timer; without "Time" the
 // timer is zero; a missing attribute ends that row's texts where it is missing.

@@ -36,6 +36,7 @@ void ImageView::loadBytes(const QByteArray &bytes)
     }
     m_image = std::move(image);
     showPicture();
+    emit pictureChanged();
 }
 
 QSize ImageView::proportionalSize(int w, int h, int width, int height)
@@ -97,9 +98,12 @@ QSize ImageView::fittedArea() const
 
 void ImageView::clearPicture()
 {
+    const bool had = hasPicture();
     m_jpeg.clear();
     m_image = QImage();
     showPicture();
+    if (had)
+        emit pictureChanged();
 }
 
 void ImageView::scrollToTopLeft()

@@ -31,6 +31,10 @@ public:
     // The size a picture of w x h is drawn at in an area of width x height in proportional mode.
     static QSize proportionalSize(int w, int h, int width, int height);
 
+signals:
+    // A picture was loaded or the picture was cleared.
+    void pictureChanged();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

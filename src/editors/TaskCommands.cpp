@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
@@ -35,6 +36,35 @@ TaskCommands::TaskCommands(TaskPage &page, const TaskButtons &buttons, Dialogs &
     m_timer->setInterval(1000);
     m_buttons.btnStopTask->setEnabled(false);
     connect(m_timer, &QTimer::timeout, this, &TaskCommands::tmrTaskTimer);
+    // What the panel shows of a task is the task: every edit there, the stopwatch's count
+    // included, goes into the row at once, so saving, leaving the note or closing keeps it.
+    const auto edited = [this] { panelEdited(); };
+    connect(m_page.deStartDate, &QDateEdit::dateChanged, this, edited);
+    connect(m_page.deTaskDueDate, &QDateEdit::dateChanged, this, edited);
+    connect(m_page.cboTaskPriority, &QComboBox::currentTextChanged, this, edited);
+    connect(m_page.memTaskNotes, &TaskNotesEdit::textChanged, this, edited);
+    connect(m_page.seTaskTimer, &QSpinBox::valueChanged, this, edited);
+}
+
+void TaskCommands::panelEdited()
+{
+    if (m_fillingPanel)
+        return;
+    if (QTreeWidgetItem *shown = FShownTask())
+        writePanelInto(shown);
+}
+
+// The panel of no task: today's dates, no priority, no notes, no time.
+void TaskCommands::emptyPanel()
+{
+    const QScopedValueRollback filling(m_fillingPanel, true);
+    m_page.txtTaskName->clear();
+    m_page.deStartDate->setDate(today());
+    m_page.deTaskDueDate->setDate(today());
+    m_page.cboTaskPriority->setEditText(QString());
+    m_page.memTaskNotes->clear();
+    m_page.seTaskTimer->setValue(0);
+    m_page.lblTaskTime->setText(kZeroTime);
 }
 
 QWidget *TaskCommands::window() const
@@ -73,8 +103,29 @@ void TaskCommands::BitBtn2Click()
     QTreeWidgetItem *row = m_page.lvTasks->selectedTask();
     if (!row)
         return;
+    if (!m_dialogs.askYesNo(window(), QStringLiteral("Delete the task \"%1\"?").arg(row->text(Name))))
+        return;
     forgetShownTask();
     delete row;
+    // No row takes the deleted one's place: a second Delete must not remove another task.
+    m_page.lvTasks->clearSelection();
+    m_page.lvTasks->setCurrentItem(nullptr);
+    emptyPanel();
+}
+
+void TaskCommands::clearTasks()
+{
+    const int count = m_page.lvTasks->taskCount();
+    if (count == 0)
+        return;
+    const QString question = count == 1
+                                 ? QStringLiteral("Remove the only task of this note?")
+                                 : QStringLiteral("Remove all %1 tasks of this note?").arg(count);
+    if (!m_dialogs.askYesNo(window(), question))
+        return;
+    forgetShownTask();
+    m_page.lvTasks->clearTasks();
+    emptyPanel();
 }
 
 void TaskCommands::BitBtn3Click()
@@ -111,6 +162,7 @@ void TaskCommands::writePanelInto(QTreeWidgetItem *row) const
 // the panel keeps showing the task it showed before.
 void TaskCommands::showInPanel(QTreeWidgetItem *row)
 {
+    const QScopedValueRollback filling(m_fillingPanel, true);
     m_page.txtTaskName->setText(row->text(Name));
     m_page.deStartDate->setDate(TaskValues::readDate(row->text(StartDate)));
     m_page.deTaskDueDate->setDate(TaskValues::readDate(row->text(DueDate)));
@@ -125,20 +177,20 @@ void TaskCommands::showInPanel(QTreeWidgetItem *row)
 
 void TaskCommands::btnStartTaskClick()
 {
+    m_timer->start();
     m_lockWhileTiming(false);
     m_page.lvTasks->setEnabled(false);
     m_buttons.btnStartTask->setEnabled(false);
     m_buttons.btnStopTask->setEnabled(true);
-    m_timer->start();
 }
 
 void TaskCommands::btnStopTaskClick()
 {
+    m_timer->stop();
     m_lockWhileTiming(true);
     m_page.lvTasks->setEnabled(true);
     m_buttons.btnStartTask->setEnabled(true);
     m_buttons.btnStopTask->setEnabled(false);
-    m_timer->stop();
 }
 
 void TaskCommands::tmrTaskTimer()

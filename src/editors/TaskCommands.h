@@ -27,13 +27,14 @@ class TaskCommands : public QObject
 {
     Q_OBJECT
 public:
-    // lockWhileTiming enables (true) or disables (false) what must not change while the
-    // stopwatch runs: the note tree and the editor page buttons.
+    // lockWhileTiming is called once the stopwatch has started (false) or stopped (true): what
+    // must not change while it runs is to be disabled or enabled again.
     TaskCommands(TaskPage &page, const TaskButtons &buttons, Dialogs &dialogs,
                  std::function<void(bool)> lockWhileTiming);
 
     void BitBtn1Click();      // Add
-    void BitBtn2Click();      // Delete
+    void BitBtn2Click();      // Delete, after asking
+    void clearTasks();        // the Clear command on the Tasks page, after asking
     void BitBtn3Click();      // Edit
     void lvTasksClick();      // show the clicked task, after writing the panel back
     void btnStartTaskClick(); // start the stopwatch
@@ -52,6 +53,8 @@ public:
 
 private:
     void writePanelInto(QTreeWidgetItem *row) const;
+    void panelEdited();
+    void emptyPanel();
     void showInPanel(QTreeWidgetItem *row);
     QWidget *window() const;
 
@@ -62,4 +65,5 @@ private:
     QTimer *m_timer;
     // A persistent index cannot outlive its row, unlike a row pointer.
     QPersistentModelIndex m_shownTask;
+    bool m_fillingPanel = false;
 };

@@ -1,6 +1,8 @@
 #include "ExportNote.h"
 
+#include "AppError.h"
 #include "NotebookXml.h"
+#include "SheetText.h"
 
 #include <algorithm>
 
@@ -22,6 +24,12 @@ QList<ExportNote> collectExportNotes(const NotebookXml &xml, const QList<TreeEnt
         const QString count = Xml::attribute(settings, "TaskCount");
         if (settings && Xml::isInt(count))
             note.tasks = NoteRecords::readTasks(xml, entry.nodeId, count.toInt(), today);
+        try {
+            note.sheet = SheetText::rows(
+                    NoteRecords::readSheet(xml, entry.nodeId).value_or(QByteArray()));
+        } catch (const AppError &) {
+            // A sheet that cannot be read is left out, as the editor shows none.
+        }
         notes.append(note);
     }
     return notes;

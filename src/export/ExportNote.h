@@ -22,6 +22,7 @@ struct ExportNote
     QByteArray rtf;      // empty when the note has no text
     QByteArray picture;  // JPEG bytes, empty for none
     QList<TaskRecord> tasks;
+    QList<QStringList> sheet; // the sheet's used range as the grid shows it
 };
 
 // Copies the notes of the entries (display order, levels as the tree has them) out of the

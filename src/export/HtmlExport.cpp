@@ -21,7 +21,8 @@ section.note { border-top: 1px solid #ccc; margin-top: 2em; padding-top: 0.5em; 
 p, li { white-space: pre-wrap; }
 img.picture { max-width: 100%; height: auto; display: block; margin: 1em 0; }
 table { border-collapse: collapse; margin: 1em 0; }
-table.tasks th, table.tasks td { border: 1px solid #bbb; padding: 0.2em 0.5em; text-align: left; }
+table.tasks th, table.tasks td, table.sheet td { border: 1px solid #bbb; padding: 0.2em 0.5em;
+                                                 text-align: left; }
 table.tasks td.done { text-align: center; }
 )";
 
@@ -108,6 +109,20 @@ QString taskTable(const QList<TaskRecord> &tasks)
     return html + QStringLiteral("</table>\n");
 }
 
+QString sheetTable(const QList<QStringList> &rows)
+{
+    if (rows.isEmpty())
+        return {};
+    QString html = QStringLiteral("<table class=\"sheet\">\n");
+    for (const QStringList &row : rows) {
+        html += QStringLiteral("<tr>");
+        for (const QString &cell : row)
+            html += QStringLiteral("<td>%1</td>").arg(cell.toHtmlEscaped());
+        html += QStringLiteral("</tr>\n");
+    }
+    return html + QStringLiteral("</table>\n");
+}
+
 QByteArray page(const QList<ExportNote> &notes, const QString &title,
                 const ExportProgress &progress)
 {
@@ -130,6 +145,7 @@ QByteArray page(const QList<ExportNote> &notes, const QString &title,
                             .arg(note.title.toHtmlEscaped(), QString::fromLatin1(note.picture.toBase64()));
         }
         html += taskTable(note.tasks);
+        html += sheetTable(note.sheet);
         html += QStringLiteral("</section>\n");
     }
     progress.report(int(notes.size()), int(notes.size()));

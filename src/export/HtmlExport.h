@@ -18,5 +18,7 @@ QByteArray page(const QList<ExportNote> &notes, const QString &title,
 QString noteBody(const QByteArray &rtf);
 // The task rows as an HTML table; empty for none.
 QString taskTable(const QList<TaskRecord> &tasks);
+// The sheet's cells as an HTML table; empty for none.
+QString sheetTable(const QList<QStringList> &rows);
 
 } // namespace HtmlExport

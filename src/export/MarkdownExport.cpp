@@ -1,6 +1,7 @@
 #include "MarkdownExport.h"
 
 #include "AppError.h"
+#include "CellAddress.h"
 #include "NoteDocument.h"
 
 #include <QBuffer>
@@ -37,6 +38,28 @@ QString taskTable(const QList<TaskRecord> &tasks)
                            cell(task.caption));
         for (int i = 0; i < 5; ++i)
             md += u' ' + cell(task.subItems.value(i)) + QStringLiteral(" |");
+        md += u'\n';
+    }
+    return md;
+}
+
+// The sheet as a table under column letters, since a Markdown table needs a header row.
+QString sheetTable(const QList<QStringList> &rows)
+{
+    if (rows.isEmpty())
+        return {};
+    const qsizetype columns = rows.first().size();
+    QString md = QStringLiteral("|");
+    QString rule = QStringLiteral("|");
+    for (qsizetype c = 0; c < columns; ++c) {
+        md += u' ' + CellAddress::columnName(int(c)) + QStringLiteral(" |");
+        rule += QStringLiteral("---|");
+    }
+    md += u'\n' + rule + u'\n';
+    for (const QStringList &row : rows) {
+        md += u'|';
+        for (const QString &value : row)
+            md += u' ' + cell(value) + QStringLiteral(" |");
         md += u'\n';
     }
     return md;
@@ -140,9 +163,10 @@ NoteFiles note(const ExportNote &note, const QString &base)
         files.pictures.append({name, note.picture});
         md += QStringLiteral("![%1](%2)\n\n").arg(cell(note.title), destination(name));
     }
-    const QString tasks = taskTable(note.tasks);
-    if (!tasks.isEmpty())
-        md += tasks + u'\n';
+    for (const QString &table : {taskTable(note.tasks), sheetTable(note.sheet)}) {
+        if (!table.isEmpty())
+            md += table + u'\n';
+    }
     files.markdown = md.trimmed() + u'\n';
     return files;
 }

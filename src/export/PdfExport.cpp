@@ -40,17 +40,34 @@ void heading(QTextCursor &cursor, const QString &text, int depth, bool newPage)
     cursor.insertText(text, chars);
 }
 
-void taskTable(QTextCursor &cursor, const QList<TaskRecord> &tasks)
+QTextTable *insertTable(QTextCursor &cursor, int rows, int columns)
 {
-    if (tasks.isEmpty())
-        return;
     QTextTableFormat format;
     format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
     format.setBorder(0.5);
     format.setCellPadding(3);
     format.setCellSpacing(0);
     format.setTopMargin(8);
-    QTextTable *table = cursor.insertTable(int(tasks.size()) + 1, 7, format);
+    return cursor.insertTable(rows, columns, format);
+}
+
+void sheetTable(QTextCursor &cursor, const QList<QStringList> &rows)
+{
+    if (rows.isEmpty() || rows.first().isEmpty())
+        return;
+    QTextTable *table = insertTable(cursor, int(rows.size()), int(rows.first().size()));
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            table->cellAt(int(r), int(c)).firstCursorPosition().insertText(rows[r][c]);
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+void taskTable(QTextCursor &cursor, const QList<TaskRecord> &tasks)
+{
+    if (tasks.isEmpty())
+        return;
+    QTextTable *table = insertTable(cursor, int(tasks.size()) + 1, 7);
     const QStringList headers = {QStringLiteral("Done"),     QStringLiteral("Task"),
                                  QStringLiteral("Start"),    QStringLiteral("Due"),
                                  QStringLiteral("Priority"), QStringLiteral("Notes"),
@@ -120,6 +137,7 @@ QList<int> paint(const QList<ExportNote> &notes, const QString &title, QPagedPai
             cursor.insertImage(image);
         }
         taskTable(cursor, note.tasks);
+        sheetTable(cursor, note.sheet);
     }
 
     QList<int> pages;

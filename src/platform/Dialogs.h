@@ -28,6 +28,9 @@ public:
     virtual void showMessage(QWidget *parent, const QString &message) = 0;
     // A Yes/No question with the question icon; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &question) = 0;
+    // A Yes/No/Cancel question with the question icon; closing the box is Cancel.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer askYesNoCancel(QWidget *parent, const QString &question) = 0;
     // A one-line input box; returns defaultText when the user cancels.
     virtual QString inputBox(QWidget *parent, const QString &prompt, const QString &defaultText) = 0;
     // File dialogs; an empty string when the user cancels. filter uses Qt's "Name (*.ext)" form.

@@ -517,18 +517,3 @@ void RichTextControl::mouseReleaseEvent(QMouseEvent *event)
     emit clicked();
 }
 
-void RichTextControl::insertFromMimeData(const QMimeData *source)
-{
-    const int room = roomLeft();
-    if (room == INT_MAX || source->text().size() <= room) {
-        QTextEdit::insertFromMimeData(source);
-        return;
-    }
-    // With a length limit a paste is cut to what still fits, as plain text.
-    QString text = source->text();
-    if (text.size() > room) {
-        QApplication::beep();
-        text.truncate(room);
-    }
-    textCursor().insertText(text);
-}

@@ -37,7 +37,8 @@ public:
     void clearContent();
     QString plainText() const; // paragraphs separated by line feeds
     int textLength() const;
-    // Limit on what the user may type or paste (0: none). Loading is never cut short.
+    // Limit on what the user may type (0: none). Loading and pasting are never cut short: a
+    // paste may hold as much as a note can, so nothing pasted is lost.
     int maxLength() const { return m_maxLength; }
     void setMaxLength(int length) { m_maxLength = std::max(0, length); }
 
@@ -95,7 +96,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void insertFromMimeData(const QMimeData *source) override;
 
 private:
     QTextCharFormat formatAtSelection() const;

@@ -43,7 +43,8 @@ void TemplateCommands::newFromTemplate()
         return;
     }
     // The open notebook is replaced: its unsaved changes are offered for saving first.
-    m_notebook.askSaveFirst();
+    if (!m_notebook.askSaveFirst())
+        return;
     copyTemplate(dialog.FTemplateFile, fileName);
     m_notebook.openDocument(fileName);
 }

@@ -13,7 +13,7 @@ class QWidget;
 struct TemplateNotebook
 {
     std::function<void()> newDocument; // asks to save first where that applies
-    std::function<void()> askSaveFirst;
+    std::function<bool()> askSaveFirst; // false: the user cancelled
     std::function<void(const QString &fileName)> openDocument;
     std::function<void(const QString &fileName)> saveDocumentCopy;
 };

@@ -1,8 +1,10 @@
 #include "IndexBuilder.h"
 
+#include "AppError.h"
 #include "Base64.h"
 #include "NotebookXml.h"
 #include "RtfPlainText.h"
+#include "SheetText.h"
 
 #include <QHash>
 
@@ -53,17 +55,30 @@ std::vector<NoteSource> snapshot(const NotebookXml &xml, const QSet<int> &nodeId
     QHash<int, NoteSource> sources;
     QHash<int, pugi::xml_node> taskElements;
     QHash<int, int> taskCounts;
+    QSet<int> notesSeen;
     for (pugi::xml_node child = xml.root().first_child(); child; child = child.next_sibling()) {
         const char *name = child.name();
         if (hasPrefix(name, "Note")) {
             const int id = idAfter(name, 4);
-            if (!nodeIds.contains(id) || sources[id].nodeId != 0)
-                continue; // the first record of a name is the one the notebook reads
+            // The first record of a name is the one the notebook reads.
+            if (!nodeIds.contains(id) || notesSeen.contains(id))
+                continue;
+            notesSeen.insert(id);
             NoteSource &source = sources[id];
             source.nodeId = id;
             const pugi::xml_node text = child.first_child();
             if (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata)
                 source.noteBase64 = QByteArray(text.value());
+        } else if (hasPrefix(name, "Sheet")) {
+            const int id = idAfter(name, 5);
+            if (!nodeIds.contains(id))
+                continue;
+            NoteSource &source = sources[id];
+            source.nodeId = id;
+            const pugi::xml_node text = child.first_child();
+            if (source.sheetBase64.isEmpty()
+                && (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata))
+                source.sheetBase64 = QByteArray(text.value());
         } else if (hasPrefix(name, "Task")) {
             const int id = idAfter(name, 4);
             if (nodeIds.contains(id) && !taskElements.contains(id))
@@ -87,12 +102,31 @@ std::vector<NoteSource> snapshot(const NotebookXml &xml, const QSet<int> &nodeId
     return result;
 }
 
+QStringList sheetCells(const QByteArray &record)
+{
+    QStringList cells;
+    try {
+        for (const QStringList &row : SheetText::rows(record)) {
+            for (const QString &cell : row) {
+                if (!cell.isEmpty())
+                    cells.append(cell);
+            }
+        }
+    } catch (const AppError &) {
+        // A sheet that cannot be read is left out of the search, as the editor shows none.
+    }
+    return cells;
+}
+
 IndexedNote extract(const NoteSource &source)
 {
     const QString text = source.noteBase64.isEmpty()
         ? QString()
         : rtf::plainTextOfRtf(Base64::decode(source.noteBase64));
-    return IndexedNote::make(text, source.taskTexts, source.sheetCells);
+    const QStringList cells = source.sheetBase64.isEmpty()
+        ? QStringList()
+        : sheetCells(Base64::decode(source.sheetBase64));
+    return IndexedNote::make(text, source.taskTexts, cells);
 }
 
 SearchIndex build(const std::vector<NoteSource> &sources, const std::atomic<bool> &cancel,

@@ -20,7 +20,7 @@ struct NoteSource
     int nodeId = 0;
     QByteArray noteBase64; // the "Note" record as stored
     QStringList taskTexts; // captions and notes of the tasks
-    QStringList sheetCells;
+    QByteArray sheetBase64; // the "Sheet" record as stored
 };
 
 namespace IndexBuilder {
@@ -31,6 +31,8 @@ std::vector<NoteSource> snapshot(const NotebookXml &xml, const QSet<int> &nodeId
 
 // The searchable text of a note: the RTF read by our reader, the tasks, the sheet.
 IndexedNote extract(const NoteSource &source);
+// The cells of a sheet record that hold something; none for a record that is no workbook.
+QStringList sheetCells(const QByteArray &record);
 
 // Any thread: the index of every source. Stops early, with what it has, when cancel is set;
 // progress gets the number of notes done now and then.

@@ -78,11 +78,8 @@ protected:
         });
     }
     void type(const QString &text) { QTest::keyClicks(window.reEdit(), text); }
-    void click(QTreeWidgetItem *item)
-    {
-        tree().setCurrentItem(item);
-        window.runCommand([&] { nb().LoadSelectedNode(); });
-    }
+    // Making a node current shows its note.
+    void click(QTreeWidgetItem *item) { tree().setCurrentItem(item); }
     QStringList shape()
     {
         QStringList lines;
@@ -253,7 +250,7 @@ TEST_F(NotebookWindow, SavePromptAlsoOffersAnUntitledNotebook)
     type(QStringLiteral("do not lose me"));
     ASSERT_TRUE(nb().FChanged);
     const QString file = path(QStringLiteral("draft.mqdPrime"));
-    dialogs.yesNoAnswers.enqueue(true);
+    dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::Yes);
     dialogs.fileAnswers.enqueue(file);
     window.runCommand([&] { nb().NewDocument(); });
     EXPECT_EQ(dialogs.questions, QStringList{QStringLiteral("Would you like to save first?")});
@@ -264,7 +261,7 @@ TEST_F(NotebookWindow, SavePromptAlsoOffersAnUntitledNotebook)
 
     // Answering No goes on without saving, and the notebook stays marked as changed.
     addNote(QStringLiteral("Second"), false);
-    dialogs.yesNoAnswers.enqueue(false);
+    dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::No);
     window.runCommand([&] { nb().NewDocument(); });
     EXPECT_TRUE(nb().FChanged);
     window.Timer1Timer();
@@ -280,13 +277,10 @@ TEST_F(NotebookWindow, DeletingTheNoteOnShowForgetsItEverywhere)
     addNote(QStringLiteral("Other"), false);
     type(QStringLiteral("other text"));
     click(tree().topLevelItem(0)->child(0));
-    tree().setCurrentItem(tree().topLevelItem(0));
+    click(tree().topLevelItem(0));
     window.runCommand([&] { window.treeCommands().ToolButton7Click(); });
     EXPECT_EQ(shape(), QStringList{QStringLiteral("Other#3")});
-    EXPECT_EQ(nb().FCurrentNodeId, -1);
-    EXPECT_EQ(noteText(), QString());
-
-    click(tree().topLevelItem(0));
+    EXPECT_EQ(nb().FCurrentNodeId, 3) << "the neighbour is shown";
     EXPECT_EQ(noteText(), QStringLiteral("other text"));
     const QString file = path(QStringLiteral("deleted.mqdPrime"));
     saveAs(file);
@@ -367,7 +361,7 @@ TEST_F(NotebookWindow, SaveErrorsAreReportedAndNothingIsLost)
     // Closing with a save that fails keeps the window, and so the notebook, open.
     nb().FFileName = folder;
     nb().FChanged = true;
-    dialogs.yesNoAnswers.enqueue(true);
+    dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::Yes);
     EXPECT_FALSE(window.close());
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(dialogs.errors.size(), 1);

@@ -59,6 +59,10 @@ protected:
         window.show();
         window.FormCreate({{}, 0});
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The editor pages work on the note on show.
+        dialogs.inputAnswers.enqueue(QStringLiteral("Sheet note"));
+        window.action(QStringLiteral("ToolButton5"))->trigger();
+        window.notebook().FChanged = false;
     }
     void TearDown() override
     {
@@ -111,7 +115,7 @@ TEST_F(SheetWindow, TheSheetPageBringsItsToolsAndWorkInTheGridMarksTheNotebookCh
     EXPECT_EQ(window.sheetRowCount(), 101);
     EXPECT_EQ(borderAction("AcBorderAll")->property("tag").toInt(), 0x1919) << "given at start-up";
 
-    // Formatting commands change the cells but not the notebook.
+    // Formatting commands change the cells, and so the notebook.
     grid().worksheet().setCellInput(1, 1, QStringLiteral("Total"));
     grid().worksheet().setCellInput(1, 2, QStringLiteral("=2*21"));
     select(2, 2, 4, 4);
@@ -120,19 +124,20 @@ TEST_F(SheetWindow, TheSheetPageBringsItsToolsAndWorkInTheGridMarksTheNotebookCh
     window.action(QStringLiteral("mnuCentre"))->trigger(); // the menu's shared handler
     EXPECT_TRUE(grid().worksheet().format(3, 3).bold);
     EXPECT_EQ(grid().worksheet().format(3, 3).hAlign, 2);
-    EXPECT_FALSE(window.notebook().FChanged);
+    EXPECT_TRUE(window.notebook().FChanged);
 
     // The refresh shows the selection's format on the sheet's tools.
     page8().tbBold1()->setChecked(false);
     window.Timer1Timer();
     EXPECT_TRUE(page8().tbBold1()->isChecked());
 
-    // A click in the grid is a change of the notebook, shown in the title at the next tick.
-    const QRect cell = grid().visualRect(grid().model()->index(5, 5));
-    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
-    EXPECT_TRUE(window.notebook().FChanged);
+    // The change shows in the title at the next tick; a click in the grid is none.
     window.Timer1Timer();
     EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" - *")));
+    window.notebook().FChanged = false;
+    const QRect cell = grid().visualRect(grid().model()->index(5, 5));
+    QTest::mouseClick(grid().viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_FALSE(window.notebook().FChanged);
     // Background and a double line through the real controls, for the eye as well.
     select(2, 2, 4, 2);
     QComboBox *fill = page8().CbBackgroundColor();
@@ -147,13 +152,13 @@ TEST_F(SheetWindow, TheSheetPageBringsItsToolsAndWorkInTheGridMarksTheNotebookCh
     EXPECT_TRUE(page8().tbBold1()->isChecked());
     keepPicture(window, "sheet-page.png");
 
-    // Clear empties the grid without a change mark, and the grid can be typed into again.
+    // Clear empties the grid, a change of the note, and the grid can be typed into again.
     window.notebook().FChanged = false;
     button("ToolButton12")->click();
     EXPECT_TRUE(grid().worksheet().usedRange().isNull());
     EXPECT_EQ(window.sheetColumnCount(), 27);
     EXPECT_EQ(window.sheetRowCount(), 101);
-    EXPECT_FALSE(window.notebook().FChanged);
+    EXPECT_TRUE(window.notebook().FChanged);
 }
 
 TEST_F(SheetWindow, EachPageExportsAndImportsItsOwnContent)
@@ -195,7 +200,7 @@ TEST_F(SheetWindow, EachPageExportsAndImportsItsOwnContent)
     button("btnImport1")->click();
     EXPECT_EQ(grid().worksheet().value(0, 1), QVariant(8.0));
     EXPECT_TRUE(dialogs.fileDialogs.last().startsWith(QStringLiteral("Load From File...|")));
-    EXPECT_FALSE(window.notebook().FChanged);
+    EXPECT_TRUE(window.notebook().FChanged) << "the imported cells are the note's";
 
     // A sheet file that cannot be read is reported; the grid keeps its cells.
     dialogs.fileAnswers.enqueue(path("missing.xlsx"));

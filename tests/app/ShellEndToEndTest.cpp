@@ -47,6 +47,12 @@ protected:
         window->show();
         return window;
     }
+    // The editor pages work on the note on show.
+    void addNote(TfrmMain &window)
+    {
+        dialogs.inputAnswers.enqueue(QStringLiteral("Note"));
+        window.action(QStringLiteral("ToolButton5"))->trigger();
+    }
     void writeSettings(const QByteArray &text)
     {
         QDir().mkpath(AppPaths::dataFolder());
@@ -176,12 +182,16 @@ TEST_F(Shell, ClosingMaximisedKeepsTheNormalBoundsAndUntitledKeepsTheLastProject
 TEST_F(Shell, RefreshMarksTheTitleOnceAndFollowsThePage)
 {
     auto window = start();
+    addNote(*window);
+    window->notebook().FChanged = false;
     QTest::keyClick(window->reEdit(), Qt::Key_Right);
-    EXPECT_TRUE(window->notebook().FChanged) << "any key in the editor marks the notebook changed";
+    EXPECT_FALSE(window->notebook().FChanged) << "moving the caret changes nothing";
+    QTest::keyClick(window->reEdit(), Qt::Key_X);
+    EXPECT_TRUE(window->notebook().FChanged) << "a typed key marks the notebook changed";
     window->Timer1Timer();
     window->Timer1Timer();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Mindquill v2.0 - Prime - *"));
-    EXPECT_EQ(window->statusText(0), QStringLiteral("1 : 1"));
+    EXPECT_EQ(window->statusText(0), QStringLiteral("1 : 2"));
 
     struct Case
     {
@@ -203,12 +213,13 @@ TEST_F(Shell, RefreshMarksTheTitleOnceAndFollowsThePage)
         for (int b = 0; b < 4; ++b)
             EXPECT_EQ(window->findChild<QToolButton *>(QString::fromLatin1(buttons[b]))->isChecked(), b == c.page);
     }
-    dialogs.yesNoAnswers.enqueue(false); // the save prompt at close
+    dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::No); // the save prompt at close
 }
 
 TEST_F(Shell, BoldToggleOnAMixedSelectionThroughTheMenu)
 {
     auto window = start();
+    addNote(*window);
     RichTextControl &edit = *window->reEdit();
     edit.insertPlainText(QStringLiteral("abcdef"));
     edit.setSelStart(0);
@@ -234,15 +245,16 @@ TEST_F(Shell, BoldToggleOnAMixedSelectionThroughTheMenu)
     EXPECT_EQ(edit.paraAlignment(), RichTextControl::AlignLeft);
 }
 
-TEST_F(Shell, ClearEmptiesThePageOnShowWithoutMarkingChanges)
+TEST_F(Shell, ClearEmptiesThePageOnShowAndMarksTheChange)
 {
     auto window = start();
+    addNote(*window);
     window->reEdit()->insertPlainText(QStringLiteral("text"));
     window->notebook().FChanged = false;
     window->setPageIndex(0);
     window->ToolButton12Click();
     EXPECT_EQ(window->reEdit()->plainText(), QString());
-    EXPECT_FALSE(window->notebook().FChanged);
+    EXPECT_TRUE(window->notebook().FChanged);
 }
 
 TEST_F(Shell, UnwritableSettingsAreReportedAndTheProgramStillCloses)

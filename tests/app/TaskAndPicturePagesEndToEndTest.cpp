@@ -109,9 +109,9 @@ TEST_F(EditorPagesWindow, TasksMadeWithTheToolBarSurviveSaveAndReopen)
     EXPECT_EQ(window.taskCommands().FShownTask(), page.lvTasks->topLevelItem(0));
     page.cboTaskPriority->setEditText(QStringLiteral("Urgent"));
     page.seTaskTimer->setValue(125);
-    clickRow(1); // writes the panel into the first task
+    EXPECT_TRUE(window.notebook().FChanged) << "panel edits are changes of the task";
+    clickRow(1);
     EXPECT_EQ(page.lblTaskTime->text(), QStringLiteral("00:00:00"));
-    EXPECT_FALSE(window.notebook().FChanged) << "task commands do not mark the document";
 
     const QList<TaskRecord> tasks = page.lvTasks->tasks();
     EXPECT_EQ(tasks.at(0).subItems.at(2), QStringLiteral("Urgent"));
@@ -171,6 +171,7 @@ TEST_F(EditorPagesWindow, ShowingAnotherNoteAndClearForgetTheShownTask)
     press("btnTaskAdd");
     clickRow(0);
     ASSERT_NE(window.taskCommands().FShownTask(), nullptr);
+    dialogs.yesNoAnswers.enqueue(true); // "Remove the only task of this note?"
     QTest::mouseClick(button("ToolButton12"), Qt::LeftButton);
     EXPECT_EQ(window.taskList().taskCount(), 0);
     EXPECT_EQ(window.taskCommands().FShownTask(), nullptr);

@@ -38,6 +38,12 @@ protected:
         window.reset();
         EXPECT_TRUE(dialogs.unexpected.isEmpty()) << dialogs.unexpected.join(u',').toStdString();
     }
+    // A note to work on: the editor pages edit the note on show.
+    void addNote()
+    {
+        dialogs.inputAnswers.enqueue(QStringLiteral("Note"));
+        window->action(QStringLiteral("ToolButton5"))->trigger();
+    }
     void type(const QString &text)
     {
         window->reEdit()->setFocus();
@@ -62,6 +68,9 @@ TEST_F(TextServices, WordCountIsOfferedOnTheRichTextPageAndShowsTheCount)
     EXPECT_EQ(wordCount->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_W));
     EXPECT_FALSE(wordCount->isEnabled()) << "created disabled";
     window->Timer1Timer();
+    EXPECT_FALSE(wordCount->isEnabled()) << "no note is on show";
+    addNote();
+    window->Timer1Timer();
     EXPECT_TRUE(wordCount->isEnabled());
     wordCount->trigger();
     EXPECT_EQ(dialogs.messages, QStringList {QStringLiteral("Current Editor File\n\r0")});
@@ -77,6 +86,7 @@ TEST_F(TextServices, WordCountIsOfferedOnTheRichTextPageAndShowsTheCount)
 
 TEST_F(TextServices, F7ShowsSuggestionsAndReplacePastesTheChoice)
 {
+    addNote();
     EXPECT_EQ(window->spelling().FDictionaryPath,
               AppPaths::programFolder() + QStringLiteral("english.dict"));
     QFile list(home.filePath(QStringLiteral("english.dict")));
@@ -112,6 +122,7 @@ TEST_F(TextServices, F7ShowsSuggestionsAndReplacePastesTheChoice)
 
 TEST_F(TextServices, FindAndReplaceDialogsWorkOnTheNote)
 {
+    addNote();
     type(QStringLiteral("red fish blue fish"));
     window->action(QStringLiteral("mnuFind"))->trigger();
     FindDialog &find = window->findReplace().FindDlg();

@@ -58,6 +58,14 @@ protected:
         window->FormCreate({{}, 0});
         window->show();
     }
+    // A note to work on: the editor pages edit the note on show.
+    void addNote()
+    {
+        dialogs.inputAnswers.enqueue(QStringLiteral("Note"));
+        window->action(QStringLiteral("ToolButton5"))->trigger();
+        dialogs.prompts.clear();
+        window->notebook().FChanged = false;
+    }
     void writeUserFile(const QString &relative, const QByteArray &bytes)
     {
         const QString path = AppPaths::dataFolder() + relative;
@@ -108,6 +116,7 @@ TEST_F(TextTools, StylesAreListedAtStartAddedAppliedAndDeleted)
     writeUserFile(QFileInfo(AppPaths::settingsFile()).fileName(),
                   "[Styles]\nCount=1\n1=Warning\n[Style_Warning]\nFore=000000FF\nBold=1\n");
     start();
+    addNote();
     ASSERT_EQ(styles()->count(), 1);
     EXPECT_EQ(styles()->item(0)->text(), QStringLiteral("Warning"));
 
@@ -120,7 +129,7 @@ TEST_F(TextTools, StylesAreListedAtStartAddedAppliedAndDeleted)
     EXPECT_EQ(edit.selColor(), QColor(Qt::red));
     EXPECT_TRUE(edit.selStyle().testFlag(RichTextControl::Bold));
     EXPECT_EQ(edit.selFontName(), QStringLiteral("Arial"));
-    EXPECT_FALSE(window->notebook().FChanged) << "a style is no edit of the notebook";
+    EXPECT_TRUE(window->notebook().FChanged) << "a style changes the note's text";
 
     dialogs.dialogAnswers.enqueue([](QDialog &dialog) {
         auto &editor = dynamic_cast<TfrmStyleEdit &>(dialog);
@@ -156,6 +165,7 @@ TEST_F(TextTools, ABoilerplateReplacesTheNoteWithItsMacrosFilledIn)
         "File: $FILENAME$ on $date$\\par\nRegards, @[client]@ for @[Soci\\'e9t\\'e9]@\\par\n}\n");
     writeUserFile(QStringLiteral("Boilerplates/Empty.rtf"), "{\\rtf1 }");
     start();
+    addNote();
     window->notebook().FFileName = home.filePath(QStringLiteral("work.mqdPrime"));
     const QDateTime now(QDate(2026, 3, 4), QTime(5, 6, 7));
     window->boilerplates().clock = [now] { return now; };
@@ -197,6 +207,7 @@ TEST_F(TextTools, ABoilerplateReplacesTheNoteWithItsMacrosFilledIn)
 TEST_F(TextTools, TheNoteIsSavedAsABoilerplateUnderASafeName)
 {
     start();
+    addNote();
     window->reEdit()->insertPlainText(QStringLiteral("Stock answer"));
     dialogs.inputAnswers.enqueue(QStringLiteral("Answer"));
     window->action(QStringLiteral("mnuSaveToBoilerPlate"))->trigger();
@@ -251,6 +262,25 @@ TEST_F(TextTools, NewOffersABlankNotebookOrACopyOfATemplate)
     window->notebook().FFileName = home.filePath(QStringLiteral("old.mqdPrime"));
 
     QToolButton *btnNew = child<QToolButton>("btnNew");
+    // Cancel in the save question stops the command before the template is copied.
+    dialogs.dialogAnswers.enqueue([](QDialog &dialog) {
+        dynamic_cast<TfrmNewSelector &>(dialog).btnBlank1()->click();
+        return dialog.result();
+    });
+    dialogs.dialogAnswers.enqueue([&](QDialog &dialog) {
+        auto &chooser = dynamic_cast<TfrmNewFromTemplate &>(dialog);
+        chooser.lvTemplates()->setCurrentRow(0);
+        chooser.feNewFilename()->setText(copy);
+        chooser.okButton()->click();
+        return chooser.result();
+    });
+    dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::Cancel);
+    btnNew->click();
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    EXPECT_EQ(window->notebook().FFileName, home.filePath(QStringLiteral("old.mqdPrime")));
+    EXPECT_TRUE(window->notebook().FChanged);
+    dialogs.questions.clear();
+
     dialogs.dialogAnswers.enqueue([&](QDialog &dialog) {
         auto &chooser = dynamic_cast<TfrmNewSelector &>(dialog);
         EXPECT_EQ(chooser.size(), QSize(192, 66));
@@ -271,7 +301,7 @@ TEST_F(TextTools, NewOffersABlankNotebookOrACopyOfATemplate)
         chooser.okButton()->click();
         return chooser.result();
     });
-    dialogs.yesNoAnswers.enqueue(false);
+    dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::No);
     btnNew->click();
     EXPECT_EQ(dialogs.questions, QStringList {QStringLiteral("Would you like to save first?")})
         << "the open notebook's changes are offered for saving";

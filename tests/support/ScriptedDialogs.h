@@ -21,6 +21,11 @@ public:
         questions.append(question);
         return take(yesNoAnswers, QStringLiteral("a Yes/No answer"));
     }
+    Answer askYesNoCancel(QWidget *, const QString &question) override
+    {
+        questions.append(question);
+        return take(yesNoCancelAnswers, QStringLiteral("a Yes/No/Cancel answer"), Answer::Cancel);
+    }
     QString inputBox(QWidget *, const QString &prompt, const QString &defaultText) override
     {
         prompts.append(prompt);
@@ -70,6 +75,7 @@ public:
     QQueue<std::optional<FontChoice>> fontAnswers;
     QQueue<QColor> colorAnswers;
     QQueue<bool> yesNoAnswers;
+    QQueue<Answer> yesNoCancelAnswers;
     QQueue<std::optional<QString>> inputAnswers;
     QQueue<QString> fileAnswers;
     QQueue<int> iconAnswers;
@@ -78,11 +84,11 @@ public:
 
 private:
     template<typename T>
-    T take(QQueue<T> &queue, const QString &what)
+    T take(QQueue<T> &queue, const QString &what, T fallback = T{})
     {
         if (queue.isEmpty()) {
             unexpected.append(what);
-            return T{};
+            return fallback;
         }
         return queue.dequeue();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class ImageView;
@@ -19,7 +20,10 @@ public:
     virtual void setPageIndex(int page) = 0;
     virtual int sheetColumnCount() const = 0;
     virtual int sheetRowCount() const = 0;
-    virtual void clearSheet() = 0;
+    virtual void clearSheet() = 0; // the empty sheet of a new note
+    // The sheet as its record stores it; empty when the sheet holds nothing.
+    virtual QByteArray sheetRecord() = 0;
+    virtual void loadSheetRecord(const QByteArray &record) = 0;
     virtual int treePanelWidth() const = 0;
     virtual void setTreePanelWidth(int width) = 0;
     virtual void applyZoom() = 0; // the rich text zoom again after new content

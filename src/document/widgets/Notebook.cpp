@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -36,6 +38,8 @@ Notebook::Notebook(QWidget &window, QTreeWidget &tree, NoteEditors &editors, Dia
 {
     connect(&m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { onCurrentItemChanged(current); });
+    connect(m_tree.selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { keepCurrentSelected(); });
 }
 
 QString Notebook::untitledTitle()
@@ -53,15 +57,16 @@ QString Notebook::GetEditorName()
 
 void Notebook::NewDocument()
 {
-    AskSaveFirst();
+    if (!AskSaveFirst())
+        return;
     FFileName.clear();
     m_window.setWindowTitle(untitledTitle());
     FDocument = NotebookXml();
-    m_tree.clear();
-    m_editors.richText().clearContent();
-    m_editors.picture().clearPicture();
-    m_editors.setPageIndex(0);
-    FCurrentNodeId = -1;
+    {
+        const QSignalBlocker quiet(&m_tree);
+        m_tree.clear();
+    }
+    dropNoteOnShow();
     emit documentReplaced();
 }
 
@@ -82,23 +87,19 @@ void Notebook::OpenDocument(const QString &fileName)
     setNamedTitle();
     emit documentReplaced();
 
-    if (m_tree.topLevelItemCount() > 0) {
-        m_tree.setCurrentItem(m_tree.topLevelItem(0));
-        LoadSelectedNode();
-    }
+    // The note last on show comes back, else the first; it is loaded once. An empty notebook
+    // leaves no note on show and nothing of the previous notebook in the editors.
     const pugi::xml_node settings
         = FDocument.element(QStringLiteral("Properties")).child("Settings");
     const QString lastPage = Xml::attribute(settings, "LastPage");
-    if (settings && Xml::isInt(lastPage)) {
-        QTreeWidgetItem *last = FindNodeById(lastPage.toInt());
-        if (last) {
-            m_tree.setCurrentItem(last);
-        } else {
-            m_tree.clearSelection();
-            m_tree.setCurrentItem(nullptr);
-        }
-        LoadSelectedNode();
-    }
+    QTreeWidgetItem *shown = settings && Xml::isInt(lastPage) ? FindNodeById(lastPage.toInt())
+                                                               : nullptr;
+    if (!shown)
+        shown = m_tree.topLevelItem(0);
+    if (shown)
+        showNode(shown);
+    else
+        dropNoteOnShow();
 }
 
 void Notebook::SaveDocument(const QString &fileName)
@@ -137,7 +138,7 @@ void Notebook::dropRecordsOfRemovedNotes()
     for (QTreeWidgetItemIterator it(&m_tree); *it; ++it)
         inTree.insert(nodeId(*it));
     static const QRegularExpression recordName(
-        QStringLiteral("^(?:Note|Picture|Settings|Task)(-?[0-9]+)$"));
+        QStringLiteral("^(?:Note|Picture|Settings|Task|Sheet)(-?[0-9]+)$"));
     std::vector<pugi::xml_node> stale;
     for (pugi::xml_node child = FDocument.root().first_child(); child;
          child = child.next_sibling()) {
@@ -153,21 +154,26 @@ void Notebook::dropRecordsOfRemovedNotes()
         FDocument.root().remove_child(node);
 }
 
-void Notebook::AskSaveFirst()
+bool Notebook::AskSaveFirst()
 {
     // A changed notebook is offered for saving also while untitled: Yes then asks for a name.
     if (!FChanged)
-        return;
-    if (!m_dialogs.askYesNo(&m_window, QStringLiteral("Would you like to save first?")))
-        return;
+        return true;
+    switch (m_dialogs.askYesNoCancel(&m_window, QStringLiteral("Would you like to save first?"))) {
+    case Dialogs::Answer::Cancel: return false;
+    case Dialogs::Answer::No: return true;
+    case Dialogs::Answer::Yes: break;
+    }
     if (FFileName.isEmpty() && !chooseFileName())
-        return;
+        return false;
     storeNoteAndSave();
+    return true;
 }
 
 void Notebook::btnOpenClick()
 {
-    AskSaveFirst();
+    if (!AskSaveFirst())
+        return;
     const QString fileName = m_dialogs.openFileName(&m_window, QStringLiteral("Open"), kOpenFilter);
     if (!fileName.isEmpty())
         OpenDocument(fileName);
@@ -175,15 +181,16 @@ void Notebook::btnOpenClick()
 
 void Notebook::btnSaveClick()
 {
-    if (FFileName.isEmpty())
-        chooseFileName();
+    if (FFileName.isEmpty() && !chooseFileName())
+        return;
     storeNoteAndSave();
 }
 
+// A cancelled Save dialog saves nothing.
 void Notebook::MenuItem17Click()
 {
-    chooseFileName(); // cancelled, the notebook is still saved under its present name
-    storeNoteAndSave();
+    if (chooseFileName())
+        storeNoteAndSave();
 }
 
 bool Notebook::chooseFileName()
@@ -237,6 +244,26 @@ QTreeWidgetItem *Notebook::selectedNode() const
 {
     const QList<QTreeWidgetItem *> selected = m_tree.selectedItems();
     return selected.isEmpty() ? nullptr : selected.first();
+}
+
+void Notebook::selectNode(QTreeWidgetItem *item)
+{
+    const QScopedValueRollback inCode(m_selectingInCode, true);
+    m_tree.setCurrentItem(item);
+    if (item)
+        item->setSelected(true);
+}
+
+void Notebook::showNode(QTreeWidgetItem *item)
+{
+    selectNode(item);
+    LoadSelectedNode();
+}
+
+void Notebook::contentChanged()
+{
+    if (!isFillingEditors())
+        FChanged = true;
 }
 
 QTreeWidgetItem *Notebook::addNode(QTreeWidgetItem *parent, const QString &title, int id, int icon)
@@ -296,7 +323,10 @@ void Notebook::LoadTree()
 void Notebook::showTree(const RebuiltTree &tree)
 {
     m_autoExpand = true;
-    m_tree.clear();
+    {
+        const QSignalBlocker quiet(&m_tree);
+        m_tree.clear();
+    }
     FCurrentNodeId = -1;
     if (!tree.hasTreeElement) {
         m_dialogs.showMessage(&m_window, QStringLiteral("Error with file"));
@@ -353,6 +383,19 @@ void Notebook::onCurrentItemChanged(QTreeWidgetItem *current)
     if (current && m_autoExpand)
         current->setExpanded(true);
     tvNotesMasterChange();
+    if (current && !m_selectingInCode)
+        emit nodeChosen();
+}
+
+// The highlighted node is the note on show: a click beside the nodes does not take the
+// highlight away.
+void Notebook::keepCurrentSelected()
+{
+    QTreeWidgetItem *current = m_tree.currentItem();
+    if (current && !m_selectingInCode && m_tree.selectedItems().isEmpty()) {
+        const QScopedValueRollback inCode(m_selectingInCode, true);
+        current->setSelected(true);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -372,6 +415,13 @@ void Notebook::SaveCurrentNode()
     settings.treeWidth = m_editors.treePanelWidth();
     NoteRecords::writeSettings(FDocument, id, settings);
     NoteRecords::writeTasks(FDocument, id, m_editors.taskList().tasks());
+    // The sheet is kept only while it holds something, so that an emptied sheet does not
+    // come back.
+    const QByteArray sheet = m_editors.sheetRecord();
+    if (sheet.isEmpty())
+        NoteRecords::removeSheet(FDocument, id);
+    else
+        NoteRecords::writeSheet(FDocument, id, sheet);
     emit noteStored(id);
 }
 
@@ -384,7 +434,13 @@ void Notebook::LoadSelectedNode()
         SaveCurrentNode();
     const int id = nodeId(selected);
     FCurrentNodeId = id;
+    const auto shown = qScopeGuard([this] { emit noteOnShowChanged(); });
+    const QuietEditors quiet(*this);
+    fillEditors(id);
+}
 
+void Notebook::fillEditors(int id)
+{
     RichTextControl &text = m_editors.richText();
     text.clearContent();
     text.applyDefaultFormat(5);
@@ -424,10 +480,16 @@ void Notebook::LoadSelectedNode()
         for (const TaskRecord &task : NoteRecords::readTasks(FDocument, id, taskCount, today))
             m_editors.taskList().addTask(task);
     }
+    if (const std::optional<QByteArray> sheet = NoteRecords::readSheet(FDocument, id))
+        m_editors.loadSheetRecord(*sheet);
+    else
+        m_editors.clearSheet();
 }
 
 void Notebook::emptyEditors(double firstIndent)
 {
+    const QuietEditors quiet(*this);
+    m_editors.clearSheet();
     m_editors.taskList().clearTasks();
     m_editors.forgetShownTask();
     m_editors.picture().clearPicture();
@@ -441,4 +503,5 @@ void Notebook::dropNoteOnShow()
 {
     emptyEditors(5);
     FCurrentNodeId = -1;
+    emit noteOnShowChanged();
 }

@@ -27,7 +27,9 @@ public:
     void OpenDocument(const QString &fileName);
     void SaveDocument(const QString &fileName);
     void SaveDocumentCopy(const QString &fileName);
-    void AskSaveFirst();
+    // The save question; false when the user cancelled it or the Save dialog it opened, and the
+    // command that asked must then stop.
+    bool AskSaveFirst();
     static QString GetEditorName();
 
     // Note tree.
@@ -53,11 +55,35 @@ public:
     static int iconIndex(const QTreeWidgetItem *item);
     static void setIconIndex(QTreeWidgetItem *item, int index);
     QTreeWidgetItem *selectedNode() const;
+    // Makes item the tree's current and selected node without loading it.
+    void selectNode(QTreeWidgetItem *item);
+    // Selects item and shows its note, storing the note left first.
+    void showNode(QTreeWidgetItem *item);
+    // True while the editors are being filled or emptied for a note: what changes in them then
+    // is no change of the notebook.
+    bool isFillingEditors() const { return m_fillingEditors > 0; }
+    // Marks the notebook changed unless the editors are being filled.
+    void contentChanged();
+    // While alive, what changes in the editors is no change of the notebook.
+    class QuietEditors
+    {
+    public:
+        explicit QuietEditors(Notebook &notebook) : m_notebook(notebook)
+        {
+            ++notebook.m_fillingEditors;
+        }
+        ~QuietEditors() { --m_notebook.m_fillingEditors; }
+        QuietEditors(const QuietEditors &) = delete;
+        QuietEditors &operator=(const QuietEditors &) = delete;
+
+    private:
+        Notebook &m_notebook;
+    };
     QTreeWidgetItem *addNode(QTreeWidgetItem *parent, const QString &title, int nodeId, int icon);
-    // Empties the rich text (formatted with the given first indent), picture and task list and
-    // shows the rich text page.
+    // Empties the rich text (formatted with the given first indent), picture, task list and
+    // sheet and shows the rich text page.
     void emptyEditors(double firstIndent);
-    // Empties the editors and forgets the note on show (after its node was deleted).
+    // Empties the editors and forgets the note on show: no note is on show any more.
     void dropNoteOnShow();
     QWidget &window() const { return m_window; }
 
@@ -70,6 +96,11 @@ public:
     int FNextNodeId = 0;
 
 signals:
+    // The user made another tree node current (mouse, keyboard, type-ahead): its note is to be
+    // shown.
+    void nodeChosen();
+    // Another note, or none, is on show.
+    void noteOnShowChanged();
     // The note's records were written from the editors (which still show it).
     void noteStored(int nodeId);
     // Another notebook took the place of the one on show (New, Open).
@@ -85,10 +116,14 @@ private:
     void dropRecordsOfRemovedNotes();
     void setNamedTitle();
     void onCurrentItemChanged(QTreeWidgetItem *current);
+    void keepCurrentSelected();
+    void fillEditors(int id);
 
     QWidget &m_window;
     QTreeWidget &m_tree;
     NoteEditors &m_editors;
     Dialogs &m_dialogs;
     bool m_autoExpand = false;
+    bool m_selectingInCode = false;
+    int m_fillingEditors = 0;
 };

@@ -43,11 +43,8 @@ void TreeCommands::addNote(bool asChild)
         QTreeWidgetItem *item = nb.addNode(parent, title, nb.FNextNodeId, -1);
         nb.FCurrentNodeId = nb.FNextNodeId;
 
-        m_editors.clearSheet();
         nb.emptyEditors(asChild ? 0 : 5);
-
-        m_tree.setCurrentItem(item);
-        nb.LoadSelectedNode();
+        nb.showNode(item);
     }
     if (nb.FCurrentNodeId != -1)
         nb.SaveCurrentNode();
@@ -65,6 +62,23 @@ bool TreeCommands::branchHoldsNoteOnShow(const QTreeWidgetItem *branch) const
     return false;
 }
 
+// The node that takes the highlight when item goes: its next sibling, else the previous one,
+// else its parent.
+QTreeWidgetItem *TreeCommands::neighbourOf(QTreeWidgetItem *item) const
+{
+    QTreeWidgetItem *parent = item->parent();
+    const int index = parent ? parent->indexOfChild(item) : m_tree.indexOfTopLevelItem(item);
+    const int count = parent ? parent->childCount() : m_tree.topLevelItemCount();
+    const auto sibling = [&](int i) {
+        return parent ? parent->child(i) : m_tree.topLevelItem(i);
+    };
+    if (index + 1 < count)
+        return sibling(index + 1);
+    if (index > 0)
+        return sibling(index - 1);
+    return parent;
+}
+
 void TreeCommands::ToolButton7Click()
 {
     Notebook &nb = m_notebook;
@@ -72,10 +86,19 @@ void TreeCommands::ToolButton7Click()
         if (beforeDelete)
             beforeDelete(selected);
         nb.FChanged = true;
+        QTreeWidgetItem *neighbour = neighbourOf(selected);
         // The note on show goes with its node: nothing may be stored under a removed id.
-        if (nb.FCurrentNodeId != -1 && branchHoldsNoteOnShow(selected))
-            nb.dropNoteOnShow();
+        const bool noteOnShowGoes = nb.FCurrentNodeId != -1 && branchHoldsNoteOnShow(selected);
+        if (noteOnShowGoes)
+            nb.FCurrentNodeId = -1;
+        // The highlight moves to the neighbour before the node goes, so that the tree does not
+        // pick a node of its own.
+        nb.selectNode(neighbour);
         delete selected;
+        if (neighbour)
+            nb.LoadSelectedNode();
+        else
+            nb.dropNoteOnShow();
     }
     nb.tvNotesMasterChange();
 }
@@ -104,9 +127,11 @@ void TreeCommands::ToolButton16Click()
     if (QTreeWidgetItem *selected = nb.selectedNode()) {
         const int icon = m_dialogs.chooseIcon(&nb.window());
         const int before = Notebook::iconIndex(selected);
-        if (icon >= 0)
+        if (icon >= 0 && icon != before) {
             Notebook::setIconIndex(selected, icon);
-        if (iconChanged && icon >= 0 && icon != before)
-            iconChanged(selected, before);
+            nb.FChanged = true;
+            if (iconChanged)
+                iconChanged(selected, before);
+        }
     }
 }

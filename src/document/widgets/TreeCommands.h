@@ -31,6 +31,7 @@ public:
 private:
     void addNote(bool asChild);
     bool branchHoldsNoteOnShow(const QTreeWidgetItem *branch) const;
+    QTreeWidgetItem *neighbourOf(QTreeWidgetItem *item) const;
 
     Notebook &m_notebook;
     QTreeWidget &m_tree;

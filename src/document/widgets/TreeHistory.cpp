@@ -38,6 +38,6 @@ void TreeHistory::branchDeleting(QTreeWidgetItem *branch)
 void TreeHistory::removeAgain(QTreeWidgetItem *branch)
 {
     const QScopedValueRollback replaying(m_replaying, true);
-    m_tree.setCurrentItem(branch);
+    m_notebook.selectNode(branch);
     m_commands.ToolButton7Click();
 }

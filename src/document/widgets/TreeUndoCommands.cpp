@@ -10,10 +10,11 @@ namespace {
 // Shows an item that has come back, as the note a user would look at next.
 void showItem(Notebook &notebook, QTreeWidget &tree, QTreeWidgetItem *item)
 {
-    tree.setCurrentItem(item);
-    tree.scrollToItem(item);
     if (notebook.FCurrentNodeId != Notebook::nodeId(item))
-        notebook.LoadSelectedNode();
+        notebook.showNode(item);
+    else
+        notebook.selectNode(item);
+    tree.scrollToItem(item);
 }
 
 void treeChanged(Notebook &notebook)

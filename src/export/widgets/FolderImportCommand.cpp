@@ -12,8 +12,8 @@
 
 #include <limits>
 
-FolderImportCommand::FolderImportCommand(Notebook &notebook, QTreeWidget &tree, Dialogs &dialogs)
-    : m_notebook(notebook), m_tree(tree), m_dialogs(dialogs)
+FolderImportCommand::FolderImportCommand(Notebook &notebook, Dialogs &dialogs)
+    : m_notebook(notebook), m_dialogs(dialogs)
 {
 }
 
@@ -57,8 +57,6 @@ int FolderImportCommand::importFolder(const QString &folder)
     }
     nb.FChanged = true;
     nb.tvNotesMasterChange();
-    m_tree.setCurrentItem(branch);
-    if (nb.FCurrentNodeId != Notebook::nodeId(branch))
-        nb.LoadSelectedNode();
+    nb.showNode(branch);
     return Notebook::nodeId(branch);
 }

@@ -2,7 +2,7 @@
 
 class Dialogs;
 class Notebook;
-class QTreeWidget;
+class QString;
 
 // File > Import Folder: a folder of text, Markdown, RTF, HTML and picture files becomes a branch
 // of notes below the selected note (or at the top when none is selected), named after the folder.
@@ -11,7 +11,7 @@ class QTreeWidget;
 class FolderImportCommand
 {
 public:
-    FolderImportCommand(Notebook &notebook, QTreeWidget &tree, Dialogs &dialogs);
+    FolderImportCommand(Notebook &notebook, Dialogs &dialogs);
 
     void mnuImportFolderClick();
     // Imports without asking for the folder. Returns the top note of the new branch, or -1 when
@@ -20,6 +20,5 @@ public:
 
 private:
     Notebook &m_notebook;
-    QTreeWidget &m_tree;
     Dialogs &m_dialogs;
 };

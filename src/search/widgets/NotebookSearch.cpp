@@ -2,6 +2,7 @@
 
 #include "IndexBuilder.h"
 #include "NoteEditors.h"
+#include "NoteRecords.h"
 #include "Notebook.h"
 #include "RichTextControl.h"
 #include "RtfPlainText.h"
@@ -132,8 +133,12 @@ void NotebookSearch::finishBuild(int generation, SearchIndex index)
 
 void NotebookSearch::noteStored(int nodeId)
 {
+    const QByteArray sheet
+        = NoteRecords::readSheet(m_notebook.FDocument, nodeId).value_or(QByteArray());
     IndexedNote note = IndexedNote::make(rtf::plainText(*m_editors.richText().document()),
-                                         taskTexts(m_editors.taskList().tasks()), {});
+                                         taskTexts(m_editors.taskList().tasks()),
+                                         sheet.isEmpty() ? QStringList()
+                                                         : IndexBuilder::sheetCells(sheet));
     if (m_building)
         m_storedWhileBuilding.insert(nodeId, std::move(note));
     else
@@ -194,10 +199,11 @@ void NotebookSearch::showHit(int row)
         return;
     }
     m_panel.setCurrentRow(row);
-    m_tree.setCurrentItem(item);
-    m_tree.scrollToItem(item);
     if (m_notebook.FCurrentNodeId != hit.nodeId)
-        m_notebook.LoadSelectedNode();
+        m_notebook.showNode(item);
+    else
+        m_notebook.selectNode(item);
+    m_tree.scrollToItem(item);
     m_shownRow = row;
     selectMatch(hit);
 }

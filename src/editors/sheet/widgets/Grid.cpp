@@ -156,6 +156,17 @@ void Grid::clearGrid()
 void Grid::loadFromFile(const QString &path)
 {
     SheetFile::load(*m_workbook, path);
+    showLoadedWorkbook();
+}
+
+void Grid::loadWorkbook(Workbook &loaded)
+{
+    m_workbook->takeContents(loaded);
+    showLoadedWorkbook();
+}
+
+void Grid::showLoadedWorkbook()
+{
     const QRect used = worksheet().usedRange();
     const int rows = used.isNull() ? 0 : used.bottom() + 1;
     const int columns = used.isNull() ? 0 : used.right() + 1;
@@ -189,14 +200,18 @@ void Grid::applySheetSizes()
 
 void Grid::rememberColumnWidth(int col, int width)
 {
-    if (!m_applyingSizes)
-        worksheet().setColumnWidth(col, width);
+    if (m_applyingSizes)
+        return;
+    worksheet().setColumnWidth(col, width);
+    emit sizesChanged();
 }
 
 void Grid::rememberRowHeight(int row, int height)
 {
-    if (!m_applyingSizes)
-        worksheet().setRowHeight(row, height);
+    if (m_applyingSizes)
+        return;
+    worksheet().setRowHeight(row, height);
+    emit sizesChanged();
 }
 
 void Grid::moveCursorDown()

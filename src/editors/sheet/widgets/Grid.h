@@ -48,6 +48,8 @@ public:
     // Reads a spreadsheet file into the workbook and shows its first sheet, the cursor at its
     // top-left cell. A file that cannot be read leaves the grid as it was.
     void loadFromFile(const QString &path);
+    // Takes the sheets and palette of a freshly read workbook and shows its first sheet.
+    void loadWorkbook(Workbook &loaded);
     // Writes the workbook, formulas calculated, to a file in the format its extension names.
     void saveToFile(const QString &path);
 
@@ -57,6 +59,7 @@ signals:
     void keyDown();
     void editingDone(); // a cell edit was committed
     void workbookReplaced(); // the workbook was loaded or cleared: its palette may be new
+    void sizesChanged(); // the user resized a row or a column
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -67,6 +70,7 @@ protected:
 private:
     void moveCursorDown();
     void applySheetSizes();
+    void showLoadedWorkbook();
     void rememberColumnWidth(int col, int width);
     void rememberRowHeight(int row, int height);
 
