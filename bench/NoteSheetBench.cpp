@@ -71,7 +71,7 @@ void fillSheet(Workbook &book, int cells, bench::Random &random)
 QByteArray rtfOf(int note)
 {
     return QByteArray("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Note ")
-           + QByteArray::number(note) + " with a few words of text about the sheet below.\\par}";
+        + QByteArray::number(note) + " with a few words of text about the sheet below.\\par}";
 }
 
 // A notebook of kNotes top-level notes; with sheets, each note holds a 2,000-cell sheet.
@@ -84,10 +84,12 @@ QString writeNotebook(const QString &path, bool withSheets, bench::Random &rando
         NoteRecords::writeNote(xml, id, rtfOf(id));
         NoteRecords::writePicture(xml, id, QByteArray());
         NoteRecords::writeSettings(xml, id, {withSheets ? 2 : 0, 27, 101, 1, QString(), 227});
-        NoteRecords::writeTasks(xml, id, {{false, QStringLiteral("Check the figures"),
-                                           {QStringLiteral("01/02/2026"), QStringLiteral("02/02/2026"),
-                                            QStringLiteral("Low"), QStringLiteral("notes"),
-                                            QStringLiteral("0")}}});
+        NoteRecords::writeTasks(
+            xml, id,
+            {{false,
+              QStringLiteral("Check the figures"),
+              {QStringLiteral("01/02/2026"), QStringLiteral("02/02/2026"), QStringLiteral("Low"),
+               QStringLiteral("notes"), QStringLiteral("0")}}});
         if (withSheets) {
             Workbook book;
             fillSheet(book, kSheetCells, random);
@@ -133,10 +135,10 @@ int main(int argc, char *argv[])
     std::printf("Notebook of %d notes, each with a %d-cell sheet, against the same without "
                 "sheets\n",
                 kNotes, kSheetCells);
-    const Figures plain = openAndSave(
-        writeNotebook(dir.filePath(QStringLiteral("plain.mqdPrime")), false, random));
-    const Figures sheets = openAndSave(
-        writeNotebook(dir.filePath(QStringLiteral("sheets.mqdPrime")), true, random));
+    const Figures plain
+        = openAndSave(writeNotebook(dir.filePath(QStringLiteral("plain.mqdPrime")), false, random));
+    const Figures sheets
+        = openAndSave(writeNotebook(dir.filePath(QStringLiteral("sheets.mqdPrime")), true, random));
     std::printf("  file size      %10.1f KB  %10.1f KB  ratio %.2f\n", plain.bytes / 1024.0,
                 sheets.bytes / 1024.0, double(sheets.bytes) / double(plain.bytes));
     std::printf("  open           %10.1f ms  %10.1f ms  ratio %.2f\n", plain.open * 1e3,
@@ -154,8 +156,9 @@ int main(int argc, char *argv[])
         out.write(XlsxWriter::write(big));
     }
     NotebookXml xml;
-    TreeRecords::write(xml, 2, {{QStringLiteral("Small"), 0, 1, -1, 0},
-                                {QStringLiteral("Big sheet"), 0, 2, -1, 0}});
+    TreeRecords::write(
+        xml, 2,
+        {{QStringLiteral("Small"), 0, 1, -1, 0}, {QStringLiteral("Big sheet"), 0, 2, -1, 0}});
     NoteRecords::writeNote(xml, 1, rtfOf(1));
     NoteRecords::writeNote(xml, 2, rtfOf(2));
     NoteRecords::writeSheet(xml, 2, SheetRecord::encode(big));

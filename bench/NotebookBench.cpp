@@ -51,8 +51,8 @@
 namespace {
 
 using bench::GeneratedNotebook;
-using bench::Random;
 using bench::generateNotebook;
+using bench::Random;
 using bench::treeEntries;
 using bench::treeLevels;
 using bench::zlibCompress9;

@@ -52,13 +52,19 @@ namespace {
 // Latin-1 words as a Windows RichEdit control writes them: \'hh for the accented letters.
 QByteArray richEditWord(Random &random)
 {
-    static const char *const words[]
-        = {"the",      "notebook", "meeting", "project",  "garden",      "invoice", "summer",
-           "report",   "figures",  "to",      "call",     "about",       "and",     "of",
-           "a",        "in",       "for",     "with",     "budget",      "draft",   "review",
-           "kitchen",  "recipe",   "flour",   "minutes",  "Thursday",    "London",  "Smith",
-           "customer", "order",    "phone",   "holiday",  "caf\\'e9",    "na\\'efve",
-           "Z\\'fcrich", "fa\\'e7ade", "\\'a340", "\\u8364?12", "\\ldblquote quoted\\rdblquote"};
+    static const char *const words[] = {"the",       "notebook",   "meeting",
+                                        "project",   "garden",     "invoice",
+                                        "summer",    "report",     "figures",
+                                        "to",        "call",       "about",
+                                        "and",       "of",         "a",
+                                        "in",        "for",        "with",
+                                        "budget",    "draft",      "review",
+                                        "kitchen",   "recipe",     "flour",
+                                        "minutes",   "Thursday",   "London",
+                                        "Smith",     "customer",   "order",
+                                        "phone",     "holiday",    "caf\\'e9",
+                                        "na\\'efve", "Z\\'fcrich", "fa\\'e7ade",
+                                        "\\'a340",   "\\u8364?12", "\\ldblquote quoted\\rdblquote"};
     return random.pick(words);
 }
 
@@ -66,15 +72,16 @@ QByteArray richEditWord(Random &random)
 // bold, italic, underline, colour and size, and now and then a bulleted paragraph.
 QByteArray richEditRtf(Random &random, qsizetype size)
 {
-    QByteArray s = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang2057{\\fonttbl"
-                   "{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}"
-                   "{\\f2\\fswiss\\fcharset0 Tahoma;}{\\f3\\froman\\fcharset0 Times New Roman;}}\r\n"
-                   "{\\colortbl ;\\red192\\green0\\blue0;\\red0\\green112\\blue192;\\red0\\green176"
-                   "\\blue80;}\r\n{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n";
-    static const char *const on[] = {"\\b ", "\\i ", "\\ul ", "\\cf1 ", "\\cf2 ", "\\fs28 ",
-                                     "\\f2 ", "\\cf3\\b "};
-    static const char *const off[] = {"\\b0 ", "\\i0 ", "\\ulnone ", "\\cf0 ", "\\cf0 ", "\\fs20 ",
-                                      "\\f0 ", "\\cf0\\b0 "};
+    QByteArray s
+        = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang2057{\\fonttbl"
+          "{\\f0\\fnil\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Symbol;}"
+          "{\\f2\\fswiss\\fcharset0 Tahoma;}{\\f3\\froman\\fcharset0 Times New Roman;}}\r\n"
+          "{\\colortbl ;\\red192\\green0\\blue0;\\red0\\green112\\blue192;\\red0\\green176"
+          "\\blue80;}\r\n{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n";
+    static const char *const on[]
+        = {"\\b ", "\\i ", "\\ul ", "\\cf1 ", "\\cf2 ", "\\fs28 ", "\\f2 ", "\\cf3\\b "};
+    static const char *const off[]
+        = {"\\b0 ", "\\i0 ", "\\ulnone ", "\\cf0 ", "\\cf0 ", "\\fs20 ", "\\f0 ", "\\cf0\\b0 "};
     while (s.size() < size) {
         if (random.chance(15))
             s += "\\pard{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'b7}}"
@@ -179,9 +186,9 @@ QByteArray photoJpeg(Random &random, int width, int height, int quality)
             const int grain = int((noise >> 48) & 255) * kGrain / 256 - kGrain / 2;
             int v[3];
             for (int c = 0; c < 3; ++c) {
-                const double level = base[c] + slopeX[c] * x + slopeY[c] * y
-                    + waveX[c][size_t(x)] + waveY[c][size_t(y)] + grain
-                    + int((noise >> (16 * c)) & 255) * kGrain / 1024 - kGrain / 8;
+                const double level = base[c] + slopeX[c] * x + slopeY[c] * y + waveX[c][size_t(x)]
+                    + waveY[c][size_t(y)] + grain + int((noise >> (16 * c)) & 255) * kGrain / 1024
+                    - kGrain / 8;
                 v[c] = std::clamp(int(level), 0, 255);
             }
             line[x] = qRgb(v[0], v[1], v[2]);
@@ -241,7 +248,8 @@ QList<TaskRecord> taskRows(Random &random)
         const QString day = QStringLiteral("%1/%2/2025")
                                 .arg(1 + random.below(28), 2, 10, QLatin1Char('0'))
                                 .arg(1 + random.below(12), 2, 10, QLatin1Char('0'));
-        rows.append({random.chance(40), sentence(random, 2 + random.below(5)).chopped(2),
+        rows.append({random.chance(40),
+                     sentence(random, 2 + random.below(5)).chopped(2),
                      {day, day, QString::fromLatin1(random.pick(priorities)),
                       random.chance(50) ? sentence(random, 6) : QString(),
                       QString::number(random.below(4000))}});
@@ -259,9 +267,9 @@ GeneratedNotebook generateNotebook(int noteCount)
 
     // A pool of pictures of 0.3 to 1.3 megapixels (generating hundreds would take minutes);
     // the same picture on several notes lies megabytes apart, beyond zlib's 32 KB window.
-    static const QSize sizes[] = {{640, 480},  {800, 600},  {1024, 768}, {1280, 960},
-                                  {1200, 900}, {960, 720},  {720, 540},  {1152, 864},
-                                  {880, 660},  {1360, 1020}, {1056, 792}, {1120, 840}};
+    static const QSize sizes[]
+        = {{640, 480}, {800, 600},  {1024, 768}, {1280, 960},  {1200, 900}, {960, 720},
+           {720, 540}, {1152, 864}, {880, 660},  {1360, 1020}, {1056, 792}, {1120, 840}};
     std::vector<QByteArray> pool;
     for (const QSize &size : sizes)
         pool.push_back(photoJpeg(random, size.width(), size.height(), 80 + random.below(11)));
@@ -307,9 +315,8 @@ GeneratedNotebook generateNotebook(int noteCount)
         NoteRecords::writeNote(xml, id, rtf);
         NoteRecords::writePicture(xml, id, jpeg);
         const QList<TaskRecord> tasks = random.chance(30) ? taskRows(random) : QList<TaskRecord>();
-        NoteRecords::writeSettings(xml, id,
-                                   {jpeg.isEmpty() ? 0 : 1, 27, 101, int(tasks.size()), editor,
-                                    227});
+        NoteRecords::writeSettings(
+            xml, id, {jpeg.isEmpty() ? 0 : 1, 27, 101, int(tasks.size()), editor, 227});
         NoteRecords::writeTasks(xml, id, tasks);
     }
     xml.replaceElement(QStringLiteral("Properties"), [&](pugi::xml_node properties) {

@@ -11,8 +11,8 @@
 #include "BenchSupport.h"
 #include "ExportNote.h"
 #include "HtmlExport.h"
-#include "MarkdownExport.h"
 #include "IndexBuilder.h"
+#include "MarkdownExport.h"
 #include "NoteRecords.h"
 #include "NotebookContainer.h"
 #include "NotebookFile.h"
@@ -124,8 +124,8 @@ int main(int argc, char **argv)
     SearchOptions all;
     all.allWords = true;
     const Query queries[] = {
-        {"flour", {}},         {"Ørsted", {}},       {"zzzzqx", {}},           {"call about", {}},
-        {"order", whole},      {"London", matchCase}, {"garden budget", all},
+        {"flour", {}},    {"Ørsted", {}},        {"zzzzqx", {}},         {"call about", {}},
+        {"order", whole}, {"London", matchCase}, {"garden budget", all},
     };
     std::printf("search of %d notes (%.1f MB of text)\n", index.size(), mb(utf8));
     for (const Query &q : queries) {
@@ -168,8 +168,8 @@ int main(int argc, char **argv)
     std::printf("\nexport of %lld notes\n", static_cast<long long>(notes.size()));
     std::printf("  floor: records read + every RTF read once  %7.3f s  (records %.3f s)\n",
                 floorExport, collectTime);
-    std::printf("  HTML page (%.1f MB)                       %7.3f s  ratio %.2f\n", mb(html.size()),
-                collectTime + htmlTime, (collectTime + htmlTime) / floorExport);
+    std::printf("  HTML page (%.1f MB)                       %7.3f s  ratio %.2f\n",
+                mb(html.size()), collectTime + htmlTime, (collectTime + htmlTime) / floorExport);
     std::printf("  Markdown folder                           %7.3f s  ratio %.2f\n",
                 collectTime + mdTime, (collectTime + mdTime) / floorExport);
 
@@ -197,8 +197,9 @@ int main(int argc, char **argv)
     std::printf("\nin the window: open %.2f s, index ready %.2f s after the open began\n", openTime,
                 readyTime);
     for (const char *text : {"flour", "Ørsted", "call about", "zzzzqx"}) {
-        const double t = bench::bestOfRuns(5, [&] { window.searchBox()->setText(QString::fromUtf8(text)); },
-                                           [&] { window.searchBox()->clear(); });
+        const double t = bench::bestOfRuns(
+            5, [&] { window.searchBox()->setText(QString::fromUtf8(text)); },
+            [&] { window.searchBox()->clear(); });
         std::printf("  search box \"%s\": %7.1f ms to %d rows shown (goal <= 50 ms: %s)\n", text,
                     t * 1000, window.searchPanel().hitCount(), verdict(t, 0.05));
     }

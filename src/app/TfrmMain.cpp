@@ -13,20 +13,19 @@
 #include "FormattingCommands.h"
 #include "Grid.h"
 #include "ImageView.h"
+#include "IniFile.h"
 #include "NoNoteHint.h"
 #include "NoteSheet.h"
-#include "ToolStates.h"
-#include "Workbook.h"
-#include "IniFile.h"
+#include "NoteTree.h"
 #include "Notebook.h"
 #include "NotebookExport.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
+#include "SheetFormatCommands.h"
+#include "SheetFormatPage.h"
 #include "SpellChecker.h"
 #include "StyleCommands.h"
 #include "TaskCommands.h"
-#include "SheetFormatCommands.h"
-#include "SheetFormatPage.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
 #include "TaskValues.h"
@@ -34,11 +33,12 @@
 #include "TextFormatPage.h"
 #include "TfrmAbout.h"
 #include "TfrmSplash.h"
+#include "ToolStates.h"
 #include "TreeCommands.h"
 #include "TreeHistory.h"
 #include "TreeMoveCommands.h"
-#include "NoteTree.h"
 #include "WindowPlacement.h"
+#include "Workbook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -178,8 +178,7 @@ void TfrmMain::connectContentChanges()
 
 void TfrmMain::refreshToolStates()
 {
-    m_toolStates->apply(pageIndex(), m_notebook->FCurrentNodeId != -1,
-                        m_taskCommands->isTiming());
+    m_toolStates->apply(pageIndex(), m_notebook->FCurrentNodeId != -1, m_taskCommands->isTiming());
 }
 
 // Paragraph styles, boilerplates and templates.
@@ -448,7 +447,9 @@ void TfrmMain::ToolButton12Click()
     case 0: m_reEdit->clearContent(); break;
     case 1: m_picture->clearPicture(); break;
     case 2: clearSheet(); break;
-    case 3: m_taskCommands->clearTasks(); break;
+    case 3:
+        m_taskCommands->clearTasks();
+        break;
     default: break;
     }
 }

@@ -25,8 +25,8 @@
 #include "ToolIcons.h"
 #include "TreeCommands.h"
 #include "TreeHistory.h"
-#include "TreeMoveCommands.h"
 #include "TreeIcons.h"
+#include "TreeMoveCommands.h"
 
 #include <QAction>
 #include <QApplication>
@@ -44,8 +44,8 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUndoStack>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -430,8 +430,8 @@ void TfrmMain::buildMenus()
                [this] { m_folderImport->mnuImportFolderClick(); });
     addCommand(file, QStringLiteral("mnuExportNotebook"), QStringLiteral("Export Notebook..."), {},
                [this] { m_export->mnuExportNotebookClick(); });
-    addCommand(file, QStringLiteral("mnuExportNotePdf"), QStringLiteral("Export Note as PDF..."), {},
-               [this] { m_export->mnuExportNotePdfClick(); });
+    addCommand(file, QStringLiteral("mnuExportNotePdf"), QStringLiteral("Export Note as PDF..."),
+               {}, [this] { m_export->mnuExportNotePdfClick(); });
     file->addSeparator();
     addCommand(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."),
                QKeySequence(Qt::CTRL | Qt::Key_P), [this] { m_export->mnuPrintClick(); });
@@ -565,7 +565,10 @@ void TfrmMain::buildTreeMoveCommands(QMenu *treeMenu)
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), &TreeMoveCommands::indent},
         {"mnuOutdent", "&Outdent", "format-indent-less",
          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), &TreeMoveCommands::outdent},
-        {"mnuSortChildren", "&Sort Children by Title", "view-sort-ascending", {},
+        {"mnuSortChildren",
+         "&Sort Children by Title",
+         "view-sort-ascending",
+         {},
          &TreeMoveCommands::sortChildren},
     };
     treeMenu->addSeparator();
@@ -612,8 +615,8 @@ void TfrmMain::buildUndoCommands(QMenu *edit)
                                    else if (QApplication::focusWidget() == m_reEdit)
                                        m_reEdit->redo();
                                });
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
-                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     // The tree's next step is named in the hint, as in "Undo Move Up".
     connect(&history, &QUndoStack::undoTextChanged, undo, [undo](const QString &text) {
         undo->setToolTip(text.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo ") + text);

@@ -25,10 +25,10 @@ void ToolStates::apply(int page, bool noteOnShow, bool timing)
     enable("btnImport1", page != 3 && noteOnShow && !timing);
 
     // Editing a note needs a note on show.
-    for (const char *name : {"nbEditors", "grpEditing", "grpFormat", "mnuCut", "mnuPaste",
-                             "mnuFind", "mnuReplace", "mnuBold", "mnuItalic", "mnuUnderline",
-                             "mnuLeft", "mnuCentre", "mnuRight", "mnuJustify", "mnuBullets",
-                             "mnuFont", "actSpell", "mnuExportRtf"})
+    for (const char *name :
+         {"nbEditors", "grpEditing", "grpFormat", "mnuCut", "mnuPaste", "mnuFind", "mnuReplace",
+          "mnuBold", "mnuItalic", "mnuUnderline", "mnuLeft", "mnuCentre", "mnuRight", "mnuJustify",
+          "mnuBullets", "mnuFont", "actSpell", "mnuExportRtf"})
         enable(name, noteOnShow);
     enable("mnuImportRtf", noteOnShow && !timing);
     enable("ToolButton12", noteOnShow && !timing);
@@ -37,8 +37,8 @@ void ToolStates::apply(int page, bool noteOnShow, bool timing)
         hint->setVisible(!noteOnShow);
 
     // Changing the note on show, or the notebook, waits for the stopwatch.
-    for (const char *name : {"tvNotesMaster", "ToolBar4", "ToolButton3", "ToolButton5",
-                             "ToolButton7", "ToolButton8", "ToolButton16", "MenuItem11",
-                             "MenuItem12", "btnNew", "btnOpen"})
+    for (const char *name :
+         {"tvNotesMaster", "ToolBar4", "ToolButton3", "ToolButton5", "ToolButton7", "ToolButton8",
+          "ToolButton16", "MenuItem11", "MenuItem12", "btnNew", "btnOpen"})
         enable(name, !timing);
 }

@@ -13,7 +13,7 @@ class QWidget;
 class ToolStates
 {
 public:
-    explicit ToolStates(QWidget &window) : m_window(window) {}
+    explicit ToolStates(QWidget &window) : m_window(window) { }
 
     void apply(int page, bool noteOnShow, bool timing);
 

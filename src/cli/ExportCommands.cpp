@@ -59,7 +59,8 @@ int exportNotebook(const QStringList &args)
         const bool hasValue = i + 1 < args.size();
         if (arg == QLatin1String("--format") && hasValue) {
             format = args[++i];
-        } else if ((arg == QLatin1String("--note") || arg == QLatin1String("--branch")) && hasValue) {
+        } else if ((arg == QLatin1String("--note") || arg == QLatin1String("--branch"))
+                   && hasValue) {
             branch = arg == QLatin1String("--branch");
             nodeId = Xml::toInt(args[++i]);
         } else if (file.isEmpty()) {

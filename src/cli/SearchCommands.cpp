@@ -43,8 +43,8 @@ int search(const QStringList &args)
     const QList<SearchHit> hits = index.search(query, titles);
     for (const SearchHit &hit : hits)
         writeLine(QStringLiteral("%1\t%2\t%3\t%4")
-                          .arg(QString::number(hit.nodeId), hit.title,
-                               QString::number(hit.count), hit.context));
+                      .arg(QString::number(hit.nodeId), hit.title, QString::number(hit.count),
+                           hit.context));
     return hits.isEmpty() ? 3 : 0;
 }
 

@@ -7,9 +7,9 @@
 #include "Output.h"
 #include "RichTextFile.h"
 #include "RtfWriter.h"
-#include "TVersionInfo.h"
 #include "SearchCommands.h"
 #include "SheetCommands.h"
+#include "TVersionInfo.h"
 #include "TextCommands.h"
 
 #include <QFileInfo>

@@ -25,8 +25,8 @@ QList<ExportNote> collectExportNotes(const NotebookXml &xml, const QList<TreeEnt
         if (settings && Xml::isInt(count))
             note.tasks = NoteRecords::readTasks(xml, entry.nodeId, count.toInt(), today);
         try {
-            note.sheet = SheetText::rows(
-                    NoteRecords::readSheet(xml, entry.nodeId).value_or(QByteArray()));
+            note.sheet
+                = SheetText::rows(NoteRecords::readSheet(xml, entry.nodeId).value_or(QByteArray()));
         } catch (const AppError &) {
             // A sheet that cannot be read is left out, as the editor shows none.
         }

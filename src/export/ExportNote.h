@@ -18,9 +18,9 @@ struct ExportNote
 {
     int nodeId = 0;
     QString title;
-    int depth = 0;       // 0 for the notes at the top of what is exported
-    QByteArray rtf;      // empty when the note has no text
-    QByteArray picture;  // JPEG bytes, empty for none
+    int depth = 0; // 0 for the notes at the top of what is exported
+    QByteArray rtf; // empty when the note has no text
+    QByteArray picture; // JPEG bytes, empty for none
     QList<TaskRecord> tasks;
     QList<QStringList> sheet; // the sheet's used range as the grid shows it
 };

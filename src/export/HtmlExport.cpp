@@ -55,7 +55,7 @@ QString contents(const QList<ExportNote> &notes)
                 html += QStringLiteral("</ul></li>\n");
         }
         html += QStringLiteral("<li><a href=\"#%1\">%2</a>")
-                        .arg(anchor(note.nodeId), note.title.toHtmlEscaped());
+                    .arg(anchor(note.nodeId), note.title.toHtmlEscaped());
     }
     if (open > 0)
         html += QStringLiteral("</li>\n");
@@ -96,12 +96,12 @@ QString taskTable(const QList<TaskRecord> &tasks)
     if (tasks.isEmpty())
         return {};
     QString html = QStringLiteral(
-            "<table class=\"tasks\"><tr><th>Done</th><th>Task</th><th>Start</th><th>Due</th>"
-            "<th>Priority</th><th>Notes</th><th>Time</th></tr>\n");
+        "<table class=\"tasks\"><tr><th>Done</th><th>Task</th><th>Start</th><th>Due</th>"
+        "<th>Priority</th><th>Notes</th><th>Time</th></tr>\n");
     for (const TaskRecord &task : tasks) {
         html += QStringLiteral("<tr><td class=\"done\">%1</td><td>%2</td>")
-                        .arg(task.checked ? QStringLiteral("&#x2611;") : QStringLiteral("&#x2610;"),
-                             task.caption.toHtmlEscaped());
+                    .arg(task.checked ? QStringLiteral("&#x2611;") : QStringLiteral("&#x2610;"),
+                         task.caption.toHtmlEscaped());
         for (int i = 0; i < 5; ++i)
             html += QStringLiteral("<td>%1</td>").arg(task.subItems.value(i).toHtmlEscaped());
         html += QStringLiteral("</tr>\n");
@@ -126,23 +126,26 @@ QString sheetTable(const QList<QStringList> &rows)
 QByteArray page(const QList<ExportNote> &notes, const QString &title,
                 const ExportProgress &progress)
 {
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                                  "<meta name=\"generator\" content=\"Mindquill Prime\">\n"
-                                  "<title>%1</title>\n<style>%2</style>\n</head>\n<body>\n<h1>%1</h1>\n")
-                           .arg(title.toHtmlEscaped(), QString::fromLatin1(kStyle));
+    QString html
+        = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                         "<meta name=\"generator\" content=\"Mindquill Prime\">\n"
+                         "<title>%1</title>\n<style>%2</style>\n</head>\n<body>\n<h1>%1</h1>\n")
+              .arg(title.toHtmlEscaped(), QString::fromLatin1(kStyle));
     html += contents(notes);
     for (qsizetype i = 0; i < notes.size(); ++i) {
         progress.report(int(i), int(notes.size()));
         const ExportNote &note = notes[i];
         const int level = std::min(note.depth + 2, 6);
         html += QStringLiteral("<section class=\"note\" id=\"%1\">\n<h%2>%3</h%2>\n")
-                        .arg(anchor(note.nodeId))
-                        .arg(level)
-                        .arg(note.title.toHtmlEscaped());
+                    .arg(anchor(note.nodeId))
+                    .arg(level)
+                    .arg(note.title.toHtmlEscaped());
         html += noteBody(note.rtf);
         if (!note.picture.isEmpty()) {
-            html += QStringLiteral("<img class=\"picture\" alt=\"%1\" src=\"data:image/jpeg;base64,%2\">\n")
-                            .arg(note.title.toHtmlEscaped(), QString::fromLatin1(note.picture.toBase64()));
+            html += QStringLiteral(
+                        "<img class=\"picture\" alt=\"%1\" src=\"data:image/jpeg;base64,%2\">\n")
+                        .arg(note.title.toHtmlEscaped(),
+                             QString::fromLatin1(note.picture.toBase64()));
         }
         html += taskTable(note.tasks);
         html += sheetTable(note.sheet);

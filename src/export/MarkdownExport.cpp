@@ -34,8 +34,8 @@ QString taskTable(const QList<TaskRecord> &tasks)
                                 "|:----:|------|-------|-----|----------|-------|-----:|\n");
     for (const TaskRecord &task : tasks) {
         md += QStringLiteral("| %1 | %2 |")
-                      .arg(task.checked ? QStringLiteral("\u2611") : QStringLiteral("\u2610"),
-                           cell(task.caption));
+                  .arg(task.checked ? QStringLiteral("\u2611") : QStringLiteral("\u2610"),
+                       cell(task.caption));
         for (int i = 0; i < 5; ++i)
             md += u' ' + cell(task.subItems.value(i)) + QStringLiteral(" |");
         md += u'\n';
@@ -83,7 +83,8 @@ public:
         const bool existed = QFileInfo::exists(path);
         QSaveFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            throw AppError(QStringLiteral("Could not write \"%1\": %2").arg(path, out.errorString()));
+            throw AppError(
+                QStringLiteral("Could not write \"%1\": %2").arg(path, out.errorString()));
         if (!existed)
             m_made.append(path);
     }
@@ -187,7 +188,7 @@ static void writeNotes(const QList<ExportNote> &notes, const QString &folder,
 {
     written.folder(folder);
     // The folder of each depth and the names taken in it.
-    QList<QString> folders{folder};
+    QList<QString> folders {folder};
     QList<QSet<QString>> taken(1);
     for (qsizetype i = 0; i < notes.size(); ++i) {
         progress.report(int(i), int(notes.size()));

@@ -5,8 +5,8 @@
 #include <QFont>
 #include <QHash>
 #include <QSet>
-#include <QTextCursor>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 

@@ -68,20 +68,20 @@ void taskTable(QTextCursor &cursor, const QList<TaskRecord> &tasks)
     if (tasks.isEmpty())
         return;
     QTextTable *table = insertTable(cursor, int(tasks.size()) + 1, 7);
-    const QStringList headers = {QStringLiteral("Done"),     QStringLiteral("Task"),
-                                 QStringLiteral("Start"),    QStringLiteral("Due"),
-                                 QStringLiteral("Priority"), QStringLiteral("Notes"),
-                                 QStringLiteral("Time")};
+    const QStringList headers
+        = {QStringLiteral("Done"), QStringLiteral("Task"),     QStringLiteral("Start"),
+           QStringLiteral("Due"),  QStringLiteral("Priority"), QStringLiteral("Notes"),
+           QStringLiteral("Time")};
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     for (int c = 0; c < 7; ++c)
         table->cellAt(0, c).firstCursorPosition().insertText(headers[c], bold);
     for (qsizetype r = 0; r < tasks.size(); ++r) {
         const TaskRecord &task = tasks[r];
-        const QStringList cells = QStringList{task.checked ? QStringLiteral("\u2611")
-                                                           : QStringLiteral("\u2610"),
-                                              task.caption}
-                + task.subItems;
+        const QStringList cells
+            = QStringList {task.checked ? QStringLiteral("\u2611") : QStringLiteral("\u2610"),
+                           task.caption}
+            + task.subItems;
         for (int c = 0; c < 7; ++c)
             table->cellAt(int(r) + 1, c).firstCursorPosition().insertText(cells.value(c));
     }
@@ -117,7 +117,8 @@ QList<int> paint(const QList<ExportNote> &notes, const QString &title, QPagedPai
         QTextDocument text;
         NoteDocument::load(note.rtf, text);
         if (!text.isEmpty()) {
-            NoteDocument::movePicturesTo(text, QStringLiteral("note%1-").arg(note.nodeId), document);
+            NoteDocument::movePicturesTo(text, QStringLiteral("note%1-").arg(note.nodeId),
+                                         document);
             cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
             cursor.insertFragment(QTextDocumentFragment(&text));
         }
@@ -128,9 +129,9 @@ QList<int> paint(const QList<ExportNote> &notes, const QString &title, QPagedPai
             QTextImageFormat image;
             image.setName(name);
             // Pictures keep their size at the page's resolution, made smaller to fit the page.
-            const double scale = std::min(
-                {device.logicalDpiX() / 96.0, body.width() / picture.width(),
-                 body.height() * 0.8 / picture.height()});
+            const double scale
+                = std::min({device.logicalDpiX() / 96.0, body.width() / picture.width(),
+                            body.height() * 0.8 / picture.height()});
             image.setWidth(picture.width() * scale);
             image.setHeight(picture.height() * scale);
             cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
@@ -142,7 +143,8 @@ QList<int> paint(const QList<ExportNote> &notes, const QString &title, QPagedPai
 
     QList<int> pages;
     for (const QTextBlock &block : headings)
-        pages.append(int(document.documentLayout()->blockBoundingRect(block).top() / body.height()));
+        pages.append(
+            int(document.documentLayout()->blockBoundingRect(block).top() / body.height()));
     const int pageCount = document.pageCount();
     QPainter painter(&device);
     const QFont footerFont(QStringLiteral("Arial"), 9);
@@ -169,8 +171,7 @@ QList<int> paint(const QList<ExportNote> &notes, const QString &title, QPagedPai
     return pages;
 }
 
-QByteArray pdf(const QList<ExportNote> &notes, const QString &title,
-               const ExportProgress &progress)
+QByteArray pdf(const QList<ExportNote> &notes, const QString &title, const ExportProgress &progress)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -14,8 +14,8 @@ namespace {
 
 [[noreturn]] void unreadable(const char *what)
 {
-    throw AppError(QStringLiteral("The PDF cannot be given an outline: %1.")
-                           .arg(QString::fromLatin1(what)));
+    throw AppError(
+        QStringLiteral("The PDF cannot be given an outline: %1.").arg(QString::fromLatin1(what)));
 }
 
 // A PDF text string in UTF-16 with its byte order mark, written in hex.
@@ -88,7 +88,7 @@ QByteArray add(const QByteArray &pdf, const QList<Entry> &entries)
     // The outline as a tree: node 0 is its root, then one node per entry.
     std::vector<Node> nodes(size_t(entries.size() + 1));
     nodes[0].object = size;
-    std::vector<int> lastAtDepth{0};
+    std::vector<int> lastAtDepth {0};
     for (qsizetype i = 0; i < entries.size(); ++i) {
         Node &node = nodes[size_t(i + 1)];
         node.object = size + int(i) + 1;
@@ -105,7 +105,8 @@ QByteArray add(const QByteArray &pdf, const QList<Entry> &entries)
         offsets.emplace_back(number, pdf.size() + update.size());
         update += QByteArray::number(number) + " 0 obj\n";
     };
-    const auto objectRef = [&](int index) { return QByteArray::number(nodes[size_t(index)].object) + " 0 R"; };
+    const auto objectRef
+        = [&](int index) { return QByteArray::number(nodes[size_t(index)].object) + " 0 R"; };
     // Count: the number of entries below, shown open.
     std::function<int(int)> descendants = [&](int index) {
         int count = 0;
@@ -160,12 +161,13 @@ QByteArray add(const QByteArray &pdf, const QList<Entry> &entries)
     }
     QByteArray info;
     const QRegularExpressionMatch infoMatch
-        = QRegularExpression(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R")).match(QString::fromLatin1(trailer));
+        = QRegularExpression(QStringLiteral("/Info\\s+(\\d+)\\s+0\\s+R"))
+              .match(QString::fromLatin1(trailer));
     if (infoMatch.hasMatch())
         info = " /Info " + infoMatch.captured(1).toLatin1() + " 0 R";
     update += "trailer\n<< /Size " + QByteArray::number(size + int(nodes.size())) + " /Root "
-            + QByteArray::number(root) + " 0 R" + info + " /Prev " + QByteArray::number(previousXref)
-            + " >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
+        + QByteArray::number(root) + " 0 R" + info + " /Prev " + QByteArray::number(previousXref)
+        + " >>\nstartxref\n" + QByteArray::number(xrefAt) + "\n%%EOF\n";
     return pdf + update;
 }
 

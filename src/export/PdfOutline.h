@@ -13,7 +13,7 @@ struct Entry
 {
     QString title;
     int depth = 0; // 0 for the top; each entry is at most one deeper than the one before
-    int page = 0;  // from 0
+    int page = 0; // from 0
 };
 
 // Throws AppError when the PDF is not one it can read (a classic cross-reference table and a

@@ -10,8 +10,8 @@
 #include <QCollator>
 #include <QDir>
 #include <QFile>
-#include <QFont>
 #include <QFileInfo>
+#include <QFont>
 #include <QImage>
 #include <QRegularExpression>
 #include <QStringDecoder>
@@ -23,12 +23,12 @@ namespace FolderImport {
 
 namespace {
 
-const QStringList kTextSuffixes = {QStringLiteral("txt"), QStringLiteral("md"),
-                                   QStringLiteral("markdown"), QStringLiteral("rtf"),
-                                   QStringLiteral("html"), QStringLiteral("htm")};
-const QStringList kPictureSuffixes = {QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                      QStringLiteral("png"), QStringLiteral("gif"),
-                                      QStringLiteral("bmp")};
+const QStringList kTextSuffixes
+    = {QStringLiteral("txt"), QStringLiteral("md"),   QStringLiteral("markdown"),
+       QStringLiteral("rtf"), QStringLiteral("html"), QStringLiteral("htm")};
+const QStringList kPictureSuffixes
+    = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+       QStringLiteral("bmp")};
 
 QByteArray readBytes(const QString &path)
 {
@@ -54,17 +54,17 @@ QString decodeText(const QByteArray &bytes)
 // line of its own: neither is part of the text.
 QString markdownBody(QString text, QString &title, const QString &pictureFile)
 {
-    const QRegularExpression heading(QStringLiteral("\\A\\s*#[ \\t]+([^\\n]*?)[ \\t#]*(?:\\n|\\z)"));
+    const QRegularExpression heading(
+        QStringLiteral("\\A\\s*#[ \\t]+([^\\n]*?)[ \\t#]*(?:\\n|\\z)"));
     const QRegularExpressionMatch match = heading.match(text);
     if (match.hasMatch() && !match.captured(1).isEmpty()) {
         title = match.captured(1);
         text.remove(0, match.capturedLength());
     }
     if (!pictureFile.isEmpty()) {
-        const QRegularExpression picture(
-                QStringLiteral("^!\\[[^\\]]*\\]\\(<?%1>?\\)[ \\t]*\\n?")
-                        .arg(QRegularExpression::escape(pictureFile)),
-                QRegularExpression::MultilineOption);
+        const QRegularExpression picture(QStringLiteral("^!\\[[^\\]]*\\]\\(<?%1>?\\)[ \\t]*\\n?")
+                                             .arg(QRegularExpression::escape(pictureFile)),
+                                         QRegularExpression::MultilineOption);
         text.remove(picture);
     }
     return text;
@@ -125,8 +125,7 @@ QByteArray rtfOf(const QFileInfo &file, QString &title, const QString &pictureFi
         QString text = markdownBody(decodeText(bytes), title, pictureFile);
         tasks = takeTaskTable(text);
         document.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
-    }
-    else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+    } else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
         document.setHtml(decodeText(bytes));
     else
         document.setPlainText(decodeText(bytes));
@@ -160,8 +159,8 @@ struct Walk
         const QDir dir(path);
         if (!dir.exists())
             throw AppError(QStringLiteral("The folder \"%1\" does not exist.").arg(path));
-        QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot
-                                                  | QDir::Readable);
+        QFileInfoList entries
+            = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable);
         // One note per name: a text file, a picture and a folder of that name make it together.
         struct Parts
         {
@@ -214,7 +213,7 @@ struct Walk
 
 QList<ImportedNote> read(const QString &folder, const ExportProgress &progress)
 {
-    Walk walk{progress, {}, {}, 0};
+    Walk walk {progress, {}, {}, 0};
     walk.collator.setNumericMode(true);
     walk.collator.setCaseSensitivity(Qt::CaseInsensitive);
     walk.folder(folder, 0);

@@ -18,9 +18,9 @@ namespace FolderImport {
 struct ImportedNote
 {
     QString title;
-    int depth = 0;    // 0 for the folder's own entries
-    QByteArray rtf;   // the text as the notebook stores it
-    QByteArray jpeg;  // the picture as JPEG, empty for none
+    int depth = 0; // 0 for the folder's own entries
+    QByteArray rtf; // the text as the notebook stores it
+    QByteArray jpeg; // the picture as JPEG, empty for none
     QList<TaskRecord> tasks; // a Markdown note's task table, as the export writes it
 };
 

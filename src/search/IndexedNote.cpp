@@ -18,7 +18,8 @@ IndexedNote IndexedNote::make(const QString &richText, const QStringList &taskTe
 NoteField IndexedNote::fieldAt(qsizetype offset) const
 {
     return offset >= sheetStart ? NoteField::Sheet
-                                : offset >= tasksStart ? NoteField::Tasks : NoteField::Text;
+        : offset >= tasksStart  ? NoteField::Tasks
+                                : NoteField::Text;
 }
 
 qsizetype IndexedNote::memoryBytes() const

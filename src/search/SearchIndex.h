@@ -21,10 +21,10 @@ struct SearchHit
 {
     int nodeId = 0;
     QString title;
-    int count = 0;           // every match of every term
+    int count = 0; // every match of every term
     NoteField field = NoteField::Title; // of the first match
-    QString term;            // the term of the first match
-    QString context;         // the first match with a few words around it
+    QString term; // the term of the first match
+    QString context; // the first match with a few words around it
 };
 
 // The plain text of every note, kept so that the whole notebook is searched without reading its

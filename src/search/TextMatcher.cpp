@@ -54,8 +54,8 @@ TextMatcher::TextMatcher(const QString &term, bool matchCase, bool wholeWords)
     // A match begins with a character whose folding is the first one's: its lower, upper and
     // title case forms cover every such character the index meets in practice.
     const char32_t first = m_folded.front();
-    for (const char32_t variant : {first, QChar::toLower(first), QChar::toUpper(first),
-                                   QChar::toTitleCase(first)}) {
+    for (const char32_t variant :
+         {first, QChar::toLower(first), QChar::toUpper(first), QChar::toTitleCase(first)}) {
         const QByteArray bytes = QString::fromUcs4(&variant, 1).toUtf8();
         m_firstBytes[static_cast<unsigned char>(bytes[0])] = true;
     }

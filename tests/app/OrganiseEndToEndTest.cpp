@@ -1,9 +1,11 @@
 // Searching, moving and undoing in the note tree, driven through the real main window with
 // scripted dialogs.
+#include "FolderImportCommand.h"
 #include "ImageView.h"
 #include "NoteRecords.h"
 #include "NoteTree.h"
 #include "Notebook.h"
+#include "NotebookExport.h"
 #include "NotebookFile.h"
 #include "NotebookSearch.h"
 #include "RichTextControl.h"
@@ -12,8 +14,6 @@
 #include "TaskListView.h"
 #include "TfrmExport.h"
 #include "TfrmMain.h"
-#include "FolderImportCommand.h"
-#include "NotebookExport.h"
 #include "TreeCommands.h"
 #include "TreeRecords.h"
 
@@ -113,25 +113,21 @@ protected:
         tree().setFocus();
         QTest::keyClick(&tree(), key, modifiers);
     }
-    void waitForIndex()
-    {
-        QTRY_VERIFY_WITH_TIMEOUT(!window.search().isBuilding(), 20000);
-    }
+    void waitForIndex() { QTRY_VERIFY_WITH_TIMEOUT(!window.search().isBuilding(), 20000); }
     QStringList resultRows()
     {
         QStringList rows;
         QTreeWidget *results = window.searchPanel().results();
         for (int i = 0; i < results->topLevelItemCount(); ++i) {
             const QTreeWidgetItem *row = results->topLevelItem(i);
-            rows << row->text(0) + u'|' + row->text(1) + u'|' + row->text(3) + u'|'
-                            + row->text(2);
+            rows << row->text(0) + u'|' + row->text(1) + u'|' + row->text(3) + u'|' + row->text(2);
         }
         return rows;
     }
     QString selectedText() { return window.reEdit()->textCursor().selectedText(); }
 
     ScriptedDialogs dialogs;
-    TfrmMain window{dialogs};
+    TfrmMain window {dialogs};
     QTemporaryDir dir;
 };
 
@@ -140,7 +136,8 @@ TEST_F(OrganiseWindow, SearchListsEveryMatchingNoteAndWalksThroughTheMatches)
     addNote(QStringLiteral("Shopping"), false, QStringLiteral("Buy flour and sugar"));
     addNote(QStringLiteral("Bakery"), true, QStringLiteral("Flour here. More flour there."));
     addNote(QStringLiteral("Garden"), false, QStringLiteral("Roses"));
-    window.taskList().addTask({false, QStringLiteral("Order flour sacks"),
+    window.taskList().addTask({false,
+                               QStringLiteral("Order flour sacks"),
                                {QString(), QString(), QString(), QString(), QStringLiteral("0")}});
     addNote(QStringLiteral("Flour mills"), false, QStringLiteral("nothing"));
     const QString file = dir.filePath(QStringLiteral("search.mqdPrime"));
@@ -189,7 +186,8 @@ TEST_F(OrganiseWindow, SearchListsEveryMatchingNoteAndWalksThroughTheMatches)
     QTest::keyClicks(window.reEdit(), QStringLiteral(" and zebras"));
     click(tree().topLevelItem(1));
     window.searchBox()->setText(QStringLiteral("zebras"));
-    EXPECT_EQ(resultRows(), QStringList({QStringLiteral("Shopping||1|Buy flour and sugar and zebras")}));
+    EXPECT_EQ(resultRows(),
+              QStringList({QStringLiteral("Shopping||1|Buy flour and sugar and zebras")}));
     window.searchBox()->clear();
     EXPECT_TRUE(resultRows().isEmpty());
 }
@@ -278,9 +276,10 @@ TEST_F(OrganiseWindow, UndoOfDeleteBringsBackTheBranchWithEveryRecord)
     addNote(QStringLiteral("Kid"), true, QStringLiteral("kid text"));
     window.picture().loadBytes(pngBytes());
     const QByteArray jpeg = window.picture().jpegBytes();
-    const TaskRecord task{true, QStringLiteral("Feed the cat"),
-                          {QStringLiteral("01/02/2026"), QStringLiteral("02/02/2026"),
-                           QStringLiteral("High"), QStringLiteral("twice"), QStringLiteral("0")}};
+    const TaskRecord task {true,
+                           QStringLiteral("Feed the cat"),
+                           {QStringLiteral("01/02/2026"), QStringLiteral("02/02/2026"),
+                            QStringLiteral("High"), QStringLiteral("twice"), QStringLiteral("0")}};
     window.taskList().addTask(task);
     const int kidId = nb().FCurrentNodeId;
     const QString file = dir.filePath(QStringLiteral("undo.mqdPrime"));
@@ -298,7 +297,7 @@ TEST_F(OrganiseWindow, UndoOfDeleteBringsBackTheBranchWithEveryRecord)
     click(node(kidId));
     EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("kid text"));
     EXPECT_EQ(window.picture().jpegBytes(), jpeg);
-    EXPECT_EQ(window.taskList().tasks(), QList<TaskRecord>{task});
+    EXPECT_EQ(window.taskList().tasks(), QList<TaskRecord> {task});
     click(tree().topLevelItem(1));
     EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("parent text"));
     saveAs(file);
@@ -373,8 +372,8 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
     tree().setCurrentItem(nullptr);
     dialogs.fileAnswers.enqueue(md);
     window.action(QStringLiteral("mnuImportFolder"))->trigger();
-    EXPECT_EQ(shape(), QStringList({"Recipes", "-Cakes", "Travel", "md", "-Recipes", "--Cakes",
-                                    "-Travel"}));
+    EXPECT_EQ(shape(),
+              QStringList({"Recipes", "-Cakes", "Travel", "md", "-Recipes", "--Cakes", "-Travel"}));
     QTreeWidgetItem *imported = tree().topLevelItem(2);
     const QList<QTreeWidgetItem *> copies
         = {imported->child(0), imported->child(0)->child(0), imported->child(1)};

@@ -32,18 +32,21 @@ QByteArray jpegBytes()
 // A small tree: Home (text with bold and a list, picture, tasks) > Kitchen > Pantry; Garden.
 QList<ExportNote> notes()
 {
-    ExportNote home{1, QStringLiteral("Home & <Away>"), 0,
-                    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Plain {\\b bold} text\\par "
-                    "Second paragraph\\par}",
-                    jpegBytes(),
-                    {{true, QStringLiteral("Pay | rent"),
-                      {QStringLiteral("01/02/2026"), QStringLiteral("03/02/2026"),
-                       QStringLiteral("High"), QStringLiteral("by cheque"), QStringLiteral("0")}},
-                     {false, QStringLiteral("Paint"), {}}}};
-    ExportNote kitchen{7, QStringLiteral("Kitchen"), 1, "{\\rtf1 Kitchen text\\par}", {}, {}};
-    ExportNote pantry{9, QStringLiteral("Pantry"), 2, "{\\rtf1 Pantry text\\par}", {}, {}};
-    ExportNote garden{3, QStringLiteral("Garden/Shed"), 0, {}, {}, {}};
-    ExportNote garden2{4, QStringLiteral("garden_shed"), 0, "{\\rtf1 Second garden\\par}", {}, {}};
+    ExportNote home {1,
+                     QStringLiteral("Home & <Away>"),
+                     0,
+                     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Plain {\\b bold} text\\par "
+                     "Second paragraph\\par}",
+                     jpegBytes(),
+                     {{true,
+                       QStringLiteral("Pay | rent"),
+                       {QStringLiteral("01/02/2026"), QStringLiteral("03/02/2026"),
+                        QStringLiteral("High"), QStringLiteral("by cheque"), QStringLiteral("0")}},
+                      {false, QStringLiteral("Paint"), {}}}};
+    ExportNote kitchen {7, QStringLiteral("Kitchen"), 1, "{\\rtf1 Kitchen text\\par}", {}, {}};
+    ExportNote pantry {9, QStringLiteral("Pantry"), 2, "{\\rtf1 Pantry text\\par}", {}, {}};
+    ExportNote garden {3, QStringLiteral("Garden/Shed"), 0, {}, {}, {}};
+    ExportNote garden2 {4, QStringLiteral("garden_shed"), 0, "{\\rtf1 Second garden\\par}", {}, {}};
     return {home, kitchen, pantry, garden, garden2};
 }
 
@@ -54,7 +57,8 @@ QByteArray readFile(const QString &path)
 }
 
 // Runs a tool; its standard output, or nothing when it is not installed or fails.
-QByteArray runTool(const QString &program, const QStringList &arguments, QByteArray *errors = nullptr)
+QByteArray runTool(const QString &program, const QStringList &arguments,
+                   QByteArray *errors = nullptr)
 {
     QProcess process;
     process.start(program, arguments);
@@ -73,17 +77,19 @@ TEST(HtmlExport, OnePageWithContentsTextPictureAndTasks)
     const qsizetype nav = html.indexOf(QStringLiteral("<nav"));
     const QString contents = html.mid(nav, html.indexOf(QStringLiteral("</nav>")) - nav);
     EXPECT_TRUE(contents.contains(
-            QStringLiteral("<li><a href=\"#note-1\">Home &amp; &lt;Away&gt;</a><ul>\n"
-                           "<li><a href=\"#note-7\">Kitchen</a><ul>\n"
-                           "<li><a href=\"#note-9\">Pantry</a></li>\n</ul></li>\n</ul></li>\n"
-                           "<li><a href=\"#note-3\">")))
-            << contents.toStdString();
+        QStringLiteral("<li><a href=\"#note-1\">Home &amp; &lt;Away&gt;</a><ul>\n"
+                       "<li><a href=\"#note-7\">Kitchen</a><ul>\n"
+                       "<li><a href=\"#note-9\">Pantry</a></li>\n</ul></li>\n</ul></li>\n"
+                       "<li><a href=\"#note-3\">")))
+        << contents.toStdString();
     EXPECT_EQ(contents.count(QStringLiteral("<ul>")), contents.count(QStringLiteral("</ul>")));
     for (const char *id : {"note-1", "note-7", "note-9", "note-3", "note-4"})
         EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(id)))) << id;
-    EXPECT_TRUE(html.contains(QStringLiteral("font-weight:700;\">bold</span>"))) << "formatting kept";
+    EXPECT_TRUE(html.contains(QStringLiteral("font-weight:700;\">bold</span>")))
+        << "formatting kept";
     EXPECT_TRUE(html.contains(QStringLiteral("src=\"data:image/jpeg;base64,")));
-    EXPECT_TRUE(html.contains(QStringLiteral("<td class=\"done\">&#x2611;</td><td>Pay | rent</td>")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("<td class=\"done\">&#x2611;</td><td>Pay | rent</td>")));
     EXPECT_TRUE(html.contains(QStringLiteral("<td class=\"done\">&#x2610;</td><td>Paint</td>")));
     EXPECT_FALSE(html.contains(QStringLiteral("qrichtext"))) << "only the body of the text";
 }
@@ -99,8 +105,10 @@ TEST(MarkdownExport, FolderMirrorsTheTreeAndReadsAsCommonMark)
           home + QStringLiteral("/Kitchen.md"), home + QStringLiteral("/Kitchen/Pantry.md"),
           QStringLiteral("Garden_Shed.md"), QStringLiteral("garden_shed (2).md")})
         EXPECT_TRUE(QFile::exists(QDir(out).filePath(file))) << file.toStdString();
-    const QString md = QString::fromUtf8(readFile(QDir(out).filePath(home + QStringLiteral(".md"))));
-    EXPECT_TRUE(md.startsWith(QStringLiteral("# Home & <Away>\n\nPlain **bold** text"))) << md.toStdString();
+    const QString md
+        = QString::fromUtf8(readFile(QDir(out).filePath(home + QStringLiteral(".md"))));
+    EXPECT_TRUE(md.startsWith(QStringLiteral("# Home & <Away>\n\nPlain **bold** text")))
+        << md.toStdString();
     EXPECT_TRUE(md.contains(QStringLiteral("![Home & <Away>](<Home & _Away_.jpg>)")));
     EXPECT_TRUE(md.contains(QStringLiteral("| \u2611 | Pay \\| rent | 01/02/2026 |")));
 
@@ -129,7 +137,7 @@ TEST(MarkdownExport, CancelTakesAwayWhatWasWritten)
     progress.step = [&](int done, int) { cancel = done >= 2; };
     EXPECT_THROW(MarkdownExport::write(notes(), dir.path(), progress), ExportCancelled);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList{QStringLiteral("keep.txt")});
+              QStringList {QStringLiteral("keep.txt")});
 }
 
 TEST(PdfExport, PagesTextPageNumbersAndOutline)
@@ -147,15 +155,17 @@ TEST(PdfExport, PagesTextPageNumbersAndOutline)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(pdf);
     file.close();
-    const QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"),
-                                                   {QStringLiteral("-layout"), path, QStringLiteral("-")}));
-    for (const char *expected : {"Plain bold text", "Second paragraph", "Pay | rent", "Kitchen text",
-                                 "Pantry text", "Second garden", "1 / 6", "6 / 6"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
+    const QString text = QString::fromUtf8(runTool(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}));
+    for (const char *expected : {"Plain bold text", "Second paragraph", "Pay | rent",
+                                 "Kitchen text", "Pantry text", "Second garden", "1 / 6", "6 / 6"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
     EXPECT_EQ(text.count(u'\f'), 6) << "a title page, then a page for each note";
     // The outline as poppler reads it: pdfinfo counts the pages, pdftotext read every one above.
     const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6")))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6"))))
+        << info.toStdString();
 }
 
 TEST(PdfOutline, RejectsWhatIsNoPdf)

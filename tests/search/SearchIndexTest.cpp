@@ -1,9 +1,9 @@
 // The search index without any window: matching, the search over notes and the index built from
 // a notebook's records.
+#include "SearchIndex.h"
 #include "IndexBuilder.h"
 #include "NoteRecords.h"
 #include "NotebookXml.h"
-#include "SearchIndex.h"
 #include "TextMatcher.h"
 
 #include <gtest/gtest.h>
@@ -37,23 +37,23 @@ TEST_P(TextMatcherTable, FindsAndCounts)
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextMatcherTable,
     ::testing::Values(
-        MatchCase{"IgnoresAsciiCase", "Garden garden GARDEN", "garden", false, false, 3, 0},
-        MatchCase{"MatchCaseIsExact", "Garden garden GARDEN", "garden", true, false, 1, 7},
-        MatchCase{"FoldsAccentedLetters", QStringLiteral("Café CAFÉ café"), QStringLiteral("CAFÉ"),
-                  false, false, 3, 0},
-        MatchCase{"FirstLetterAccented", QStringLiteral("x Éclair éclair"),
-                  QStringLiteral("éclair"), false, false, 2, 2},
-        MatchCase{"WholeWordsSkipInsideWords", "cat concat cats cat_ cat.", "cat", false, true, 2,
-                  0},
-        MatchCase{"WholeWordsWithMatchCase", "Cat cat cats", "cat", true, true, 1, 4},
-        MatchCase{"WholeWordAfterAccentedLetter", QStringLiteral("écat cat"), QStringLiteral("cat"),
-                  false, true, 1, 6},
-        MatchCase{"PhraseWithSpace", "see you soon, see you", "see you", false, false, 2, 0},
-        MatchCase{"OverlapsCountOnce", "aaaa", "aa", false, false, 2, 0},
-        MatchCase{"NothingInEmptyText", "", "a", false, false, 0, -1},
-        MatchCase{"TermLongerThanText", "ab", "abc", false, false, 0, -1},
-        MatchCase{"NonLatinScript", QStringLiteral("Привет мир ПРИВЕТ"), QStringLiteral("привет"),
-                  false, true, 2, 0}),
+        MatchCase {"IgnoresAsciiCase", "Garden garden GARDEN", "garden", false, false, 3, 0},
+        MatchCase {"MatchCaseIsExact", "Garden garden GARDEN", "garden", true, false, 1, 7},
+        MatchCase {"FoldsAccentedLetters", QStringLiteral("Café CAFÉ café"), QStringLiteral("CAFÉ"),
+                   false, false, 3, 0},
+        MatchCase {"FirstLetterAccented", QStringLiteral("x Éclair éclair"),
+                   QStringLiteral("éclair"), false, false, 2, 2},
+        MatchCase {"WholeWordsSkipInsideWords", "cat concat cats cat_ cat.", "cat", false, true, 2,
+                   0},
+        MatchCase {"WholeWordsWithMatchCase", "Cat cat cats", "cat", true, true, 1, 4},
+        MatchCase {"WholeWordAfterAccentedLetter", QStringLiteral("écat cat"),
+                   QStringLiteral("cat"), false, true, 1, 6},
+        MatchCase {"PhraseWithSpace", "see you soon, see you", "see you", false, false, 2, 0},
+        MatchCase {"OverlapsCountOnce", "aaaa", "aa", false, false, 2, 0},
+        MatchCase {"NothingInEmptyText", "", "a", false, false, 0, -1},
+        MatchCase {"TermLongerThanText", "ab", "abc", false, false, 0, -1},
+        MatchCase {"NonLatinScript", QStringLiteral("Привет мир ПРИВЕТ"), QStringLiteral("привет"),
+                   false, true, 2, 0}),
     [](const ::testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
 
 QList<NoteTitle> titles(std::initializer_list<std::pair<int, const char *>> notes)
@@ -69,10 +69,12 @@ class SearchIndexFixture : public ::testing::Test
 protected:
     void SetUp() override
     {
-        index.setNote(1, IndexedNote::make(QStringLiteral("Buy flour and sugar.\nBake at noon."),
-                                           {QStringLiteral("Call the baker")}, {}));
-        index.setNote(2, IndexedNote::make(QStringLiteral("Sugar, sugar everywhere"), {},
-                                           {QStringLiteral("flour"), QStringLiteral("12")}));
+        index.setNote(1,
+                      IndexedNote::make(QStringLiteral("Buy flour and sugar.\nBake at noon."),
+                                        {QStringLiteral("Call the baker")}, {}));
+        index.setNote(2,
+                      IndexedNote::make(QStringLiteral("Sugar, sugar everywhere"), {},
+                                        {QStringLiteral("flour"), QStringLiteral("12")}));
         index.setNote(3, IndexedNote::make(QStringLiteral("Nothing here"), {}, {}));
     }
     QList<SearchHit> find(const QString &text, SearchOptions options = {})
@@ -81,7 +83,8 @@ protected:
     }
 
     SearchIndex index;
-    QList<NoteTitle> notes = titles({{3, "Flour mills"}, {1, "Shopping"}, {2, "Recipes"}, {4, "New"}});
+    QList<NoteTitle> notes
+        = titles({{3, "Flour mills"}, {1, "Shopping"}, {2, "Recipes"}, {4, "New"}});
 };
 
 TEST_F(SearchIndexFixture, ListsNotesInTreeOrderWithCountsFieldsAndContext)
@@ -143,7 +146,7 @@ TEST(SearchContext, CutsAtWordsAndLineEnds)
 {
     const QByteArray text = QStringLiteral("first line\nalpha beta gamma délta epsilon zeta eta "
                                            "theta iota kappa lambda\nlast")
-                                    .toUtf8();
+                                .toUtf8();
     const qsizetype at = text.indexOf("epsilon");
     EXPECT_EQ(SearchIndex::context(text, at, at + 7, 12, 16),
               QStringLiteral("… délta epsilon zeta eta …"));
@@ -155,16 +158,18 @@ TEST(IndexBuilder, ReadsNotesAndTasksOfTheListedIdsOnly)
     NotebookXml xml;
     NoteRecords::writeNote(xml, 5, "{\\rtf1\\ansi Hello {\\b bold} w\\'f6rld\\par second}");
     NoteRecords::writeSettings(xml, 5, {3, 0, 0, 1, QStringLiteral("me"), 0});
-    NoteRecords::writeTasks(xml, 5,
-                            {{false, QStringLiteral("Pay rent"),
-                              {QString(), QString(), QString(), QStringLiteral("by Friday"),
-                               QStringLiteral("0")}},
-                             {false, QStringLiteral("beyond the count"), {}}});
+    NoteRecords::writeTasks(
+        xml, 5,
+        {{false,
+          QStringLiteral("Pay rent"),
+          {QString(), QString(), QString(), QStringLiteral("by Friday"), QStringLiteral("0")}},
+         {false, QStringLiteral("beyond the count"), {}}});
     NoteRecords::writeNote(xml, 6, "{\\rtf1 not in the tree}");
     const std::vector<NoteSource> sources = IndexBuilder::snapshot(xml, {5, 7});
     ASSERT_EQ(sources.size(), 1u);
     EXPECT_EQ(sources[0].nodeId, 5);
-    EXPECT_EQ(sources[0].taskTexts, QStringList({QStringLiteral("Pay rent"), QStringLiteral("by Friday")}));
+    EXPECT_EQ(sources[0].taskTexts,
+              QStringList({QStringLiteral("Pay rent"), QStringLiteral("by Friday")}));
 
     std::atomic<bool> cancel(false);
     const SearchIndex index = IndexBuilder::build(sources, cancel);

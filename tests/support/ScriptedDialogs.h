@@ -83,8 +83,7 @@ public:
     QStringList unexpected;
 
 private:
-    template<typename T>
-    T take(QQueue<T> &queue, const QString &what, T fallback = T{})
+    template<typename T> T take(QQueue<T> &queue, const QString &what, T fallback = T {})
     {
         if (queue.isEmpty()) {
             unexpected.append(what);

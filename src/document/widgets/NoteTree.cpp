@@ -30,8 +30,8 @@ void NoteTree::dropEvent(QDropEvent *event)
     int row = topLevelItemCount();
     if (target) {
         QTreeWidgetItem *targetParent = target->parent();
-        const int targetRow = targetParent ? targetParent->indexOfChild(target)
-                                           : indexOfTopLevelItem(target);
+        const int targetRow
+            = targetParent ? targetParent->indexOfChild(target) : indexOfTopLevelItem(target);
         switch (dropIndicatorPosition()) {
         case OnItem:
             parent = target;

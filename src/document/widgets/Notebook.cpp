@@ -17,8 +17,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
-#include <QSignalBlocker>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
@@ -92,8 +92,8 @@ void Notebook::OpenDocument(const QString &fileName)
     const pugi::xml_node settings
         = FDocument.element(QStringLiteral("Properties")).child("Settings");
     const QString lastPage = Xml::attribute(settings, "LastPage");
-    QTreeWidgetItem *shown = settings && Xml::isInt(lastPage) ? FindNodeById(lastPage.toInt())
-                                                               : nullptr;
+    QTreeWidgetItem *shown
+        = settings && Xml::isInt(lastPage) ? FindNodeById(lastPage.toInt()) : nullptr;
     if (!shown)
         shown = m_tree.topLevelItem(0);
     if (shown)
@@ -160,9 +160,12 @@ bool Notebook::AskSaveFirst()
     if (!FChanged)
         return true;
     switch (m_dialogs.askYesNoCancel(&m_window, QStringLiteral("Would you like to save first?"))) {
-    case Dialogs::Answer::Cancel: return false;
-    case Dialogs::Answer::No: return true;
-    case Dialogs::Answer::Yes: break;
+    case Dialogs::Answer::Cancel:
+        return false;
+    case Dialogs::Answer::No:
+        return true;
+    case Dialogs::Answer::Yes:
+        break;
     }
     if (FFileName.isEmpty() && !chooseFileName())
         return false;

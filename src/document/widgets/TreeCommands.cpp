@@ -69,9 +69,7 @@ QTreeWidgetItem *TreeCommands::neighbourOf(QTreeWidgetItem *item) const
     QTreeWidgetItem *parent = item->parent();
     const int index = parent ? parent->indexOfChild(item) : m_tree.indexOfTopLevelItem(item);
     const int count = parent ? parent->childCount() : m_tree.topLevelItemCount();
-    const auto sibling = [&](int i) {
-        return parent ? parent->child(i) : m_tree.topLevelItem(i);
-    };
+    const auto sibling = [&](int i) { return parent ? parent->child(i) : m_tree.topLevelItem(i); };
     if (index + 1 < count)
         return sibling(index + 1);
     if (index > 0)

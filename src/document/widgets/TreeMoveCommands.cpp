@@ -93,8 +93,8 @@ void TreeMoveCommands::sortChildren()
     };
     TreePlace place;
     place.parentId = parent ? Notebook::nodeId(parent) : TreePlace::kTopLevel;
-    m_history.push(new ReorderChildrenCommand(m_notebook, m_tree, place, ids(children),
-                                              ids(sorted), QStringLiteral("Sort Children")));
+    m_history.push(new ReorderChildrenCommand(m_notebook, m_tree, place, ids(children), ids(sorted),
+                                              QStringLiteral("Sort Children")));
 }
 
 void TreeMoveCommands::dropMove(QTreeWidgetItem *item, QTreeWidgetItem *parent, int row)

@@ -103,19 +103,19 @@ DeleteBranchCommand::DeleteBranchCommand(Notebook &notebook, QTreeWidget &tree,
       m_tree(tree), m_place(TreePlaces::of(branch)), m_remover(std::move(remover))
 {
     QList<int> ids;
-    const std::function<void(QTreeWidgetItem *, int)> collect = [&](QTreeWidgetItem *item,
-                                                                     int level) {
-        TreeEntry entry;
-        entry.title = item->text(0);
-        entry.level = level;
-        entry.nodeId = Notebook::nodeId(item);
-        entry.iconIndex = Notebook::iconIndex(item);
-        entry.ownerId = item->parent() && level > 0 ? Notebook::nodeId(item->parent()) : 0;
-        m_entries.append(entry);
-        ids.append(entry.nodeId);
-        for (int i = 0; i < item->childCount(); ++i)
-            collect(item->child(i), level + 1);
-    };
+    const std::function<void(QTreeWidgetItem *, int)> collect
+        = [&](QTreeWidgetItem *item, int level) {
+              TreeEntry entry;
+              entry.title = item->text(0);
+              entry.level = level;
+              entry.nodeId = Notebook::nodeId(item);
+              entry.iconIndex = Notebook::iconIndex(item);
+              entry.ownerId = item->parent() && level > 0 ? Notebook::nodeId(item->parent()) : 0;
+              m_entries.append(entry);
+              ids.append(entry.nodeId);
+              for (int i = 0; i < item->childCount(); ++i)
+                  collect(item->child(i), level + 1);
+          };
     collect(branch, 0);
     m_records = NoteRecordCopies::copy(m_notebook.FDocument.root(), ids);
 }
@@ -168,9 +168,8 @@ void DeleteBranchCommand::redo()
 {
     if (m_done)
         return;
-    if (QTreeWidgetItem *item = m_entries.isEmpty()
-                ? nullptr
-                : m_notebook.FindNodeById(m_entries.first().nodeId))
+    if (QTreeWidgetItem *item
+        = m_entries.isEmpty() ? nullptr : m_notebook.FindNodeById(m_entries.first().nodeId))
         m_remover(item);
     m_done = true;
 }

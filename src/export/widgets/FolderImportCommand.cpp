@@ -29,9 +29,8 @@ int FolderImportCommand::importFolder(const QString &folder)
 {
     QList<FolderImport::ImportedNote> notes;
     const bool done = runWithProgress(
-            &m_notebook.window(),
-            QStringLiteral("Importing %1...").arg(QFileInfo(folder).fileName()),
-            [&](const ExportProgress &progress) { notes = FolderImport::read(folder, progress); });
+        &m_notebook.window(), QStringLiteral("Importing %1...").arg(QFileInfo(folder).fileName()),
+        [&](const ExportProgress &progress) { notes = FolderImport::read(folder, progress); });
     if (!done)
         return -1;
     Notebook &nb = m_notebook;

@@ -83,8 +83,8 @@ QList<TreeEntry> NotebookExport::entries(TfrmExport::Scope scope) const
     }
     if (list.isEmpty())
         throw AppError(scope == TfrmExport::Scope::Note
-                               ? QStringLiteral("There is no note on show to export.")
-                               : QStringLiteral("There are no notes to export."));
+                           ? QStringLiteral("There is no note on show to export.")
+                           : QStringLiteral("There are no notes to export."));
     return list;
 }
 
@@ -100,23 +100,22 @@ bool NotebookExport::exportTo(TfrmExport::Scope scope, TfrmExport::Format format
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const NotebookXml &xml = m_notebook.FDocument;
     // The progress window is modal, so the notebook stays as it is while the worker reads it.
-    return runWithProgress(&m_notebook.window(),
-                           QStringLiteral("Exporting %1...").arg(QFileInfo(target).fileName()),
-                           [&](const ExportProgress &progress) {
-                               const QList<ExportNote> notes
-                                   = collectExportNotes(xml, chosen, today);
-                               switch (format) {
-                               case TfrmExport::Format::Html:
-                                   writeFile(target, HtmlExport::page(notes, title, progress));
-                                   break;
-                               case TfrmExport::Format::Markdown:
-                                   MarkdownExport::write(notes, target, progress);
-                                   break;
-                               case TfrmExport::Format::Pdf:
-                                   writeFile(target, PdfExport::pdf(notes, title, progress));
-                                   break;
-                               }
-                           });
+    return runWithProgress(
+        &m_notebook.window(), QStringLiteral("Exporting %1...").arg(QFileInfo(target).fileName()),
+        [&](const ExportProgress &progress) {
+            const QList<ExportNote> notes = collectExportNotes(xml, chosen, today);
+            switch (format) {
+            case TfrmExport::Format::Html:
+                writeFile(target, HtmlExport::page(notes, title, progress));
+                break;
+            case TfrmExport::Format::Markdown:
+                MarkdownExport::write(notes, target, progress);
+                break;
+            case TfrmExport::Format::Pdf:
+                writeFile(target, PdfExport::pdf(notes, title, progress));
+                break;
+            }
+        });
 }
 
 void NotebookExport::mnuExportNotebookClick()
@@ -149,9 +148,9 @@ void NotebookExport::mnuExportNotebookClick()
 
 void NotebookExport::mnuExportNotePdfClick()
 {
-    const QString target = m_dialogs.saveFileName(
-            &m_notebook.window(), QStringLiteral("Export Note as PDF"), kPdfFilter,
-            QStringLiteral("pdf"));
+    const QString target
+        = m_dialogs.saveFileName(&m_notebook.window(), QStringLiteral("Export Note as PDF"),
+                                 kPdfFilter, QStringLiteral("pdf"));
     if (target.isEmpty())
         return;
     if (!exportTo(TfrmExport::Scope::Note, TfrmExport::Format::Pdf, target))
@@ -173,14 +172,13 @@ void NotebookExport::mnuPrintClick()
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, &m_notebook.window());
     preview.setObjectName(QStringLiteral("dlgPrintPreview"));
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested,
-                     [this](QPrinter *target) {
-                         // Called from inside the preview's own event loop, where no error may
-                         // escape; the note was checked above, so none is expected.
-                         try {
-                             printNote(*target);
-                         } catch (const std::exception &) {
-                         }
-                     });
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, [this](QPrinter *target) {
+        // Called from inside the preview's own event loop, where no error may
+        // escape; the note was checked above, so none is expected.
+        try {
+            printNote(*target);
+        } catch (const std::exception &) {
+        }
+    });
     m_dialogs.execDialog(preview);
 }

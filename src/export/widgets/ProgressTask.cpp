@@ -27,12 +27,15 @@ bool runWithProgress(QWidget *parent, const QString &label,
     ExportProgress progress;
     progress.cancel = &cancel;
     progress.step = [&](int done, int total) {
-        QMetaObject::invokeMethod(&dialog, [shown, done, total] {
-            if (shown) {
-                shown->setMaximum(std::max(0, total)); // 0: no total known, a busy bar
-                shown->setValue(total > 0 ? done : 0);
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &dialog,
+            [shown, done, total] {
+                if (shown) {
+                    shown->setMaximum(std::max(0, total)); // 0: no total known, a busy bar
+                    shown->setValue(total > 0 ? done : 0);
+                }
+            },
+            Qt::QueuedConnection);
     };
     std::thread worker([&] {
         try {

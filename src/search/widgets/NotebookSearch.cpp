@@ -100,17 +100,20 @@ void NotebookSearch::rebuild()
     m_cancel = std::make_shared<std::atomic<bool>>(false);
     m_worker = std::thread([this, generation, cancel = m_cancel, sources = std::move(sources)] {
         SearchIndex built = IndexBuilder::build(sources, *cancel, [&](int done) {
-            QMetaObject::invokeMethod(this, [this, generation, done] {
-                if (generation == m_generation && m_building) {
-                    m_buildDone = done;
-                    runSearch();
-                }
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this,
+                [this, generation, done] {
+                    if (generation == m_generation && m_building) {
+                        m_buildDone = done;
+                        runSearch();
+                    }
+                },
+                Qt::QueuedConnection);
         });
         auto result = std::make_shared<SearchIndex>(std::move(built));
-        QMetaObject::invokeMethod(this, [this, generation, result] {
-            finishBuild(generation, std::move(*result));
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation, result] { finishBuild(generation, std::move(*result)); },
+            Qt::QueuedConnection);
     });
     runSearch();
 }
@@ -135,10 +138,9 @@ void NotebookSearch::noteStored(int nodeId)
 {
     const QByteArray sheet
         = NoteRecords::readSheet(m_notebook.FDocument, nodeId).value_or(QByteArray());
-    IndexedNote note = IndexedNote::make(rtf::plainText(*m_editors.richText().document()),
-                                         taskTexts(m_editors.taskList().tasks()),
-                                         sheet.isEmpty() ? QStringList()
-                                                         : IndexBuilder::sheetCells(sheet));
+    IndexedNote note = IndexedNote::make(
+        rtf::plainText(*m_editors.richText().document()), taskTexts(m_editors.taskList().tasks()),
+        sheet.isEmpty() ? QStringList() : IndexBuilder::sheetCells(sheet));
     if (m_building)
         m_storedWhileBuilding.insert(nodeId, std::move(note));
     else
@@ -155,9 +157,12 @@ void NotebookSearch::activate()
 QString NotebookSearch::statusText(int notes, int matches) const
 {
     QString text = notes == 1 ? QStringLiteral("1 note") : QStringLiteral("%1 notes").arg(notes);
-    text += matches == 1 ? QStringLiteral(", 1 match") : QStringLiteral(", %1 matches").arg(matches);
+    text
+        += matches == 1 ? QStringLiteral(", 1 match") : QStringLiteral(", %1 matches").arg(matches);
     if (m_building)
-        text += QStringLiteral(" (indexing: %1 of %2 notes read)").arg(m_buildDone).arg(m_buildTotal);
+        text += QStringLiteral(" (indexing: %1 of %2 notes read)")
+                    .arg(m_buildDone)
+                    .arg(m_buildTotal);
     return text;
 }
 

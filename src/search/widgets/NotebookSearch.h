@@ -41,7 +41,7 @@ public:
 
 signals:
     void panelWanted(); // the results panel should be shown
-    void indexReady();  // a build has finished (tests and the status line wait for it)
+    void indexReady(); // a build has finished (tests and the status line wait for it)
 
 private:
     void noteStored(int nodeId);

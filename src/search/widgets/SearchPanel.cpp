@@ -77,9 +77,8 @@ SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
         if (currentRow() >= 0)
             emit hitActivated(currentRow());
     };
-    connect(m_results, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        emit hitActivated(item->data(0, kRowRole).toInt());
-    });
+    connect(m_results, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item) { emit hitActivated(item->data(0, kRowRole).toInt()); });
 }
 
 SearchOptions SearchPanel::options() const
@@ -102,7 +101,7 @@ void SearchPanel::showHits(const QList<SearchHit> &hits, const QStringList &path
     for (qsizetype i = 0; i < hits.size(); ++i) {
         const SearchHit &hit = hits[i];
         auto *row = new QTreeWidgetItem(
-                {hit.title, paths.value(i), hit.context, QString::number(hit.count)});
+            {hit.title, paths.value(i), hit.context, QString::number(hit.count)});
         row->setData(0, kRowRole, int(i));
         row->setToolTip(2, hit.context);
         row->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
