@@ -3,6 +3,7 @@
 // What the benchmark programs share: a fixed random generator, best-of timing and the zlib
 // level-9 floor.
 #include <QByteArray>
+#include <QFile>
 
 #ifndef ZLIB_CONST
 #define ZLIB_CONST // next_in points to const bytes
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 
@@ -63,6 +65,26 @@ inline QByteArray zlibCompress9(const QByteArray &data)
               reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), 9);
     out.truncate(qsizetype(size));
     return out;
+}
+
+// Megabytes (10^6 bytes) for the figures.
+inline double mb(qsizetype bytes)
+{
+    return double(bytes) / 1e6;
+}
+
+// How a figure stands against its goal: at most the goal is met.
+inline const char *verdict(double value, double goal)
+{
+    return value <= goal ? "met" : "MISSED";
+}
+
+// The load of the shared machine, printed first, since it colours every figure after it.
+inline void printLoadAverage()
+{
+    QFile loadFile(QStringLiteral("/proc/loadavg"));
+    if (loadFile.open(QIODevice::ReadOnly))
+        std::printf("load average before the run: %s", loadFile.readLine().constData());
 }
 
 } // namespace bench

@@ -52,20 +52,12 @@ namespace {
 
 using bench::GeneratedNotebook;
 using bench::generateNotebook;
+using bench::mb;
 using bench::Random;
 using bench::treeEntries;
 using bench::treeLevels;
+using bench::verdict;
 using bench::zlibCompress9;
-
-double mb(qsizetype bytes)
-{
-    return double(bytes) / 1e6;
-}
-
-const char *verdict(double value, double goal)
-{
-    return value <= goal ? "met" : "MISSED";
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -237,9 +229,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QFile loadFile(QStringLiteral("/proc/loadavg"));
-    if (loadFile.open(QIODevice::ReadOnly))
-        std::printf("load average before the run: %s", loadFile.readLine().constData());
+    bench::printLoadAverage();
 
     const auto start = std::chrono::steady_clock::now();
     const GeneratedNotebook made = generateNotebook(2400);

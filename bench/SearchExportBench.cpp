@@ -37,15 +37,8 @@
 
 namespace {
 
-double mb(qsizetype bytes)
-{
-    return double(bytes) / 1e6;
-}
-
-const char *verdict(double value, double goal)
-{
-    return value <= goal ? "met" : "MISSED";
-}
+using bench::mb;
+using bench::verdict;
 
 struct Query
 {
@@ -60,9 +53,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QFile loadFile(QStringLiteral("/proc/loadavg"));
-    if (loadFile.open(QIODevice::ReadOnly))
-        std::printf("load average before the run: %s", loadFile.readLine().constData());
+    bench::printLoadAverage();
 
     const bench::GeneratedNotebook made = bench::generateNotebook(3000);
     const NotebookXml xml = NotebookXml::parse(NotebookContainer::decompress(made.file));

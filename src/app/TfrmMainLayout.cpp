@@ -601,20 +601,21 @@ void TfrmMain::buildUndoCommands(QMenu *edit)
         const QWidget *focus = QApplication::focusWidget();
         return !focus || focus == m_panel2 || m_panel2->isAncestorOf(focus);
     };
+    const auto step = [this, treeHasFocus](void (TreeHistory::*onTree)(),
+                                           void (QTextEdit::*onText)()) {
+        return [this, treeHasFocus, onTree, onText] {
+            if (treeHasFocus())
+                (m_treeHistory.get()->*onTree)();
+            else if (QApplication::focusWidget() == m_reEdit)
+                (m_reEdit->*onText)();
+        };
+    };
     QAction *undo = addCommand(edit, QStringLiteral("mnuUndo"), QStringLiteral("&Undo"),
-                               QKeySequence(Qt::CTRL | Qt::Key_Z), [this, treeHasFocus] {
-                                   if (treeHasFocus())
-                                       m_treeHistory->undo();
-                                   else if (QApplication::focusWidget() == m_reEdit)
-                                       m_reEdit->undo();
-                               });
+                               QKeySequence(Qt::CTRL | Qt::Key_Z),
+                               step(&TreeHistory::undo, &QTextEdit::undo));
     QAction *redo = addCommand(edit, QStringLiteral("mnuRedo"), QStringLiteral("&Redo"),
-                               QKeySequence(Qt::CTRL | Qt::Key_Y), [this, treeHasFocus] {
-                                   if (treeHasFocus())
-                                       m_treeHistory->redo();
-                                   else if (QApplication::focusWidget() == m_reEdit)
-                                       m_reEdit->redo();
-                               });
+                               QKeySequence(Qt::CTRL | Qt::Key_Y),
+                               step(&TreeHistory::redo, &QTextEdit::redo));
     redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     // The tree's next step is named in the hint, as in "Undo Move Up".

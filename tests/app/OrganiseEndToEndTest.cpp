@@ -12,6 +12,7 @@
 #include "ScriptedDialogs.h"
 #include "SearchPanel.h"
 #include "TaskListView.h"
+#include "TestPictures.h"
 #include "TfrmExport.h"
 #include "TfrmMain.h"
 #include "TreeCommands.h"
@@ -34,17 +35,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray pngBytes()
-{
-    QImage image(24, 16, QImage::Format_RGB32);
-    image.fill(QColor(20, 120, 200));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 constexpr auto kMoveKeys = Qt::ControlModifier | Qt::ShiftModifier;
 
@@ -274,7 +264,7 @@ TEST_F(OrganiseWindow, UndoOfDeleteBringsBackTheBranchWithEveryRecord)
     addNote(QStringLiteral("Keep"), false, QStringLiteral("kept"));
     addNote(QStringLiteral("Parent"), false, QStringLiteral("parent text"));
     addNote(QStringLiteral("Kid"), true, QStringLiteral("kid text"));
-    window.picture().loadBytes(pngBytes());
+    window.picture().loadBytes(pictureBytes(24, 16, QColor(20, 120, 200), "PNG"));
     const QByteArray jpeg = window.picture().jpegBytes();
     const TaskRecord task {true,
                            QStringLiteral("Feed the cat"),
@@ -334,7 +324,7 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
     addNote(QStringLiteral("Recipes"), false, QStringLiteral("Bread and butter"));
     addNote(QStringLiteral("Cakes"), true, QStringLiteral("Flour, eggs"));
     addNote(QStringLiteral("Travel"), false, QStringLiteral("Trains to Zürich"));
-    window.picture().loadBytes(pngBytes());
+    window.picture().loadBytes(pictureBytes(24, 16, QColor(20, 120, 200), "PNG"));
     const QStringList texts = {QStringLiteral("Bread and butter"), QStringLiteral("Flour, eggs"),
                                QStringLiteral("Trains to Zürich")};
     const auto choose = [&](TfrmExport::Scope scope, TfrmExport::Format format) {

@@ -5,6 +5,7 @@
 #include "MarkdownExport.h"
 #include "PdfExport.h"
 #include "PdfOutline.h"
+#include "TestPictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -18,17 +19,6 @@
 
 namespace {
 
-QByteArray jpegBytes()
-{
-    QImage image(30, 20, QImage::Format_RGB32);
-    image.fill(QColor(200, 40, 40));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
-}
-
 // A small tree: Home (text with bold and a list, picture, tasks) > Kitchen > Pantry; Garden.
 QList<ExportNote> notes()
 {
@@ -37,7 +27,7 @@ QList<ExportNote> notes()
                      0,
                      "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Plain {\\b bold} text\\par "
                      "Second paragraph\\par}",
-                     jpegBytes(),
+                     pictureBytes(30, 20, QColor(200, 40, 40), "JPEG"),
                      {{true,
                        QStringLiteral("Pay | rent"),
                        {QStringLiteral("01/02/2026"), QStringLiteral("03/02/2026"),
