@@ -14,7 +14,9 @@ NoteTree::NoteTree(QWidget *parent) : QTreeWidget(parent)
     setDragEnabled(true);
     setAcceptDrops(true);
     setDropIndicatorShown(true);
-    setDragDropMode(QAbstractItemView::InternalMove);
+    // DragDrop rather than InternalMove: the drop is handled here in any case, and InternalMove
+    // would leave the drop position uncomputed for a drag whose source the view does not know.
+    setDragDropMode(QAbstractItemView::DragDrop);
     setDefaultDropAction(Qt::MoveAction);
 }
 
