@@ -38,11 +38,20 @@ namespace {
 
 constexpr auto kMoveKeys = Qt::ControlModifier | Qt::ShiftModifier;
 
+// Pictures of the window for a person to look at, when MQ_ORGANISE_SCREENSHOTS names a folder.
+void keepPicture(QWidget &widget, const char *name)
+{
+    const QString folder = qEnvironmentVariable("MQ_ORGANISE_SCREENSHOTS");
+    if (!folder.isEmpty())
+        widget.grab().save(folder + u'/' + QLatin1String(name));
+}
+
 class OrganiseWindow : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        window.resize(1180, 760);
         window.show();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(dir.isValid());
@@ -145,6 +154,7 @@ TEST_F(OrganiseWindow, SearchListsEveryMatchingNoteAndWalksThroughTheMatches)
                            QStringLiteral("Garden||1|Order flour sacks"),
                            QStringLiteral("Flour mills||1|Flour mills")}));
     EXPECT_EQ(window.searchPanel().status(), QStringLiteral("4 notes, 5 matches"));
+    keepPicture(window, "search-results.png");
 
     // Enter on the second row shows Bakery with its first match selected; F3 walks on.
     window.searchPanel().results()->setFocus();
