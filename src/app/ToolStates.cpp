@@ -39,6 +39,8 @@ void ToolStates::apply(int page, bool noteOnShow, bool timing)
     // Changing the note on show, or the notebook, waits for the stopwatch.
     for (const char *name :
          {"tvNotesMaster", "ToolBar4", "ToolButton3", "ToolButton5", "ToolButton7", "ToolButton8",
-          "ToolButton16", "MenuItem11", "MenuItem12", "btnNew", "btnOpen"})
+          "ToolButton16", "MenuItem11", "MenuItem12", "btnNew", "btnOpen", "mnuMoveUp",
+          "mnuMoveDown", "mnuIndent", "mnuOutdent", "mnuSortChildren", "mnuUndo", "mnuRedo",
+          "edtSearch", "dockSearch", "mnuFindNextMatch", "mnuImportFolder"})
         enable(name, !timing);
 }
