@@ -207,7 +207,7 @@ static void writeNotes(const QList<ExportNote> &notes, const QString &folder,
             const QString sub = QDir(here).filePath(base);
             written.folder(sub);
             folders.append(sub);
-            taken.append({});
+            taken.append(QSet<QString>());
         }
     }
     progress.report(int(notes.size()), int(notes.size()));

@@ -1,6 +1,7 @@
 #include "TextMatcher.h"
 
 #include <QChar>
+#include <QList>
 
 #include <cstring>
 
