@@ -34,8 +34,10 @@ void insertItem(QTreeWidget &tree, QTreeWidgetItem *parent, int row, QTreeWidget
 
 } // namespace
 
-TreePlace of(const QTreeWidgetItem *item)
+TreePlace of(const QTreeWidgetItem *constItem)
 {
+    // The tree's index look-ups take items that are not const, though they change nothing.
+    auto *item = const_cast<QTreeWidgetItem *>(constItem);
     TreePlace place;
     if (const QTreeWidgetItem *parent = item->parent()) {
         place.parentId = Notebook::nodeId(parent);
