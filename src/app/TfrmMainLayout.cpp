@@ -12,6 +12,7 @@
 #include "NoteTree.h"
 #include "Notebook.h"
 #include "NotebookExport.h"
+#include "NotebookSearch.h"
 #include "RichTextControl.h"
 #include "SheetFormatPage.h"
 #include "SpellChecker.h"
