@@ -19,6 +19,7 @@
 #include "NoteTree.h"
 #include "Notebook.h"
 #include "NotebookExport.h"
+#include "NotebookSearch.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
 #include "SheetFormatCommands.h"
