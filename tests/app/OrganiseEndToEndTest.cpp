@@ -27,6 +27,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -402,7 +403,8 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
     for (const QString &file : {pdf, printed}) {
         const QString text = pdfText(file);
         EXPECT_TRUE(text.contains(QStringLiteral("Trains to Zürich"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("1 / 2"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s*/\\s*2"))))
+            << text.toStdString();
     }
 }
 

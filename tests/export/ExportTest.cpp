@@ -150,10 +150,13 @@ TEST(PdfExport, PagesTextPageNumbersAndOutline)
     const QString text = QString::fromUtf8(runTool(
         QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}));
     for (const char *expected : {"Plain bold text", "Second paragraph", "Pay | rent",
-                                 "Kitchen text", "Pantry text", "Second garden", "1 / 6", "6 / 6"})
+                                 "Kitchen text", "Pantry text", "Second garden"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
     EXPECT_EQ(text.count(u'\f'), 6) << "a title page, then a page for each note";
+    // The page numbers at the foot (pdftotext may drop the spaces around the slash).
+    for (const char *number : {"1\\s*/\\s*6", "6\\s*/\\s*6"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromLatin1(number)))) << number;
     // The outline as poppler reads it: pdfinfo counts the pages, pdftotext read every one above.
     const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6"))))
