@@ -16,6 +16,7 @@
 #include "TfrmExport.h"
 #include "TfrmMain.h"
 #include "TreeCommands.h"
+#include "TreeHistory.h"
 #include "TreeRecords.h"
 
 #include <QApplication>
