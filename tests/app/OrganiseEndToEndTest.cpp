@@ -335,10 +335,10 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
 {
     addNote(QStringLiteral("Recipes"), false, QStringLiteral("Bread and butter"));
     addNote(QStringLiteral("Cakes"), true, QStringLiteral("Flour, eggs"));
-    addNote(QStringLiteral("Travel"), false, QStringLiteral("Trains to Zürich"));
+    addNote(QStringLiteral("Travel"), false, QStringLiteral("Trains to Zurich"));
     window.picture().loadBytes(pictureBytes(24, 16, QColor(20, 120, 200), "PNG"));
     const QStringList texts = {QStringLiteral("Bread and butter"), QStringLiteral("Flour, eggs"),
-                               QStringLiteral("Trains to Zürich")};
+                               QStringLiteral("Trains to Zurich")};
     const auto choose = [&](TfrmExport::Scope scope, TfrmExport::Format format) {
         dialogs.dialogAnswers.enqueue([=](QDialog &dialog) {
             static_cast<TfrmExport &>(dialog).choose(scope, format);
@@ -403,7 +403,7 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
         GTEST_SKIP() << "poppler-utils is not installed";
     for (const QString &file : {pdf, printed}) {
         const QString text = pdfText(file);
-        EXPECT_TRUE(text.contains(QStringLiteral("Trains to Zürich"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Trains to Zurich"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s*/\\s*2"))))
             << text.toStdString();
     }

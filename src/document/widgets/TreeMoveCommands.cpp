@@ -4,6 +4,7 @@
 #include "TreeUndoCommands.h"
 
 #include <QCollator>
+#include <QRegularExpression>
 #include <QTreeWidget>
 #include <QUndoStack>
 
@@ -76,12 +77,24 @@ void TreeMoveCommands::sortChildren()
     QTreeWidgetItem *parent = m_notebook.selectedNode();
     QList<QTreeWidgetItem *> children = TreePlaces::children(m_tree, parent);
     QCollator collator;
-    collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // Numbers compare by value: each run of digits is padded to one width first, since the
+    // collator's own numeric mode is missing under some locales.
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    const auto key = [](QString title) {
+        for (qsizetype at = 0;;) {
+            const QRegularExpressionMatch match = digits.match(title, at);
+            if (!match.hasMatch())
+                return title;
+            const QString padded = match.captured().rightJustified(20, u'0');
+            title.replace(match.capturedStart(), match.capturedLength(), padded);
+            at = match.capturedStart() + padded.size();
+        }
+    };
     QList<QTreeWidgetItem *> sorted = children;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [&](const QTreeWidgetItem *a, const QTreeWidgetItem *b) {
-                         return collator.compare(a->text(0), b->text(0)) < 0;
+                         return collator.compare(key(a->text(0)), key(b->text(0))) < 0;
                      });
     if (sorted == children)
         return;
