@@ -39,31 +39,28 @@ constexpr int kColumns = 20;
 const char *const kWords[] = {"invoice", "garden",  "meeting", "London", "recipe",
                               "ticket",  "chapter", "budget",  "Monday", "delivery"};
 
-// Numbers, short texts and a few formulas, a bold header row and some bordered cells.
+// A budget-like sheet: a bold, filled title row, then rows of a text, numbers and a sum at the
+// end, a bordered row every tenth.
 void fillSheet(Workbook &book, int cells, bench::Random &random)
 {
     Workbook::UpdateGroup group(book);
     Worksheet &sheet = *book.worksheet();
-    CellFormat header;
-    header.bold = true;
-    header.background = 5;
-    CellFormat boxed;
-    boxed.border(BorderSide::South) = {true, LineStyle::Thin, 0};
-    for (int i = 0; i < cells; ++i) {
-        const int row = i / kColumns;
-        const int col = i % kColumns;
-        if (row == 0)
-            sheet.setValue(row, col, QString::fromLatin1(random.pick(kWords)));
-        else if (col == kColumns - 1)
-            sheet.setFormula(row, col, QStringLiteral("SUM(A%1:S%1)").arg(row + 1));
-        else if (random.chance(20))
-            sheet.setValue(row, col, QString::fromLatin1(random.pick(kWords)) + QString::number(i));
-        else
-            sheet.setValue(row, col, random.below(1000000) / 100.0);
-        if (row == 0)
-            sheet.setFormat(row, col, header);
-        else if (random.chance(5))
-            sheet.setFormat(row, col, boxed);
+    const int rows = cells / kColumns;
+    for (int row = 0; row < rows; ++row) {
+        CellFormat format;
+        format.bold = row == 0;
+        format.background = row == 0 ? 5 : -1;
+        if (row % 10 == 9)
+            format.border(BorderSide::South) = {true, LineStyle::Thin, 0};
+        for (int col = 0; col < kColumns; ++col) {
+            sheet.setFormat(row, col, format);
+            if (row == 0 || col == 0)
+                sheet.setValue(row, col, QString::fromLatin1(random.pick(kWords)));
+            else if (col < kColumns - 1)
+                sheet.setValue(row, col, random.below(1000000) / 100.0);
+            else
+                sheet.setFormula(row, col, QStringLiteral("SUM(B%1:S%1)").arg(row + 1));
+        }
     }
     sheet.setColumnWidth(0, 120);
 }
@@ -132,6 +129,9 @@ int main(int argc, char *argv[])
     QTemporaryDir dir;
     bench::Random random(20261213);
 
+    // "--switch-only" leaves out the 500-note notebook.
+    const bool switchOnly = argc > 1 && QByteArray(argv[1]) == "--switch-only";
+    if (!switchOnly) {
     std::printf("Notebook of %d notes, each with a %d-cell sheet, against the same without "
                 "sheets\n",
                 kNotes, kSheetCells);
@@ -145,6 +145,7 @@ int main(int argc, char *argv[])
                 sheets.open * 1e3, sheets.open / plain.open);
     std::printf("  save           %10.1f ms  %10.1f ms  ratio %.2f\n", plain.save * 1e3,
                 sheets.save * 1e3, sheets.save / plain.save);
+    }
 
     // A note with a 10,000-cell sheet and a small note beside it.
     Workbook big;
@@ -181,6 +182,22 @@ int main(int argc, char *argv[])
                 switching * 1e3);
     std::printf("Loading that sheet from its own xlsx file   %8.1f ms\n", fromFile * 1e3);
     std::printf("  ratio switch / file load  %.2f\n", switching / fromFile);
+    // Where a switch spends its time: reading the record, and showing the read workbook.
+    const QByteArray record = SheetRecord::encode(big);
+    const double decode = bench::bestOfRuns(5, [&] {
+        Workbook loaded;
+        SheetRecord::decode(loaded, record);
+    });
+    const double show = bench::bestOfRuns(
+        5,
+        [&] {
+            Workbook loaded;
+            SheetRecord::decode(loaded, record);
+            window.grid().loadWorkbook(loaded);
+        },
+        [&] { window.grid().clearGrid(); });
+    std::printf("  of which: read the record %.1f ms, read and show it in the grid %.1f ms\n",
+                decode * 1e3, show * 1e3);
     if (!dialogs.errors.isEmpty())
         std::printf("  errors: %s\n", qPrintable(dialogs.errors.join(u' ')));
     return 0;

@@ -164,19 +164,19 @@ TfrmMain::~TfrmMain() = default;
 // changes nothing.
 void TfrmMain::connectContentChanges()
 {
-    // The notebook is the receiver: the editors outlive it while the window is taken down, and
-    // what they signal then must not reach it.
-    Notebook &nb = *m_notebook;
-    const auto changed = [&nb] { nb.contentChanged(); };
-    connect(m_reEdit, &QTextEdit::textChanged, &nb, changed);
+    // Connected to the notebook, so that nothing reaches it while the window takes its editors
+    // down after it.
+    Notebook *nb = m_notebook.get();
+    const auto changed = &Notebook::contentChanged;
+    connect(m_reEdit, &QTextEdit::textChanged, nb, changed);
     QAbstractItemModel *tasks = m_tasks->model();
-    connect(tasks, &QAbstractItemModel::dataChanged, &nb, changed);
-    connect(tasks, &QAbstractItemModel::rowsInserted, &nb, changed);
-    connect(tasks, &QAbstractItemModel::rowsRemoved, &nb, changed);
-    connect(tasks, &QAbstractItemModel::modelReset, &nb, changed);
-    connect(&m_grid->workbook(), &Workbook::changed, &nb, changed);
-    connect(m_grid, &Grid::sizesChanged, &nb, changed);
-    connect(m_picture, &ImageView::pictureChanged, &nb, changed);
+    connect(tasks, &QAbstractItemModel::dataChanged, nb, changed);
+    connect(tasks, &QAbstractItemModel::rowsInserted, nb, changed);
+    connect(tasks, &QAbstractItemModel::rowsRemoved, nb, changed);
+    connect(tasks, &QAbstractItemModel::modelReset, nb, changed);
+    connect(&m_grid->workbook(), &Workbook::changed, nb, changed);
+    connect(m_grid, &Grid::sizesChanged, nb, changed);
+    connect(m_picture, &ImageView::pictureChanged, nb, changed);
 }
 
 void TfrmMain::refreshToolStates()

@@ -24,6 +24,16 @@ QByteArrayView firstChildText(pugi::xml_node element)
     return QByteArrayView(child.value());
 }
 
+// The decoded bytes of a record; none when it is missing or its text is empty.
+std::optional<QByteArray> readNonEmpty(const NotebookXml &xml, const QString &recordName)
+{
+    const pugi::xml_node element = xml.element(recordName);
+    const QByteArrayView text = element ? firstChildText(element) : QByteArrayView();
+    if (text.isEmpty())
+        return std::nullopt;
+    return Base64::decode(text);
+}
+
 } // namespace
 
 QString name(const char *prefix, int nodeId)
@@ -86,20 +96,12 @@ void removeSheet(NotebookXml &xml, int nodeId)
 
 std::optional<QByteArray> readSheet(const NotebookXml &xml, int nodeId)
 {
-    const pugi::xml_node element = xml.element(name("Sheet", nodeId));
-    const QByteArrayView text = element ? firstChildText(element) : QByteArrayView();
-    if (text.isEmpty())
-        return std::nullopt;
-    return Base64::decode(text);
+    return readNonEmpty(xml, name("Sheet", nodeId));
 }
 
 std::optional<QByteArray> readNote(const NotebookXml &xml, int nodeId)
 {
-    const pugi::xml_node element = xml.element(name("Note", nodeId));
-    const QByteArrayView text = element ? firstChildText(element) : QByteArrayView();
-    if (text.isEmpty())
-        return std::nullopt;
-    return Base64::decode(text);
+    return readNonEmpty(xml, name("Note", nodeId));
 }
 
 std::optional<QByteArray> readPicture(const NotebookXml &xml, int nodeId)

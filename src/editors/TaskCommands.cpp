@@ -103,7 +103,8 @@ void TaskCommands::BitBtn2Click()
     QTreeWidgetItem *row = m_page.lvTasks->selectedTask();
     if (!row)
         return;
-    if (!m_dialogs.askYesNo(window(), QStringLiteral("Delete the task \"%1\"?").arg(row->text(Name))))
+    if (!m_dialogs.askYesNo(window(),
+                            QStringLiteral("Delete the task \"%1\"?").arg(row->text(Name))))
         return;
     forgetShownTask();
     delete row;
@@ -119,8 +120,8 @@ void TaskCommands::clearTasks()
     if (count == 0)
         return;
     const QString question = count == 1
-                                 ? QStringLiteral("Remove the only task of this note?")
-                                 : QStringLiteral("Remove all %1 tasks of this note?").arg(count);
+        ? QStringLiteral("Remove the only task of this note?")
+        : QStringLiteral("Remove all %1 tasks of this note?").arg(count);
     if (!m_dialogs.askYesNo(window(), question))
         return;
     forgetShownTask();

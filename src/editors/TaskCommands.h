@@ -33,8 +33,8 @@ public:
                  std::function<void(bool)> lockWhileTiming);
 
     void BitBtn1Click();      // Add
-    void BitBtn2Click();      // Delete, after asking
-    void clearTasks();        // the Clear command on the Tasks page, after asking
+    void BitBtn2Click(); // Delete, after asking
+    void clearTasks(); // the Clear command on the Tasks page, after asking
     void BitBtn3Click();      // Edit
     void lvTasksClick();      // show the clicked task, after writing the panel back
     void btnStartTaskClick(); // start the stopwatch

@@ -100,6 +100,7 @@ void RichTextControl::replaceContent(Fill fill)
         old->deleteLater();
     applyZoomDevice();
     moveCursor(QTextCursor::Start);
+    emit textChanged(); // the whole content is new, whatever the document swap told
 }
 
 void RichTextControl::clearContent()
@@ -516,4 +517,3 @@ void RichTextControl::mouseReleaseEvent(QMouseEvent *event)
     QTextEdit::mouseReleaseEvent(event);
     emit clicked();
 }
-

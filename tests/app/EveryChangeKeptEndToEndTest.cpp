@@ -11,6 +11,7 @@
 #include "SheetFormatCommands.h"
 #include "TaskCommands.h"
 #include "TaskListView.h"
+#include "TaskNotesEdit.h"
 #include "TaskPage.h"
 #include "TfrmMain.h"
 #include "TreeCommands.h"
@@ -37,13 +38,13 @@
 
 namespace {
 
-struct Run
+struct MqnoteRun
 {
     int exitCode = -1;
     QString out;
 };
 
-Run mqnote(const QStringList &arguments)
+MqnoteRun mqnote(const QStringList &arguments)
 {
     QProcess process;
     process.start(QStringLiteral(MQNOTE_PATH), arguments);
@@ -55,6 +56,16 @@ QByteArray readFile(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Pictures of the window for a person to look at, when MQ_CHANGES_SCREENSHOTS names a folder.
+void keepPicture(QWidget &window, const char *name)
+{
+    const QString folder = qEnvironmentVariable("MQ_CHANGES_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(100);
+    window.grab().save(folder + u'/' + QLatin1String(name));
 }
 
 class ChangesWindow : public ::testing::Test
@@ -78,14 +89,15 @@ protected:
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
     QTreeWidgetItem *node(const char *title)
     {
-        const QList<QTreeWidgetItem *> found = tree().findItems(
-            QString::fromLatin1(title), Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QTreeWidgetItem *> found
+            = tree().findItems(QString::fromLatin1(title), Qt::MatchExactly | Qt::MatchRecursive);
         return found.isEmpty() ? nullptr : found.first();
     }
     void addNote(const QString &title, bool asChild = false)
     {
         dialogs.inputAnswers.enqueue(title);
-        window.action(QStringLiteral(asChild ? "ToolButton3" : "ToolButton5"))->trigger();
+        window.action(asChild ? QStringLiteral("ToolButton3") : QStringLiteral("ToolButton5"))
+            ->trigger();
     }
     // Notes at the top level, each with its text.
     void addNotes(const QStringList &titles)
@@ -152,7 +164,8 @@ TEST_F(ChangesWindow, AfterDeleteTheNeighbourIsShownAndWithoutNotesNothingCanBeT
         const char *deleted;
         const char *shown;
     };
-    for (const Step step : {Step {"Beta", "Gamma"}, Step {"Kid", "Gamma"}, Step {"Gamma", "Alpha"}}) {
+    for (const Step step :
+         {Step {"Beta", "Gamma"}, Step {"Kid", "Gamma"}, Step {"Gamma", "Alpha"}}) {
         click(node(step.deleted));
         window.action(QStringLiteral("ToolButton7"))->trigger();
         ASSERT_EQ(node(step.deleted), nullptr) << step.deleted;
@@ -175,6 +188,8 @@ TEST_F(ChangesWindow, AfterDeleteTheNeighbourIsShownAndWithoutNotesNothingCanBeT
     window.action(QStringLiteral("mnuPaste"))->trigger();
     EXPECT_TRUE(text().isEmpty()) << "nothing can be typed while no note is on show";
     EXPECT_FALSE(window.action(QStringLiteral("mnuBold"))->isEnabled());
+    window.Timer1Timer();
+    keepPicture(window, "no-note-hint.png");
 
     // The hint's button adds a note, and the pages come back.
     dialogs.inputAnswers.enqueue(QStringLiteral("Fresh"));
@@ -352,12 +367,12 @@ TEST_F(TaskChanges, EveryTaskChangeMarksTheNotebookAndReachesTheFile)
     // Saved straight after the panel edits, without another click in the list.
     save();
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
-    EXPECT_EQ(tasksInFile(),
-              QStringList({QStringLiteral("0\toat milk\t%1\t%1\tLow\tEnter Your Notes Here....\t0")
-                               .arg(today),
-                           QStringLiteral("1\tbread\t%1\t24/12/2031\tLow\twholemeal\t0").arg(today),
-                           QStringLiteral("0\teggs\t%1\t%1\tLow\tEnter Your Notes Here....\t2")
-                               .arg(today)}));
+    EXPECT_EQ(
+        tasksInFile(),
+        QStringList(
+            {QStringLiteral("0\toat milk\t%1\t%1\tLow\tEnter Your Notes Here....\t0").arg(today),
+             QStringLiteral("1\tbread\t%1\t24/12/2031\tLow\twholemeal\t0").arg(today),
+             QStringLiteral("0\teggs\t%1\t%1\tLow\tEnter Your Notes Here....\t2").arg(today)}));
 
     // Clear asks how many go; the close question then comes up, and Cancel keeps the window.
     dialogs.yesNoAnswers.enqueue(true);
@@ -410,8 +425,8 @@ TEST_F(TaskChanges, WhileTheStopwatchRunsNothingChangesTheNoteOnShow)
     press("btnStartTask");
     window.Timer1Timer();
 
-    const char *locked[] = {"ToolButton3", "ToolButton5", "ToolButton7", "ToolButton8",
-                            "ToolButton16", "MenuItem11", "MenuItem12", "mnuImportRtf"};
+    const char *locked[] = {"ToolButton3",  "ToolButton5", "ToolButton7", "ToolButton8",
+                            "ToolButton16", "MenuItem11",  "MenuItem12",  "mnuImportRtf"};
     for (const char *name : locked)
         EXPECT_FALSE(window.action(QString::fromLatin1(name))->isEnabled()) << name;
     for (const char *name : {"btnNew", "btnOpen", "ToolButton12", "grpEditors", "tvNotesMaster"})
@@ -464,9 +479,9 @@ TEST_F(ChangesWindow, TheSheetIsPartOfItsNoteInTheFile)
     typeCell(1, 1, QStringLiteral("312"));
     typeCell(2, 1, QStringLiteral("=B1+B2"));
     grid.moveCursorTo(1, 1);
-    grid.selectionModel()->select(QItemSelection(grid.model()->index(0, 0),
-                                                 grid.model()->index(2, 1)),
-                                  QItemSelectionModel::ClearAndSelect);
+    grid.selectionModel()->select(
+        QItemSelection(grid.model()->index(0, 0), grid.model()->index(2, 1)),
+        QItemSelectionModel::ClearAndSelect);
     window.findChild<QAction *>(QStringLiteral("AcBorderAll"))->trigger();
     window.action(QStringLiteral("mnuBold"))->trigger();
     grid.horizontalHeader()->resizeSection(0, 130);
@@ -484,19 +499,24 @@ TEST_F(ChangesWindow, TheSheetIsPartOfItsNoteInTheFile)
     EXPECT_EQ(SheetDump::dump(grid.worksheet()), shownDump);
 
     const QString file = saveAs("budget.mqdPrime");
-    const Run sheet = mqnote({QStringLiteral("sheet"), file, QString::number(idOf("Budget"))});
+    const MqnoteRun sheet
+        = mqnote({QStringLiteral("sheet"), file, QString::number(idOf("Budget"))});
     EXPECT_EQ(sheet.exitCode, 0);
     EXPECT_EQ(sheet.out, shownDump);
-    const Run none = mqnote({QStringLiteral("sheet"), file, QString::number(idOf("Plain"))});
+    const MqnoteRun none = mqnote({QStringLiteral("sheet"), file, QString::number(idOf("Plain"))});
     EXPECT_EQ(none.exitCode, 3) << "a note whose sheet holds nothing has no sheet record";
     EXPECT_TRUE(none.out.isEmpty());
 
     ScriptedDialogs otherDialogs;
     TfrmMain other(otherDialogs);
+    other.resize(1180, 700);
     other.show();
     other.openFromCommandLine(file);
     ASSERT_TRUE(otherDialogs.errors.isEmpty()) << otherDialogs.errors.join(u' ').toStdString();
     EXPECT_EQ(other.notebook().FCurrentNodeId, idOf("Budget"));
+    EXPECT_EQ(other.pageIndex(), 2) << "the note comes back on its sheet page";
+    other.Timer1Timer();
+    keepPicture(other, "sheet-after-reopen.png");
     EXPECT_EQ(SheetDump::dump(other.grid().worksheet()), shownDump);
     EXPECT_EQ(other.grid().worksheet().columnWidth(0), 130);
     EXPECT_EQ(other.grid().worksheet().rowHeight(2), 33);
@@ -547,7 +567,8 @@ TEST_F(ChangesWindow, CancelStopsNewOpenCloseAndTemplatesAndSaveAsCancelledSaves
         {"New", [&] { window.action(QStringLiteral("MenuItem11"))->trigger(); }},
         {"Open", [&] { window.action(QStringLiteral("MenuItem12"))->trigger(); }},
         {"Close", [&] { EXPECT_FALSE(window.close()); }},
-        {"Save As", [&] {
+        {"Save As",
+         [&] {
              dialogs.fileAnswers.enqueue(QString()); // the Save dialog cancelled
              window.action(QStringLiteral("MenuItem17"))->trigger();
          }},
@@ -585,7 +606,10 @@ TEST_F(ChangesWindow, CancelStopsNewOpenCloseAndTemplatesAndSaveAsCancelledSaves
 TEST_F(ChangesWindow, OnlyChangesOfContentMarkTheNotebook)
 {
     addNotes({QStringLiteral("One"), QStringLiteral("Two")});
-    window.taskList().addTask({false, QStringLiteral("t"), {QString(), QString(), QString(), QString(), QStringLiteral("0")}});
+    window.taskList().addTask({false,
+                               QStringLiteral("t"),
+                               {QStringLiteral("01/02/2026"), QStringLiteral("02/02/2026"),
+                                QStringLiteral("Low"), QString(), QStringLiteral("0")}});
     window.grid().model()->setData(window.grid().model()->index(0, 0), QStringLiteral("1"));
     const QString file = saveAs("quiet.mqdPrime");
     ASSERT_FALSE(nb().FChanged);
@@ -599,27 +623,32 @@ TEST_F(ChangesWindow, OnlyChangesOfContentMarkTheNotebook)
     const Look looks[] = {
         {"click in the text",
          [&] { QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(20, 10)); }},
-        {"arrow keys", [&] {
+        {"arrow keys",
+         [&] {
              QTest::keyClick(edit, Qt::Key_Left);
              QTest::keyClick(edit, Qt::Key_Right, Qt::ShiftModifier);
          }},
         {"select all", [&] { window.action(QStringLiteral("MenuItem68"))->trigger(); }},
-        {"another note and back", [&] {
+        {"another note and back",
+         [&] {
              click(node("One"));
              click(node("Two"));
          }},
-        {"pages", [&] {
+        {"pages",
+         [&] {
              for (int page : {1, 2, 3, 0}) {
                  window.btnRichClick(page);
                  window.Timer1Timer();
              }
          }},
-        {"the grid's cursor", [&] {
+        {"the grid's cursor",
+         [&] {
              window.btnRichClick(2);
              QTest::keyClick(&window.grid(), Qt::Key_Down);
              QTest::mouseClick(window.grid().viewport(), Qt::LeftButton, {}, QPoint(90, 30));
          }},
-        {"a task clicked", [&] {
+        {"a task clicked",
+         [&] {
              window.btnRichClick(3);
              window.taskPage().lvTasks->topLevelItem(0)->setSelected(true);
              window.taskCommands().lvTasksClick();

@@ -97,6 +97,22 @@ protected:
         EXPECT_TRUE(found) << name;
         return found;
     }
+    // New > From Template with the first template, copied to fileName.
+    void newFromFirstTemplate(const QString &fileName)
+    {
+        dialogs.dialogAnswers.enqueue([](QDialog &dialog) {
+            dynamic_cast<TfrmNewSelector &>(dialog).btnBlank1()->click();
+            return dialog.result();
+        });
+        dialogs.dialogAnswers.enqueue([fileName](QDialog &dialog) {
+            auto &chooser = dynamic_cast<TfrmNewFromTemplate &>(dialog);
+            chooser.lvTemplates()->setCurrentRow(0);
+            chooser.feNewFilename()->setText(fileName);
+            chooser.okButton()->click();
+            return chooser.result();
+        });
+        child<QToolButton>("btnNew")->click();
+    }
     QListWidget *styles() const { return child<QListWidget>("lvStyles"); }
     void clickRow(QListWidget *list, int row)
     {
@@ -263,19 +279,8 @@ TEST_F(TextTools, NewOffersABlankNotebookOrACopyOfATemplate)
 
     QToolButton *btnNew = child<QToolButton>("btnNew");
     // Cancel in the save question stops the command before the template is copied.
-    dialogs.dialogAnswers.enqueue([](QDialog &dialog) {
-        dynamic_cast<TfrmNewSelector &>(dialog).btnBlank1()->click();
-        return dialog.result();
-    });
-    dialogs.dialogAnswers.enqueue([&](QDialog &dialog) {
-        auto &chooser = dynamic_cast<TfrmNewFromTemplate &>(dialog);
-        chooser.lvTemplates()->setCurrentRow(0);
-        chooser.feNewFilename()->setText(copy);
-        chooser.okButton()->click();
-        return chooser.result();
-    });
     dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::Cancel);
-    btnNew->click();
+    newFromFirstTemplate(copy);
     EXPECT_FALSE(QFileInfo::exists(copy));
     EXPECT_EQ(window->notebook().FFileName, home.filePath(QStringLiteral("old.mqdPrime")));
     EXPECT_TRUE(window->notebook().FChanged);
@@ -378,18 +383,7 @@ TEST_F(TextTools, ACopyThatFailsOpensNothing)
         = notebookFile(home.filePath(QStringLiteral("open.mqdPrime")), {QStringLiteral("Mine")});
     window->openFromCommandLine(open);
     const QString target = home.filePath(QStringLiteral("missing/new.mqdPrime"));
-    dialogs.dialogAnswers.enqueue([](QDialog &dialog) {
-        dynamic_cast<TfrmNewSelector &>(dialog).btnBlank1()->click();
-        return dialog.result();
-    });
-    dialogs.dialogAnswers.enqueue([&](QDialog &dialog) {
-        auto &chooser = dynamic_cast<TfrmNewFromTemplate &>(dialog);
-        chooser.lvTemplates()->setCurrentRow(0);
-        chooser.feNewFilename()->setText(target);
-        chooser.okButton()->click();
-        return chooser.result();
-    });
-    child<QToolButton>("btnNew")->click();
+    newFromFirstTemplate(target);
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("new.mqdPrime")));
     EXPECT_EQ(window->notebook().FFileName, open);

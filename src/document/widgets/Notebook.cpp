@@ -386,8 +386,15 @@ void Notebook::onCurrentItemChanged(QTreeWidgetItem *current)
     if (current && m_autoExpand)
         current->setExpanded(true);
     tvNotesMasterChange();
-    if (current && !m_selectingInCode)
+    if (current && !m_selectingInCode) {
+        // A mouse press makes the node current before it selects it: the note shown is the
+        // selected one, so the selection follows at once.
+        {
+            const QScopedValueRollback inCode(m_selectingInCode, true);
+            m_tree.setCurrentItem(current, 0, QItemSelectionModel::ClearAndSelect);
+        }
         emit nodeChosen();
+    }
 }
 
 // The highlighted node is the note on show: a click beside the nodes does not take the

@@ -14,7 +14,7 @@ bool holdsSomething(const Workbook &workbook)
         return true;
     const Worksheet &sheet = *workbook.worksheet();
     return !sheet.cells().empty() || !sheet.columnWidths().isEmpty()
-           || !sheet.rowHeights().isEmpty();
+        || !sheet.rowHeights().isEmpty();
 }
 
 QByteArray encode(const Workbook &workbook)
@@ -27,8 +27,8 @@ void decode(Workbook &workbook, const QByteArray &record)
     try {
         XlsxReader::read(workbook, record, QStringLiteral("the note's sheet"));
     } catch (const AppError &error) {
-        throw AppError(QStringLiteral("The sheet of this note cannot be read: %1")
-                           .arg(error.message()));
+        throw AppError(
+            QStringLiteral("The sheet of this note cannot be read: %1").arg(error.message()));
     }
 }
 
