@@ -98,6 +98,11 @@ QString QtDialogs::openFileName(QWidget *parent, const QString &title, const QSt
     return remember(QFileDialog::getOpenFileName(parent, title, startFolder(), filter));
 }
 
+QString QtDialogs::existingFolder(QWidget *parent, const QString &title)
+{
+    return QFileDialog::getExistingDirectory(parent, title);
+}
+
 QString QtDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter,
                                 const QString &defaultSuffix)
 {

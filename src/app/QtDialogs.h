@@ -18,6 +18,7 @@ public:
                                    const QString &defaultText) override;
     Answer askYesNoCancel(QWidget *parent, const QString &question) override;
     QString openFileName(QWidget *parent, const QString &title, const QString &filter) override;
+    QString existingFolder(QWidget *parent, const QString &title) override;
     QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
                          const QString &defaultSuffix) override;
     int chooseIcon(QWidget *parent) override;

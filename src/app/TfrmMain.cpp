@@ -9,14 +9,18 @@
 #include "ExchangeCommands.h"
 #include "ExternalEdit.h"
 #include "FindReplace.h"
+#include "FolderImportCommand.h"
 #include "FormattingCommands.h"
 #include "Grid.h"
 #include "ImageView.h"
 #include "IniFile.h"
 #include "NoNoteHint.h"
 #include "NoteSheet.h"
+#include "NoteTree.h"
 #include "Notebook.h"
 #include "NotebookGuard.h"
+#include "NotebookExport.h"
+#include "NotebookSearch.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
 #include "SheetFormatCommands.h"
@@ -33,6 +37,8 @@
 #include "TfrmSplash.h"
 #include "ToolStates.h"
 #include "TreeCommands.h"
+#include "TreeHistory.h"
+#include "TreeMoveCommands.h"
 #include "WindowPlacement.h"
 #include "Workbook.h"
 
@@ -52,6 +58,7 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
+#include <QUndoStack>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -105,6 +112,8 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     connect(m_notebook.get(), &Notebook::statusMessage, m_saveState, &QLabel::setText);
     connect(m_guard.get(), &NotebookGuard::statusMessage, m_saveState, &QLabel::setText);
     m_treeCommands = std::make_unique<TreeCommands>(*m_notebook, *m_tree, *this, m_dialogs);
+    m_treeHistory = std::make_unique<TreeHistory>(*m_notebook, *m_tree, *m_treeCommands);
+    m_treeMoves = std::make_unique<TreeMoveCommands>(*m_notebook, *m_tree, m_treeHistory->stack());
     m_formatting = std::make_unique<FormattingCommands>(
             *m_reEdit, *m_textFormatPage, [this] { return pageIndex(); }, m_dialogs, *this);
     m_formatting->runCommand = [this](const std::function<void()> &handler) { runCommand(handler); };
@@ -131,6 +140,9 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
         return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
     };
     m_noteSheet = std::make_unique<NoteSheet>(*m_grid);
+    buildSearch();
+    m_export = std::make_unique<NotebookExport>(*m_notebook, *m_tree, m_dialogs);
+    m_folderImport = std::make_unique<FolderImportCommand>(*m_notebook, m_dialogs);
     buildMenus();
     connectToolButtons();
     m_editorArea->addWidget(new NoNoteHint(*action(QStringLiteral("ToolButton3"))), 0, 0,
@@ -189,8 +201,12 @@ void TfrmMain::connectContentChanges()
 void TfrmMain::refreshToolStates()
 {
     m_toolStates->apply(pageIndex(), m_notebook->FCurrentNodeId != -1, m_taskCommands->isTiming());
+    // Undo and Redo act on the tree while it has the keyboard, else on the note's text.
     const QTextDocument &text = *m_reEdit->document();
-    m_toolStates->applyHistory(pageIndex(), text.isUndoAvailable(), text.isRedoAvailable());
+    const QUndoStack &tree = m_treeHistory->stack();
+    const bool onText = pageIndex() == 0 && !treeHasFocus();
+    m_toolStates->applyHistory(onText ? text.isUndoAvailable() : tree.canUndo(),
+                               onText ? text.isRedoAvailable() : tree.canRedo());
 }
 
 // Paragraph styles, boilerplates and templates.

@@ -12,12 +12,17 @@ class BoilerplateCommands;
 class Dialogs;
 class ExchangeCommands;
 class ExternalEdit;
+class FolderImportCommand;
 class FindReplace;
 class FormattingCommands;
 class Grid;
 class ImageView;
 class Notebook;
 class NotebookGuard;
+class NotebookExport;
+class NotebookSearch;
+class QDockWidget;
+class QLineEdit;
 class QAction;
 class NoteSheet;
 class QGridLayout;
@@ -31,6 +36,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class RichTextControl;
+class SearchPanel;
 class SpellChecker;
 class StyleCommands;
 class TaskCommands;
@@ -42,6 +48,8 @@ class TemplateCommands;
 class TextFormatPage;
 class TfrmSplash;
 class TreeCommands;
+class TreeHistory;
+class TreeMoveCommands;
 
 // How the program starts; tests shorten the splash wait.
 struct StartOptions
@@ -71,6 +79,8 @@ public:
     Notebook &notebook() const { return *m_notebook; }
     NotebookGuard &guard() const { return *m_guard; }
     TreeCommands &treeCommands() const { return *m_treeCommands; }
+    TreeHistory &treeHistory() const { return *m_treeHistory; }
+    TreeMoveCommands &treeMoves() const { return *m_treeMoves; }
     FormattingCommands &formatting() const { return *m_formatting; }
     TextFormatPage &textFormatPage() const { return *m_textFormatPage; }
     TaskCommands &taskCommands() const { return *m_taskCommands; }
@@ -85,6 +95,12 @@ public:
     ExternalEdit &externalEdit() const { return *m_externalEdit; }
     SpellChecker &spelling() const { return *m_spelling; }
     FindReplace &findReplace() const { return *m_findReplace; }
+    NotebookSearch &search() const { return *m_search; }
+    NotebookExport &exporter() const { return *m_export; }
+    FolderImportCommand &folderImport() const { return *m_folderImport; }
+    SearchPanel &searchPanel() const { return *m_searchPanel; }
+    QLineEdit *searchBox() const { return m_searchBox; }
+    QDockWidget *searchDock() const { return m_searchDock; }
     QAction *action(const QString &objectName) const;
     QString statusText(int panel) const;
 
@@ -132,6 +148,7 @@ private:
     // Layout (TfrmMainLayout.cpp).
     void buildEditors();
     void buildTreePanel();
+    void buildSearch();
     QWidget *buildTopPanel();
     QGroupBox *buildFileGroup();
     QGroupBox *buildEditorsGroup();
@@ -140,6 +157,8 @@ private:
     QGroupBox *buildStylesGroup();
     QWidget *buildTaskToolBar();
     void buildMenus();
+    void buildTreeMoveCommands(QMenu *treeMenu);
+    void buildUndoCommands(QMenu *edit);
     void buildStatusBar();
     void connectToolButtons();
     void createTextTools();
@@ -153,6 +172,8 @@ private:
     void writeSettings();
     void placeWindow(int left, int top, int width, int height, bool maximised);
     void showCommandError(const QString &message);
+    bool treeHasFocus() const;
+    void findNextClick(); // F3
     void hideSplash();
     void connectContentChanges();
     void refreshToolStates();
@@ -175,6 +196,9 @@ private:
     QGridLayout *m_editorArea = nullptr;
     QToolBar *m_treeToolBar = nullptr;
     QTreeWidget *m_tree = nullptr;
+    QLineEdit *m_searchBox = nullptr;
+    SearchPanel *m_searchPanel = nullptr;
+    QDockWidget *m_searchDock = nullptr;
     QSplitter *m_splitter = nullptr;
     QLabel *m_statusPanels[4] = {};
     QToolButton *m_viewButtons[4] = {};
@@ -185,6 +209,8 @@ private:
     std::unique_ptr<NotebookGuard> m_guard;
     QLabel *m_saveState = nullptr;
     std::unique_ptr<TreeCommands> m_treeCommands;
+    std::unique_ptr<TreeHistory> m_treeHistory;
+    std::unique_ptr<TreeMoveCommands> m_treeMoves;
     std::unique_ptr<FormattingCommands> m_formatting;
     std::unique_ptr<TaskCommands> m_taskCommands;
     std::unique_ptr<StyleCommands> m_styles;
@@ -195,6 +221,9 @@ private:
     std::unique_ptr<ExternalEdit> m_externalEdit;
     std::unique_ptr<SpellChecker> m_spelling;
     std::unique_ptr<FindReplace> m_findReplace;
+    std::unique_ptr<NotebookSearch> m_search;
+    std::unique_ptr<NotebookExport> m_export;
+    std::unique_ptr<FolderImportCommand> m_folderImport;
     std::unique_ptr<NoteSheet> m_noteSheet;
     std::unique_ptr<ToolStates> m_toolStates;
     bool m_closing = false;

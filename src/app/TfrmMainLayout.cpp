@@ -5,11 +5,25 @@
 #include "DropDownComboBox.h"
 #include "ExchangeCommands.h"
 #include "FindReplace.h"
+#include "FolderImportCommand.h"
 #include "FormattingCommands.h"
 #include "Grid.h"
 #include "ImageView.h"
+#include "NoteTree.h"
 #include "Notebook.h"
-#include "NotebookGuard.h"
+    // F3 goes on with the search the user sees: the notebook's results while their panel is
+    // open with matches, else the find dialog's text in the note.
+    addCommand(edit, QStringLiteral("mnuFindNext"), QStringLiteral("Find &Next"),
+               QKeySequence(Qt::Key_F3), [this] { findNextClick(); });
+    addCommand(edit, QStringLiteral("mnuFindPrevious"), QStringLiteral("Find Pre&vious"),
+               QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { m_findReplace->findPrevious(); });
+    buildUndoCommands(edit);
+    edit->addSeparator();
+    addCommand(edit, QStringLiteral("mnuSearchNotebook"), QStringLiteral("Search &Notebook..."),
+               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F), [this] { m_search->activate(); });
+    addCommand(edit, QStringLiteral("mnuFindNextMatch"), QStringLiteral("Find Next &Match"), {},
+               [this] { m_search->findNext(); });
+    edit->addSeparator();
 #include "RichTextControl.h"
 #include "SheetFormatPage.h"
 #include "SpellChecker.h"
@@ -28,6 +42,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QScrollArea>
@@ -103,7 +118,7 @@ void TfrmMain::buildTreePanel()
     m_treeToolBar = new QToolBar;
     m_treeToolBar->setObjectName(QStringLiteral("ToolBar4"));
     m_treeToolBar->setIconSize(QSize(22, 22));
-    m_tree = new QTreeWidget;
+    m_tree = new NoteTree;
     m_tree->setObjectName(QStringLiteral("tvNotesMaster"));
     m_tree->setHeaderHidden(true);
     m_tree->setColumnCount(1);
@@ -114,10 +129,15 @@ void TfrmMain::buildTreePanel()
     m_tree->setIconSize(QSize(22, 22));
     m_tree->setUniformRowHeights(true);
     m_tree->setStyleSheet(QStringLiteral("QTreeView::item { height: 22px; }"));
+    m_searchBox = new QLineEdit;
+    m_searchBox->setObjectName(QStringLiteral("edtSearch"));
+    m_searchBox->setPlaceholderText(QStringLiteral("Search all notes"));
+    m_searchBox->setClearButtonEnabled(true);
     auto *layout = new QVBoxLayout(m_panel2);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_treeToolBar);
+    layout->addWidget(m_searchBox);
     layout->addWidget(m_tree);
 }
 
@@ -405,19 +425,20 @@ void TfrmMain::buildMenus()
     exportMenu->setObjectName(QStringLiteral("mnuExport"));
     addCommand(exportMenu, QStringLiteral("mnuExportRtf"), QStringLiteral("Export Current To RTF"),
                {}, [this] { m_exchange->exportRtf(); });
+    addCommand(file, QStringLiteral("mnuImportFolder"), QStringLiteral("Import Folder..."), {},
+               [this] { m_folderImport->mnuImportFolderClick(); });
+    addCommand(file, QStringLiteral("mnuExportNotebook"), QStringLiteral("Export Notebook..."), {},
+               [this] { m_export->mnuExportNotebookClick(); });
+    addCommand(file, QStringLiteral("mnuExportNotePdf"), QStringLiteral("Export Note as PDF..."),
+               {}, [this] { m_export->mnuExportNotePdfClick(); });
+    file->addSeparator();
+    addCommand(file, QStringLiteral("mnuPrint"), QStringLiteral("&Print..."),
+               QKeySequence(Qt::CTRL | Qt::Key_P), [this] { m_export->mnuPrintClick(); });
     file->addSeparator();
     addCommand(file, QStringLiteral("MenuItem22"), QStringLiteral("&Exit"),
                QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    // Enabled by the periodic refresh from the editor's history.
-    addCommand(edit, QStringLiteral("mnuUndo"), QStringLiteral("&Undo"), QKeySequence::Undo,
-               [&fmt] { fmt.undoClick(); });
-    QAction *redo = addCommand(edit, QStringLiteral("mnuRedo"), QStringLiteral("&Redo"),
-                               QKeySequence(Qt::CTRL | Qt::Key_Y), [&fmt] { fmt.redoClick(); });
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
-                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    edit->addSeparator();
     addCommand(edit, QStringLiteral("mnuCut"), QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X),
                [&fmt] { fmt.btnCutClick(); });
     addCommand(edit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
@@ -437,10 +458,19 @@ void TfrmMain::buildMenus()
     addCommand(edit, QStringLiteral("mnuReplace"), QStringLiteral("&Replace"),
                QKeySequence(Qt::CTRL | Qt::Key_H),
                [this] { m_findReplace->btnSearchReplaceClick(); });
+    // F3 goes on with the search the user sees: the notebook's results while their panel is
+    // open with matches, else the find dialog's text in the note.
     addCommand(edit, QStringLiteral("mnuFindNext"), QStringLiteral("Find &Next"),
-               QKeySequence(Qt::Key_F3), [this] { m_findReplace->findNext(); });
+               QKeySequence(Qt::Key_F3), [this] { findNextClick(); });
     addCommand(edit, QStringLiteral("mnuFindPrevious"), QStringLiteral("Find Pre&vious"),
                QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { m_findReplace->findPrevious(); });
+    buildUndoCommands(edit);
+    edit->addSeparator();
+    addCommand(edit, QStringLiteral("mnuSearchNotebook"), QStringLiteral("Search &Notebook..."),
+               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F), [this] { m_search->activate(); });
+    addCommand(edit, QStringLiteral("mnuFindNextMatch"), QStringLiteral("Find Next &Match"), {},
+               [this] { m_search->findNext(); });
+    edit->addSeparator();
     addCommand(edit, QStringLiteral("MenuItem68"), QStringLiteral("Select All (Editor)"),
                QKeySequence(Qt::CTRL | Qt::Key_A), [&fmt] { fmt.MenuItem68Click(); });
     addCommand(nullptr, QStringLiteral("actSpell"), QStringLiteral("Spellcheck"),
@@ -475,9 +505,9 @@ void TfrmMain::buildMenus()
     format->addSeparator();
     addCommand(format, QStringLiteral("mnuBullets"), QStringLiteral("Set  Bulletted"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), [&fmt] { fmt.miBulletsClick(); });
-    addCommand(format, QStringLiteral("mnuIndent"), QStringLiteral("Increase &Indent"),
+    addCommand(format, QStringLiteral("mnuIncreaseIndent"), QStringLiteral("Increase &Indent"),
                QKeySequence(Qt::CTRL | Qt::Key_M), [&fmt] { fmt.tbIndentClick(); });
-    addCommand(format, QStringLiteral("mnuOutdent"), QStringLiteral("&Decrease Indent"),
+    addCommand(format, QStringLiteral("mnuDecreaseIndent"), QStringLiteral("&Decrease Indent"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), [&fmt] { fmt.tbOutdentClick(); });
     format->addSeparator();
     addCommand(format, QStringLiteral("mnuFont"), QStringLiteral("Font"),
@@ -518,6 +548,7 @@ void TfrmMain::buildMenus()
                                          TreeIcons::icon(command.fallbackIcon)));
         m_treeToolBar->addAction(action);
     }
+    buildTreeMoveCommands(treeMenu);
 
     QMenu *tools = menuBar()->addMenu(QStringLiteral("Tools"));
     addCommand(tools, QStringLiteral("mnuSaveToBoilerPlate"),

@@ -29,7 +29,7 @@ void ToolStates::apply(int page, bool noteOnShow, bool timing)
          {"nbEditors", "grpEditing", "grpFormat", "mnuCut", "mnuPaste", "mnuFind", "mnuReplace",
           "mnuBold", "mnuItalic", "mnuUnderline", "mnuLeft", "mnuCentre", "mnuRight", "mnuJustify",
           "mnuBullets", "mnuFont", "actSpell", "mnuExportRtf", "mnuPasteSpecial", "mnuInsertLink",
-          "mnuIndent", "mnuOutdent", "mnuFindNext", "mnuFindPrevious"})
+          "mnuIncreaseIndent", "mnuDecreaseIndent", "mnuFindPrevious"})
         enable(name, noteOnShow);
     enable("mnuImportRtf", noteOnShow && !timing);
     enable("ToolButton12", noteOnShow && !timing);
@@ -40,14 +40,16 @@ void ToolStates::apply(int page, bool noteOnShow, bool timing)
     // Changing the note on show, or the notebook, waits for the stopwatch.
     for (const char *name :
          {"tvNotesMaster", "ToolBar4", "ToolButton3", "ToolButton5", "ToolButton7", "ToolButton8",
-          "ToolButton16", "MenuItem11", "MenuItem12", "btnNew", "btnOpen"})
+          "ToolButton16", "MenuItem11", "MenuItem12", "btnNew", "btnOpen", "mnuMoveUp",
+          "mnuMoveDown", "mnuIndent", "mnuOutdent", "mnuSortChildren",
+          "edtSearch", "dockSearch", "mnuFindNextMatch", "mnuImportFolder"})
         enable(name, !timing);
 }
 
-void ToolStates::applyHistory(int page, bool canUndo, bool canRedo)
+void ToolStates::applyHistory(bool canUndo, bool canRedo)
 {
     for (const char *name : {"mnuUndo", "btnUndo"})
-        enable(name, page == 0 && canUndo);
+        enable(name, canUndo);
     for (const char *name : {"mnuRedo", "btnRedo"})
-        enable(name, page == 0 && canRedo);
+        enable(name, canRedo);
 }

@@ -16,8 +16,8 @@ public:
     explicit ToolStates(QWidget &window) : m_window(window) { }
 
     void apply(int page, bool noteOnShow, bool timing);
-    // Undo and Redo follow the rich text editor's history on the text page.
-    void applyHistory(int page, bool canUndo, bool canRedo);
+    // Undo and Redo follow the history of what has the keyboard: the tree's or the text's.
+    void applyHistory(bool canUndo, bool canRedo);
 
 private:
     void enable(const char *objectName, bool enabled);

@@ -1,12 +1,15 @@
 // mqnote: the command-line companion of Mindquill Prime. It reads files as the editor would.
 #include "AppError.h"
+#include "ExportCommands.h"
+#include "ImportCommands.h"
 #include "NotebookCommands.h"
 #include "NotebookXml.h"
 #include "Output.h"
 #include "RichTextFile.h"
 #include "RtfWriter.h"
-#include "TVersionInfo.h"
+#include "SearchCommands.h"
 #include "SheetCommands.h"
+#include "TVersionInfo.h"
 #include "TextCommands.h"
 
 #include <QFileInfo>
@@ -34,7 +37,10 @@ int usage()
                "       mqnote sheet-convert IN OUT\n"
                "       mqnote wordcount FILE.rtf\n"
                "       mqnote soundcode WORD...\n"
-               "       mqnote suggest --dict FILE WORD\n",
+               "       mqnote suggest --dict FILE WORD\n"
+               "       mqnote search FILE [--case] [--whole-words] [--all-words] WORD...\n"
+               "       mqnote export FILE --format html|md|pdf [--note ID | --branch ID] OUT\n"
+               "       mqnote import FILE FOLDER\n",
                stderr);
     return 2;
 }
@@ -99,6 +105,12 @@ int run(const QStringList &args)
         return TextCommands::soundcode(args.mid(2));
     if (command == QLatin1String("suggest") && n == 5 && args.at(2) == QLatin1String("--dict"))
         return TextCommands::suggest(args.at(3), args.at(4));
+    if (command == QLatin1String("import") && n == 4)
+        return ImportCommands::importFolder(args.at(2), args.at(3));
+    if (command == QLatin1String("export") && n >= 6)
+        return ExportCommands::exportNotebook(args.mid(2));
+    if (command == QLatin1String("search") && n >= 4)
+        return SearchCommands::search(args.mid(2));
     return usage();
 }
 

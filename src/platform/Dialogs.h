@@ -48,6 +48,8 @@ public:
     virtual QString openFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
                                  const QString &defaultSuffix) = 0;
+    // A folder that exists; an empty string when the user cancels.
+    virtual QString existingFolder(QWidget *parent, const QString &title) = 0;
     // The tree icon picker; the chosen icon index, or -1 when it was closed without a choice.
     virtual int chooseIcon(QWidget *parent) = 0;
     // The font dialog with the given title, preset; none when the user cancels.

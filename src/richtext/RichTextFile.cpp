@@ -2,6 +2,7 @@
 
 #include "FileIO.h"
 #include "RtfCodePage.h"
+#include "RtfPlainText.h"
 #include "RtfReader.h"
 
 #include <QFileInfo>
@@ -55,10 +56,7 @@ void loadBytes(const QByteArray &bytes, QTextDocument &document)
 
 QString plainText(const QTextDocument &document)
 {
-    QString text = document.toPlainText();
-    text.remove(QChar::ObjectReplacementCharacter);
-    text.replace(QChar::LineSeparator, u'\n');
-    return text;
+    return rtf::plainText(document);
 }
 
 } // namespace RichTextFile

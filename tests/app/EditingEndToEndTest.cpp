@@ -385,7 +385,7 @@ TEST_F(Editing, IndentMovesParagraphsAndListItemsByTheTabWidth)
     type(QStringLiteral("b"));
     edit().SelectAll();
     const double before = edit().leftIndent();
-    trigger("mnuIndent");
+    trigger("mnuIncreaseIndent");
     EXPECT_DOUBLE_EQ(edit().leftIndent(), before + RichTextControl::kIndentStep);
     window->textFormatPage().tbIndent()->click();
     EXPECT_DOUBLE_EQ(edit().leftIndent(), before + 2 * RichTextControl::kIndentStep);
@@ -393,19 +393,19 @@ TEST_F(Editing, IndentMovesParagraphsAndListItemsByTheTabWidth)
     EXPECT_DOUBLE_EQ(edit().leftIndent(), before + 2 * RichTextControl::kIndentStep)
         << "every selected paragraph moved";
     edit().SelectAll();
-    trigger("mnuOutdent");
-    trigger("mnuOutdent");
-    trigger("mnuOutdent");
+    trigger("mnuDecreaseIndent");
+    trigger("mnuDecreaseIndent");
+    trigger("mnuDecreaseIndent");
     EXPECT_DOUBLE_EQ(edit().leftIndent(), 0) << "never left of the margin";
 
     window->formatting().miBulletsClick();
     const double listIndent = edit().leftIndent();
-    trigger("mnuIndent");
+    trigger("mnuIncreaseIndent");
     EXPECT_EQ(edit().numbering(), RichTextControl::Bullets) << "still a list item";
     EXPECT_DOUBLE_EQ(edit().leftIndent(), listIndent + RichTextControl::kIndentStep);
-    EXPECT_EQ(window->action(QStringLiteral("mnuIndent"))->shortcut(),
+    EXPECT_EQ(window->action(QStringLiteral("mnuIncreaseIndent"))->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_M));
-    EXPECT_EQ(window->action(QStringLiteral("mnuOutdent"))->shortcut(),
+    EXPECT_EQ(window->action(QStringLiteral("mnuDecreaseIndent"))->shortcut(),
               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M));
     trigger("mnuUndo");
     EXPECT_DOUBLE_EQ(edit().leftIndent(), listIndent) << "an indent is one undo step";

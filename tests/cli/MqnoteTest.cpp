@@ -349,3 +349,50 @@ TEST(Mqnote, RepackOntoAFullDiskSaysSoAndLeavesOutAlone)
 }
 
 } // namespace
+
+TEST(Mqnote, SearchExportAndImportTheNotebook)
+{
+    QTemporaryDir dir;
+    const QString file = writeNotebook(dir);
+    const QString md = dir.filePath(QStringLiteral("md"));
+    const QString html = dir.filePath(QStringLiteral("kitchen.html"));
+    const QString s = QStringLiteral("search");
+    expectRuns({
+        {{s, file, QStringLiteral("pots")}, 0, "2\tKitchen\t1\tPots and pans\n"},
+        {{s, file, QStringLiteral("WASH")}, 0, "2\tKitchen\t1\tWash up\n"},
+        {{s, file, QStringLiteral("--case"), QStringLiteral("POTS")}, 3, ""},
+        {{s, file, QStringLiteral("home")}, 0, "1\tHome\t1\tHome\n"},
+        {{s, file, QStringLiteral("--all-words"), QStringLiteral("pans"), QStringLiteral("pots")},
+         0,
+         "2\tKitchen\t2\tPots and pans\n"},
+        {{s, file, QStringLiteral("pans"), QStringLiteral("pots")}, 3, ""},
+        {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("md"), md},
+         0,
+         ""},
+        {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("html"),
+          QStringLiteral("--note"), QStringLiteral("2"), html},
+         0,
+         ""},
+        {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("doc"), html},
+         1,
+         ""},
+        {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("html"),
+          QStringLiteral("--note"), QStringLiteral("77"), html},
+         1,
+         ""},
+        {{QStringLiteral("import"), file, md}, 0, "4 notes added\n"},
+        {{QStringLiteral("tree"), file},
+         0,
+         "0\t1\t0\tHome\n1\t2\t1\tKitchen\n0\t3\t40\tWork\n"
+         "0\t10\t0\tmd\n1\t11\t0\tHome\n2\t12\t1\tKitchen\n1\t13\t1\tWork\n"},
+        {{QStringLiteral("cat"), file, QStringLiteral("12")}, 0, "Pots and pans\n"},
+        {{QStringLiteral("import"), file, dir.filePath(QStringLiteral("missing"))}, 1, ""},
+    });
+    for (const char *name : {"Home.md", "Home/Kitchen.md", "Work.md"})
+        EXPECT_TRUE(QFile::exists(QDir(md).filePath(QString::fromLatin1(name)))) << name;
+    QFile page(html);
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray text = page.readAll();
+    EXPECT_TRUE(text.contains("Pots")) << "the note's own text";
+    EXPECT_FALSE(text.contains("id=\"note-1\"")) << "and no other note";
+}

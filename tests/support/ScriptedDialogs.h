@@ -49,6 +49,11 @@ public:
         fileDialogs.append(title + u'|' + filter + u'|' + suffix);
         return take(fileAnswers, QStringLiteral("a save file answer"));
     }
+    QString existingFolder(QWidget *, const QString &title) override
+    {
+        fileDialogs.append(title);
+        return take(fileAnswers, QStringLiteral("a folder answer"));
+    }
     int chooseIcon(QWidget *) override { return take(iconAnswers, QStringLiteral("an icon")); }
     std::optional<FontChoice> chooseFont(QWidget *, const QString &title,
                                          const FontChoice &initial) override

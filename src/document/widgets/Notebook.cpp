@@ -142,6 +142,7 @@ void Notebook::OpenDocument(const QString &fileName)
     showTree(tree);
     FChanged = false;
     setNamedTitle();
+    emit documentReplaced();
 
     // The note last on show comes back, else the first; it is loaded once. An empty notebook
     // leaves no note on show and nothing of the previous notebook in the editors.
@@ -614,6 +615,7 @@ void Notebook::SaveCurrentNode()
         NoteRecords::removeSheet(FDocument, id);
     else
         NoteRecords::writeSheet(FDocument, id, sheet);
+    emit noteStored(id);
 }
 
 void Notebook::LoadSelectedNode()

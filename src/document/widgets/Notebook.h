@@ -127,19 +127,22 @@ public:
 
     static QString untitledTitle();
 
+    NotebookXml FDocument;
+    QString FFileName;
+    bool FChanged = false;
+    int FCurrentNodeId = -1;
+    int FNextNodeId = 0;
+
 signals:
     // The user made another tree node current (mouse, keyboard, type-ahead): its note is to be
     // shown.
     void nodeChosen();
     // Another note, or none, is on show.
     void noteOnShowChanged();
-
-public:
-    NotebookXml FDocument;
-    QString FFileName;
-    bool FChanged = false;
-    int FCurrentNodeId = -1;
-    int FNextNodeId = 0;
+    // The note's records were written from the editors (which still show it).
+    void noteStored(int nodeId);
+    // Another notebook took the place of the one on show (New, Open).
+    void documentReplaced();
 
 signals:
     // A save to fileName ended well; the notebook's changes up to that save are on disk.

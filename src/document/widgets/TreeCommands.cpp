@@ -84,6 +84,8 @@ void TreeCommands::ToolButton7Click()
 {
     Notebook &nb = m_notebook;
     if (QTreeWidgetItem *selected = nb.selectedNode()) {
+        if (beforeDelete)
+            beforeDelete(selected);
         nb.FChanged = true;
         QTreeWidgetItem *neighbour = neighbourOf(selected);
         // The note on show goes with its node: nothing may be stored under a removed id.
@@ -110,8 +112,11 @@ void TreeCommands::ToolButton8Click()
             = m_dialogs.inputBox(&nb.window(), QStringLiteral("Enter Name"), selected->text(0));
         if (!title.isEmpty()) {
             nb.FChanged = true;
+            const QString before = selected->text(0);
             selected->setText(0, title);
             selected->setToolTip(0, title);
+            if (titleChanged && title != before)
+                titleChanged(selected, before);
         }
     }
     nb.tvNotesMasterChange();
@@ -122,9 +127,12 @@ void TreeCommands::ToolButton16Click()
     Notebook &nb = m_notebook;
     if (QTreeWidgetItem *selected = nb.selectedNode()) {
         const int icon = m_dialogs.chooseIcon(&nb.window());
-        if (icon >= 0 && icon != Notebook::iconIndex(selected)) {
+        const int before = Notebook::iconIndex(selected);
+        if (icon >= 0 && icon != before) {
             Notebook::setIconIndex(selected, icon);
             nb.FChanged = true;
+            if (iconChanged)
+                iconChanged(selected, before);
         }
     }
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
 class Dialogs;
 class NoteEditors;
 class Notebook;
@@ -17,6 +21,12 @@ public:
     void ToolButton7Click(); // Delete
     void ToolButton8Click(); // Edit Title
     void ToolButton16Click(); // Change Icon
+
+    // Told before a branch is deleted and after a title or an icon changed, so that the change
+    // can be undone.
+    std::function<void(QTreeWidgetItem *branch)> beforeDelete;
+    std::function<void(QTreeWidgetItem *item, const QString &before)> titleChanged;
+    std::function<void(QTreeWidgetItem *item, int before)> iconChanged;
 
 private:
     void addNote(bool asChild);

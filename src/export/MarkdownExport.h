@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ExportNote.h"
+
+#include <QList>
+#include <QString>
+
+// The notes as a folder of Markdown files that mirrors the tree: each note a "Title.md" (GitHub
+// flavoured CommonMark, so tables too), the notes below it in a folder "Title" beside it, its
+// picture as "Title.jpg" beside it and the pictures inside its text as "Title-1.png" and so on.
+namespace MarkdownExport {
+
+// Writes into folder, which is made when missing. Throws AppError when a file cannot be written.
+void write(const QList<ExportNote> &notes, const QString &folder,
+           const ExportProgress &progress = {});
+
+// The Markdown of one note; pictures named with base (without folder) are to be written beside.
+struct NoteFiles
+{
+    QString markdown;
+    QList<std::pair<QString, QByteArray>> pictures; // file name, bytes
+};
+NoteFiles note(const ExportNote &note, const QString &base);
+
+// A title made safe as a file name on every common system.
+QString fileName(const QString &title);
+
+} // namespace MarkdownExport

@@ -1,0 +1,196 @@
+#include "PdfExport.h"
+
+#include "NoteDocument.h"
+#include "PdfOutline.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextTable>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace PdfExport {
+
+namespace {
+
+constexpr int kResolution = 300; // dots per inch of the page's coordinates
+constexpr double kMarginMm = 18;
+constexpr double kFooterMm = 8; // the strip at the foot of the body for the page number
+
+void heading(QTextCursor &cursor, const QString &text, int depth, bool newPage)
+{
+    QTextBlockFormat block;
+    block.setTopMargin(newPage ? 0 : 12);
+    block.setBottomMargin(8);
+    if (newPage)
+        block.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    QTextCharFormat chars;
+    chars.setFontFamilies({QStringLiteral("Arial")});
+    chars.setFontPointSize(std::max(12, 20 - 2 * depth));
+    chars.setFontWeight(QFont::Bold);
+    cursor.insertBlock(block, chars);
+    cursor.insertText(text, chars);
+}
+
+QTextTable *insertTable(QTextCursor &cursor, int rows, int columns)
+{
+    QTextTableFormat format;
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorder(0.5);
+    format.setCellPadding(3);
+    format.setCellSpacing(0);
+    format.setTopMargin(8);
+    return cursor.insertTable(rows, columns, format);
+}
+
+void sheetTable(QTextCursor &cursor, const QList<QStringList> &rows)
+{
+    if (rows.isEmpty() || rows.first().isEmpty())
+        return;
+    QTextTable *table = insertTable(cursor, int(rows.size()), int(rows.first().size()));
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        for (qsizetype c = 0; c < rows[r].size(); ++c)
+            table->cellAt(int(r), int(c)).firstCursorPosition().insertText(rows[r][c]);
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+void taskTable(QTextCursor &cursor, const QList<TaskRecord> &tasks)
+{
+    if (tasks.isEmpty())
+        return;
+    QTextTable *table = insertTable(cursor, int(tasks.size()) + 1, 7);
+    const QStringList headers
+        = {QStringLiteral("Done"), QStringLiteral("Task"),     QStringLiteral("Start"),
+           QStringLiteral("Due"),  QStringLiteral("Priority"), QStringLiteral("Notes"),
+           QStringLiteral("Time")};
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    for (int c = 0; c < 7; ++c)
+        table->cellAt(0, c).firstCursorPosition().insertText(headers[c], bold);
+    for (qsizetype r = 0; r < tasks.size(); ++r) {
+        const TaskRecord &task = tasks[r];
+        const QStringList cells
+            = QStringList {task.checked ? QStringLiteral("\u2611") : QStringLiteral("\u2610"),
+                           task.caption}
+            + task.subItems;
+        for (int c = 0; c < 7; ++c)
+            table->cellAt(int(r) + 1, c).firstCursorPosition().insertText(cells.value(c));
+    }
+    cursor.movePosition(QTextCursor::End);
+}
+
+} // namespace
+
+QList<int> paint(const QList<ExportNote> &notes, const QString &title, QPagedPaintDevice &device,
+                 const ExportProgress &progress)
+{
+    const double dotsPerMm = device.logicalDpiY() / 25.4;
+    const QRectF body(0, 0, device.width(), device.height() - kFooterMm * dotsPerMm);
+
+    QTextDocument document;
+    document.documentLayout()->setPaintDevice(&device);
+    document.setDefaultFont(QFont(QStringLiteral("Arial"), 11));
+    document.setPageSize(body.size());
+    QTextCursor cursor(&document);
+    heading(cursor, title, 0, false);
+    for (const ExportNote &note : notes) {
+        QTextBlockFormat line;
+        line.setIndent(note.depth + 1);
+        cursor.insertBlock(line, QTextCharFormat());
+        cursor.insertText(note.title);
+    }
+    QList<QTextBlock> headings;
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        progress.report(int(i), int(notes.size()) * 2);
+        const ExportNote &note = notes[i];
+        heading(cursor, note.title, note.depth, true);
+        headings.append(cursor.block());
+        QTextDocument text;
+        NoteDocument::load(note.rtf, text);
+        if (!text.isEmpty()) {
+            NoteDocument::movePicturesTo(text, QStringLiteral("note%1-").arg(note.nodeId),
+                                         document);
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            cursor.insertFragment(QTextDocumentFragment(&text));
+        }
+        const QImage picture = QImage::fromData(note.picture);
+        if (!picture.isNull()) {
+            const QString name = QStringLiteral("picture%1").arg(note.nodeId);
+            document.addResource(QTextDocument::ImageResource, QUrl(name), picture);
+            QTextImageFormat image;
+            image.setName(name);
+            // Pictures keep their size at the page's resolution, made smaller to fit the page.
+            const double scale
+                = std::min({device.logicalDpiX() / 96.0, body.width() / picture.width(),
+                            body.height() * 0.8 / picture.height()});
+            image.setWidth(picture.width() * scale);
+            image.setHeight(picture.height() * scale);
+            cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+            cursor.insertImage(image);
+        }
+        taskTable(cursor, note.tasks);
+        sheetTable(cursor, note.sheet);
+    }
+
+    QList<int> pages;
+    for (const QTextBlock &block : headings)
+        pages.append(
+            int(document.documentLayout()->blockBoundingRect(block).top() / body.height()));
+    const int pageCount = document.pageCount();
+    QPainter painter(&device);
+    const QFont footerFont(QStringLiteral("Arial"), 9);
+    for (int page = 0; page < pageCount; ++page) {
+        progress.report(int(notes.size()) + int(notes.size()) * page / std::max(1, pageCount),
+                        int(notes.size()) * 2);
+        if (page > 0)
+            device.newPage();
+        painter.save();
+        painter.translate(0, -page * body.height());
+        const QRectF clip(0, page * body.height(), body.width(), body.height());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.clip = clip;
+        painter.setClipRect(clip);
+        document.documentLayout()->draw(&painter, context);
+        painter.restore();
+        painter.setFont(footerFont);
+        painter.drawText(QRectF(0, body.height(), body.width(), kFooterMm * dotsPerMm),
+                         Qt::AlignHCenter | Qt::AlignBottom,
+                         QStringLiteral("%1 / %2").arg(page + 1).arg(pageCount));
+    }
+    painter.end();
+    progress.report(int(notes.size()) * 2, int(notes.size()) * 2);
+    return pages;
+}
+
+QByteArray pdf(const QList<ExportNote> &notes, const QString &title, const ExportProgress &progress)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QList<int> pages;
+    {
+        QPdfWriter writer(&buffer);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Mindquill Prime"));
+        writer.setResolution(kResolution);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
+                              QPageLayout::Millimeter);
+        pages = paint(notes, title, writer, progress);
+    }
+    QList<PdfOutline::Entry> outline;
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        outline.append({notes[i].title, notes[i].depth, pages.value(i)});
+    return PdfOutline::add(bytes, outline);
+}
+
+} // namespace PdfExport

@@ -1,0 +1,235 @@
+#include "FolderImport.h"
+
+#include "AppError.h"
+#include "NoteRecords.h"
+#include "NotebookXml.h"
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QBuffer>
+#include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QImage>
+#include <QRegularExpression>
+#include <QStringDecoder>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace FolderImport {
+
+namespace {
+
+const QStringList kTextSuffixes
+    = {QStringLiteral("txt"), QStringLiteral("md"),   QStringLiteral("markdown"),
+       QStringLiteral("rtf"), QStringLiteral("html"), QStringLiteral("htm")};
+const QStringList kPictureSuffixes
+    = {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"), QStringLiteral("gif"),
+       QStringLiteral("bmp")};
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("Could not read \"%1\": %2").arg(path, file.errorString()));
+    return file.readAll();
+}
+
+// UTF-8 when the bytes are valid UTF-8, otherwise Windows-1252, as text files come.
+QString decodeText(const QByteArray &bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text.startsWith(QChar(0xFEFF)) ? text.mid(1) : text;
+    QStringDecoder ansi("windows-1252");
+    return ansi.isValid() ? ansi(bytes) : QString::fromLatin1(bytes);
+}
+
+// A Markdown note as the export writes it begins with its title as a heading (the file name
+// can only approximate titles with characters no file name may hold) and names its picture on a
+// line of its own: neither is part of the text.
+QString markdownBody(QString text, QString &title, const QString &pictureFile)
+{
+    const QRegularExpression heading(
+        QStringLiteral("\\A\\s*#[ \\t]+([^\\n]*?)[ \\t#]*(?:\\n|\\z)"));
+    const QRegularExpressionMatch match = heading.match(text);
+    if (match.hasMatch() && !match.captured(1).isEmpty()) {
+        title = match.captured(1);
+        text.remove(0, match.capturedLength());
+    }
+    if (!pictureFile.isEmpty()) {
+        const QRegularExpression picture(QStringLiteral("^!\\[[^\\]]*\\]\\(<?%1>?\\)[ \\t]*\\n?")
+                                             .arg(QRegularExpression::escape(pictureFile)),
+                                         QRegularExpression::MultilineOption);
+        text.remove(picture);
+    }
+    return text;
+}
+
+// The cells of a table row: split at bars that are not escaped, escapes undone.
+QStringList tableCells(const QString &line)
+{
+    QStringList cells;
+    QString cell;
+    const QString inner = line.trimmed().mid(1); // after the leading bar
+    for (qsizetype i = 0; i < inner.size(); ++i) {
+        if (inner[i] == u'\\' && i + 1 < inner.size()) {
+            cell += inner[++i];
+        } else if (inner[i] == u'|') {
+            cells.append(cell.trimmed());
+            cell.clear();
+        } else {
+            cell += inner[i];
+        }
+    }
+    return cells;
+}
+
+// Takes the task table the Markdown export writes out of the text and gives back its rows.
+QList<TaskRecord> takeTaskTable(QString &text)
+{
+    static const QString header
+        = QStringLiteral("| Done | Task | Start | Due | Priority | Notes | Time |");
+    QList<TaskRecord> tasks;
+    QStringList lines = text.split(u'\n');
+    const qsizetype at = lines.indexOf(header);
+    if (at < 0 || at + 1 >= lines.size() || !lines[at + 1].startsWith(QLatin1String("|:")))
+        return tasks;
+    qsizetype end = at + 2;
+    for (; end < lines.size() && lines[end].trimmed().startsWith(u'|'); ++end) {
+        const QStringList cells = tableCells(lines[end]);
+        if (cells.size() < 7)
+            continue;
+        tasks.append({cells[0] == QStringLiteral("\u2611"), cells[1], cells.mid(2, 5)});
+    }
+    lines.remove(at, end - at);
+    text = lines.join(u'\n');
+    return tasks;
+}
+
+// The note's text as RTF; a Markdown file may give the note its title and its tasks.
+QByteArray rtfOf(const QFileInfo &file, QString &title, const QString &pictureFile,
+                 QList<TaskRecord> &tasks)
+{
+    const QByteArray bytes = readBytes(file.filePath());
+    const QString suffix = file.suffix().toLower();
+    if (suffix == QLatin1String("rtf") && rtf::RtfReader::looksLikeRtf(bytes))
+        return bytes; // stored as it is, like an RTF import into the editor
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("Arial"), 12));
+    if (suffix == QLatin1String("md") || suffix == QLatin1String("markdown")) {
+        QString text = markdownBody(decodeText(bytes), title, pictureFile);
+        tasks = takeTaskTable(text);
+        document.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
+    } else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
+        document.setHtml(decodeText(bytes));
+    else
+        document.setPlainText(decodeText(bytes));
+    return rtf::RtfWriter::write(document);
+}
+
+QByteArray jpegOf(const QString &path)
+{
+    const QByteArray bytes = readBytes(path);
+    if (bytes.startsWith("\xFF\xD8\xFF"))
+        return bytes;
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        throw AppError(QStringLiteral("\"%1\" is no picture that can be read.").arg(path));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return jpeg;
+}
+
+struct Walk
+{
+    const ExportProgress &progress;
+    QList<ImportedNote> notes;
+    QCollator collator;
+    int files = 0;
+
+    void folder(const QString &path, int depth)
+    {
+        const QDir dir(path);
+        if (!dir.exists())
+            throw AppError(QStringLiteral("The folder \"%1\" does not exist.").arg(path));
+        QFileInfoList entries
+            = dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable);
+        // One note per name: a text file, a picture and a folder of that name make it together.
+        struct Parts
+        {
+            QString title;
+            QFileInfo text, picture, folder;
+        };
+        QList<Parts> parts;
+        const auto partsFor = [&](const QString &title) -> Parts & {
+            for (Parts &p : parts) {
+                if (p.title.compare(title, Qt::CaseInsensitive) == 0)
+                    return p;
+            }
+            parts.append({title, {}, {}, {}});
+            return parts.last();
+        };
+        for (const QFileInfo &entry : entries) {
+            const QString suffix = entry.suffix().toLower();
+            if (entry.isDir()) {
+                partsFor(entry.fileName()).folder = entry;
+            } else if (kTextSuffixes.contains(suffix)) {
+                Parts &p = partsFor(entry.completeBaseName());
+                if (p.text.filePath().isEmpty())
+                    p.text = entry;
+            } else if (kPictureSuffixes.contains(suffix)) {
+                Parts &p = partsFor(entry.completeBaseName());
+                if (p.picture.filePath().isEmpty())
+                    p.picture = entry;
+            }
+        }
+        std::sort(parts.begin(), parts.end(), [this](const Parts &a, const Parts &b) {
+            return collator.compare(a.title, b.title) < 0;
+        });
+        for (const Parts &p : parts) {
+            progress.report(files++, 0);
+            ImportedNote note;
+            note.title = p.title;
+            note.depth = depth;
+            if (!p.text.filePath().isEmpty())
+                note.rtf = rtfOf(p.text, note.title, p.picture.fileName(), note.tasks);
+            if (!p.picture.filePath().isEmpty())
+                note.jpeg = jpegOf(p.picture.filePath());
+            notes.append(note);
+            if (!p.folder.filePath().isEmpty())
+                folder(p.folder.filePath(), depth + 1);
+        }
+    }
+};
+
+} // namespace
+
+QList<ImportedNote> read(const QString &folder, const ExportProgress &progress)
+{
+    Walk walk {progress, {}, {}, 0};
+    walk.collator.setNumericMode(true);
+    walk.collator.setCaseSensitivity(Qt::CaseInsensitive);
+    walk.folder(folder, 0);
+    return walk.notes;
+}
+
+void writeRecords(NotebookXml &xml, int nodeId, const ImportedNote &note, const QString &editor)
+{
+    NoteRecords::writeNote(xml, nodeId, note.rtf);
+    NoteRecords::writePicture(xml, nodeId, note.jpeg);
+    NoteSettingsRecord settings;
+    settings.pageIndex = note.rtf.isEmpty() && !note.jpeg.isEmpty() ? 1 : 0;
+    settings.editor = editor;
+    settings.taskCount = int(note.tasks.size());
+    NoteRecords::writeSettings(xml, nodeId, settings);
+    NoteRecords::writeTasks(xml, nodeId, note.tasks);
+}
+
+} // namespace FolderImport

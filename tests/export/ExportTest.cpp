@@ -1,0 +1,171 @@
+// The exports without any window: the HTML page, the Markdown folder and the PDF with its
+// outline, read back with the tools people open them with (pandoc, pdftotext).
+#include "AppError.h"
+#include "HtmlExport.h"
+#include "MarkdownExport.h"
+#include "PdfExport.h"
+#include "PdfOutline.h"
+#include "TestPictures.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A small tree: Home (text with bold and a list, picture, tasks) > Kitchen > Pantry; Garden.
+QList<ExportNote> notes()
+{
+    ExportNote home {1,
+                     QStringLiteral("Home & <Away>"),
+                     0,
+                     "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Plain {\\b bold} text\\par "
+                     "Second paragraph\\par}",
+                     pictureBytes(30, 20, QColor(200, 40, 40), "JPEG"),
+                     {{true,
+                       QStringLiteral("Pay | rent"),
+                       {QStringLiteral("01/02/2026"), QStringLiteral("03/02/2026"),
+                        QStringLiteral("High"), QStringLiteral("by cheque"), QStringLiteral("0")}},
+                      {false, QStringLiteral("Paint"), {}}}};
+    ExportNote kitchen {7, QStringLiteral("Kitchen"), 1, "{\\rtf1 Kitchen text\\par}", {}, {}};
+    ExportNote pantry {9, QStringLiteral("Pantry"), 2, "{\\rtf1 Pantry text\\par}", {}, {}};
+    ExportNote garden {3, QStringLiteral("Garden/Shed"), 0, {}, {}, {}};
+    ExportNote garden2 {4, QStringLiteral("garden_shed"), 0, "{\\rtf1 Second garden\\par}", {}, {}};
+    return {home, kitchen, pantry, garden, garden2};
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Runs a tool; its standard output, or nothing when it is not installed or fails.
+QByteArray runTool(const QString &program, const QStringList &arguments,
+                   QByteArray *errors = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return {};
+    if (errors)
+        *errors = process.readAllStandardError();
+    return process.readAllStandardOutput();
+}
+
+TEST(HtmlExport, OnePageWithContentsTextPictureAndTasks)
+{
+    const QString html = QString::fromUtf8(HtmlExport::page(notes(), QStringLiteral("House")));
+    EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+    // The contents mirror the tree: Kitchen inside Home's item, Pantry inside Kitchen's.
+    const qsizetype nav = html.indexOf(QStringLiteral("<nav"));
+    const QString contents = html.mid(nav, html.indexOf(QStringLiteral("</nav>")) - nav);
+    EXPECT_TRUE(contents.contains(
+        QStringLiteral("<li><a href=\"#note-1\">Home &amp; &lt;Away&gt;</a><ul>\n"
+                       "<li><a href=\"#note-7\">Kitchen</a><ul>\n"
+                       "<li><a href=\"#note-9\">Pantry</a></li>\n</ul></li>\n</ul></li>\n"
+                       "<li><a href=\"#note-3\">")))
+        << contents.toStdString();
+    EXPECT_EQ(contents.count(QStringLiteral("<ul>")), contents.count(QStringLiteral("</ul>")));
+    for (const char *id : {"note-1", "note-7", "note-9", "note-3", "note-4"})
+        EXPECT_TRUE(html.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(id)))) << id;
+    EXPECT_TRUE(html.contains(QStringLiteral("font-weight:700;\">bold</span>")))
+        << "formatting kept";
+    EXPECT_TRUE(html.contains(QStringLiteral("src=\"data:image/jpeg;base64,")));
+    EXPECT_TRUE(
+        html.contains(QStringLiteral("<td class=\"done\">&#x2611;</td><td>Pay | rent</td>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<td class=\"done\">&#x2610;</td><td>Paint</td>")));
+    EXPECT_FALSE(html.contains(QStringLiteral("qrichtext"))) << "only the body of the text";
+}
+
+TEST(MarkdownExport, FolderMirrorsTheTreeAndReadsAsCommonMark)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("export"));
+    MarkdownExport::write(notes(), out);
+    const QString home = QStringLiteral("Home & _Away_");
+    for (const QString &file :
+         {home + QStringLiteral(".md"), home + QStringLiteral(".jpg"),
+          home + QStringLiteral("/Kitchen.md"), home + QStringLiteral("/Kitchen/Pantry.md"),
+          QStringLiteral("Garden_Shed.md"), QStringLiteral("garden_shed (2).md")})
+        EXPECT_TRUE(QFile::exists(QDir(out).filePath(file))) << file.toStdString();
+    const QString md
+        = QString::fromUtf8(readFile(QDir(out).filePath(home + QStringLiteral(".md"))));
+    EXPECT_TRUE(md.startsWith(QStringLiteral("# Home & <Away>\n\nPlain **bold** text")))
+        << md.toStdString();
+    EXPECT_TRUE(md.contains(QStringLiteral("![Home & <Away>](<Home & _Away_.jpg>)")));
+    EXPECT_TRUE(md.contains(QStringLiteral("| \u2611 | Pay \\| rent | 01/02/2026 |")));
+
+    // pandoc reads it as GitHub Markdown without a warning: the table and the picture come out.
+    if (QStandardPaths::findExecutable(QStringLiteral("pandoc")).isEmpty())
+        GTEST_SKIP() << "pandoc is not installed";
+    QByteArray warnings;
+    const QByteArray html = runTool(QStringLiteral("pandoc"),
+                                    {QStringLiteral("--from=gfm"), QStringLiteral("--to=html"),
+                                     QDir(out).filePath(home + QStringLiteral(".md"))},
+                                    &warnings);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
+    EXPECT_TRUE(html.contains("<table>"));
+    EXPECT_TRUE(html.contains("<img src=\"Home") && html.contains("_Away_.jpg\""))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains("<strong>bold</strong>"));
+}
+
+TEST(MarkdownExport, CancelTakesAwayWhatWasWritten)
+{
+    QTemporaryDir dir;
+    const QString keep = dir.filePath(QStringLiteral("keep.txt"));
+    QFile(keep).open(QIODevice::WriteOnly);
+    std::atomic<bool> cancel(false);
+    ExportProgress progress;
+    progress.cancel = &cancel;
+    progress.step = [&](int done, int) { cancel = done >= 2; };
+    EXPECT_THROW(MarkdownExport::write(notes(), dir.path(), progress), ExportCancelled);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList {QStringLiteral("keep.txt")});
+}
+
+TEST(PdfExport, PagesTextPageNumbersAndOutline)
+{
+    const QByteArray pdf = PdfExport::pdf(notes(), QStringLiteral("House"));
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(pdf.contains("/Outlines"));
+    EXPECT_TRUE(pdf.contains("/PageMode /UseOutlines"));
+    EXPECT_EQ(pdf.count("%%EOF"), 2) << "the outline is an incremental update";
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("house.pdf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(pdf);
+    file.close();
+    const QString text = QString::fromUtf8(runTool(
+        QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}));
+    for (const char *expected : {"Plain bold text", "Second paragraph", "Pay | rent",
+                                 "Kitchen text", "Pantry text", "Second garden"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+    EXPECT_EQ(text.count(u'\f'), 6) << "a title page, then a page for each note";
+    // The page numbers at the foot (pdftotext may drop the spaces around the slash).
+    for (const char *number : {"1\\s*/\\s*6", "6\\s*/\\s*6"})
+        EXPECT_TRUE(text.contains(QRegularExpression(QString::fromLatin1(number)))) << number;
+    // The outline as poppler reads it: pdfinfo counts the pages, pdftotext read every one above.
+    const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6"))))
+        << info.toStdString();
+}
+
+TEST(PdfOutline, RejectsWhatIsNoPdf)
+{
+    EXPECT_THROW(PdfOutline::add("hello", {{QStringLiteral("a"), 0, 0}}), AppError);
+}
+
+} // namespace
