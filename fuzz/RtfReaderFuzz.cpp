@@ -16,7 +16,8 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static char dictionary[] = "-dict=" MQ_RTF_DICTIONARY;
-    fuzz::addDictionaryFlag(argc, argv, dictionary);
+    fuzz::addDefaultFlag(argc, argv, dictionary);
+    fuzz::addMaxLenFlag(argc, argv);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt must not see libFuzzer's flags: give it the program name only.

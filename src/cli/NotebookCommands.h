@@ -11,5 +11,7 @@ int cat(const QString &file, int nodeId, bool rawRtf);
 int tasks(const QString &file, int nodeId);
 int picture(const QString &file, int nodeId, const QString &out);
 int info(const QString &file);
+// Prints one line per problem of the notebook's notes; 0 when there is none, 1 otherwise.
+int check(const QString &file);
 
 } // namespace NotebookCommands

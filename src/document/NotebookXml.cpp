@@ -33,6 +33,29 @@ private:
     QByteArray &m_out;
 };
 
+// The first element found more than limit levels below top, in document order, or an empty node.
+// Iterative: the depth of the input is what is being checked.
+pugi::xml_node elementDeeperThan(pugi::xml_node top, int limit)
+{
+    pugi::xml_node node = top.first_child();
+    int depth = 1;
+    while (node) {
+        if (depth > limit && node.type() == pugi::node_element)
+            return node;
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (depth > 0 && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        node = depth > 0 ? node.next_sibling() : pugi::xml_node();
+    }
+    return {};
+}
+
 } // namespace
 
 NotebookXml::NotebookXml() : m_document(std::make_unique<pugi::xml_document>())
@@ -55,10 +78,18 @@ NotebookXml NotebookXml::parse(QByteArray xml)
             pugi::parse_default, pugi::encoding_utf8);
     if (!parsed)
         throw AppError(QStringLiteral("The notebook is not well-formed XML: %1 (at byte %2).")
-                               .arg(QString::fromUtf8(parsed.description()))
-                               .arg(parsed.offset));
-    if (!result.m_document->document_element())
+                           .arg(QString::fromUtf8(parsed.description()))
+                           .arg(parsed.offset));
+    const pugi::xml_node root = result.m_document->document_element();
+    if (!root)
         throw AppError(QStringLiteral("The notebook has no root element."));
+    if (const pugi::xml_node deep = elementDeeperThan(root, MaxDepth))
+        throw AppError(QStringLiteral("The notebook nests its elements more than %1 levels deep "
+                                      "(the element \"%2\" at byte %3); it is damaged or was not "
+                                      "written by Mindquill Prime.")
+                           .arg(MaxDepth)
+                           .arg(QString::fromUtf8(deep.name()))
+                           .arg(deep.offset_debug()));
     return result;
 }
 
@@ -95,7 +126,12 @@ QByteArray NotebookXml::serialize() const
     QByteArray out;
     out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     ByteArrayWriter writer(out);
-    root().print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    if (!elementDeeperThan(root(), MaxIndentedDepth)) {
+        root().print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    } else {
+        root().print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        out.append('\n');
+    }
     return out;
 }
 

@@ -17,8 +17,16 @@ class NotebookXml
 public:
     // An empty notebook: a root element "JotpadDocument" and nothing else.
     NotebookXml();
+    // Elements may nest at most this many levels below the root element. The program's own
+    // records are two levels deep; the bound keeps every walk over the tree (and pugixml's own
+    // recursive node removal) far from the end of the stack.
+    static constexpr int MaxDepth = 256;
+    // Below this depth the text is indented; deeper documents are written without indentation,
+    // so the text grows linearly with the content whatever its nesting.
+    static constexpr int MaxIndentedDepth = 16;
+
     // Parses UTF-8 XML; any root element name is accepted. Throws AppError when the text is not
-    // well-formed XML or has no root element.
+    // well-formed XML, has no root element or nests elements deeper than MaxDepth.
     static NotebookXml parse(QByteArray xml);
 
     NotebookXml(NotebookXml &&) noexcept;
@@ -31,7 +39,8 @@ public:
     void replaceElement(const QString &name, const std::function<void(pugi::xml_node)> &fill);
     void removeElement(const QString &name);
 
-    // The XML text: declaration (version 1.0, UTF-8), nested elements indented on their own lines.
+    // The XML text: declaration (version 1.0, UTF-8), nested elements indented on their own
+    // lines; without indentation when elements nest deeper than MaxIndentedDepth.
     QByteArray serialize() const;
 
 private:

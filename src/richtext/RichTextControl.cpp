@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextList>
 
@@ -517,18 +518,50 @@ void RichTextControl::mouseReleaseEvent(QMouseEvent *event)
     emit clicked();
 }
 
+// Word processors put RTF on the clipboard beside HTML. The notes keep RTF, and our reader takes
+// what they write (fonts, colours, lists, tables) more faithfully than Qt's HTML import, so RTF
+// is pasted first when there is no content copied from a Qt editor.
+QByteArray RichTextControl::pastedRtf(const QMimeData *source)
+{
+    if (source->hasFormat(QStringLiteral("application/vnd.oasis.opendocument.text"))
+        || source->hasFormat(QStringLiteral("application/x-qrichtext")))
+        return {};
+    for (const QString &type : {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+                                QStringLiteral("text/richtext")}) {
+        const QByteArray bytes = source->data(type);
+        if (rtf::RtfReader::looksLikeRtf(bytes))
+            return bytes;
+    }
+    return {};
+}
+
+bool RichTextControl::canInsertFromMimeData(const QMimeData *source) const
+{
+    return !pastedRtf(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+}
+
 void RichTextControl::insertFromMimeData(const QMimeData *source)
 {
+    const QByteArray rtf = pastedRtf(source);
+    std::unique_ptr<QTextDocument> pasted;
+    QString text = source->text();
+    if (!rtf.isEmpty()) {
+        pasted = std::make_unique<QTextDocument>();
+        rtf::RtfReader::read(rtf, *pasted);
+        text = pasted->toPlainText();
+    }
     const int room = roomLeft();
-    if (room == INT_MAX || source->text().size() <= room) {
-        QTextEdit::insertFromMimeData(source);
+    if (room == INT_MAX || text.size() <= room) {
+        if (pasted) {
+            textCursor().insertFragment(QTextDocumentFragment(pasted.get()));
+            ensureCursorVisible();
+        } else {
+            QTextEdit::insertFromMimeData(source);
+        }
         return;
     }
     // With a length limit a paste is cut to what still fits, as plain text.
-    QString text = source->text();
-    if (text.size() > room) {
-        QApplication::beep();
-        text.truncate(room);
-    }
+    QApplication::beep();
+    text.truncate(room);
     textCursor().insertText(text);
 }

@@ -96,8 +96,12 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
 
 private:
+    // The RTF of clipboard data to paste, or nothing when there is none or the data came from
+    // an editor of ours (whose own formats keep everything).
+    static QByteArray pastedRtf(const QMimeData *source);
     QTextCharFormat formatAtSelection() const;
     void mergeFormat(const QTextCharFormat &format);
     template<typename Change>

@@ -4,6 +4,9 @@
 #include "TestData.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,6 +231,61 @@ TEST_F(RichTextControlTest, MaxLengthLimitsTypingButNeverLoading)
     edit.setMaxLength(0);
     QTest::keyClicks(&edit, QStringLiteral("x"));
     EXPECT_EQ(edit.textLength(), 11);
+}
+
+TEST_F(RichTextControlTest, PasteTakesRtfFirstAndKeepsToTheLengthLimit)
+{
+    struct Case
+    {
+        const char *name;
+        QList<std::pair<QString, QByteArray>> formats;
+        int maxLength;
+        QString text;
+        bool boldStart;
+    };
+    const QString rtf = QStringLiteral("text/rtf");
+    const QString html = QStringLiteral("text/html");
+    const Case cases[] = {
+        {"rtf beside html",
+         {{rtf, "{\\rtf1 {\\b bold} plain}"}, {html, "<i>other</i>"}},
+         0,
+         QStringLiteral("bold plain"),
+         true},
+        {"rtf under its other name",
+         {{QStringLiteral("application/rtf"), "{\\rtf1\\b x}"}},
+         0,
+         QStringLiteral("x"),
+         true},
+        {"html alone", {{html, "<b>h</b>tml"}}, 0, QStringLiteral("html"), true},
+        {"not rtf after all", {{rtf, "plain"}, {html, "<u>u</u>"}}, 0, QStringLiteral("u"), false},
+        {"rtf over the limit",
+         {{rtf, "{\\rtf1 {\\b 0123}456789}"}},
+         5,
+         QStringLiteral("01234"),
+         false},
+        {"groups 100000 deep",
+         {{rtf,
+           "{\\rtf1 {\\b " + QByteArray("{").repeated(100000) + QByteArray("}").repeated(100000)
+               + "deep}}"}},
+         0,
+         QStringLiteral("deep"),
+         true},
+    };
+    for (const Case &c : cases) {
+        edit.clearContent();
+        edit.setMaxLength(c.maxLength);
+        auto *data = new QMimeData;
+        for (const auto &[type, bytes] : c.formats)
+            data->setData(type, bytes);
+        QGuiApplication::clipboard()->setMimeData(data);
+        EXPECT_TRUE(edit.canPaste()) << c.name;
+        edit.paste();
+        EXPECT_EQ(edit.plainText(), c.text) << c.name;
+        QTextCursor cursor(edit.document());
+        cursor.movePosition(QTextCursor::NextCharacter);
+        EXPECT_EQ(cursor.charFormat().fontWeight() == QFont::Bold, c.boldStart) << c.name;
+    }
+    edit.setMaxLength(0);
 }
 
 TEST_F(RichTextControlTest, LoadFromFileChoosesRtfOnlyForRtfFilesThatSayRtf)

@@ -21,6 +21,7 @@ public:
 private:
     void addNote(bool asChild);
     bool branchHoldsNoteOnShow(const QTreeWidgetItem *branch) const;
+    static int levelOf(const QTreeWidgetItem *item);
 
     Notebook &m_notebook;
     QTreeWidget &m_tree;
