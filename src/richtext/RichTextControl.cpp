@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "FileIO.h"
 #include "RichTextFile.h"
+#include "RtfDocumentBuilder.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -518,6 +520,26 @@ void RichTextControl::mouseReleaseEvent(QMouseEvent *event)
     emit clicked();
 }
 
+namespace {
+
+// How deep the tables of HTML nest. Qt lays out a table inside a table in time that grows about
+// fivefold with every level (20 levels took 24 s here), so HTML nested deeper than the RTF reader
+// builds tables is pasted as its text. Tags in comments count too: that errs on the safe side.
+int tableNesting(const QString &html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)table[\\s/>]"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    int depth = 0;
+    int deepest = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
+        depth = it.next().capturedLength(1) > 0 ? std::max(0, depth - 1) : depth + 1;
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+} // namespace
+
 // Word processors put RTF on the clipboard beside HTML. The notes keep RTF, and our reader takes
 // what they write (fonts, colours, lists, tables) more faithfully than Qt's HTML import, so RTF
 // is pasted first when there is no content copied from a Qt editor.
@@ -545,16 +567,23 @@ void RichTextControl::insertFromMimeData(const QMimeData *source)
     const QByteArray rtf = pastedRtf(source);
     std::unique_ptr<QTextDocument> pasted;
     QString text = source->text();
+    bool textOnly = false;
     if (!rtf.isEmpty()) {
         pasted = std::make_unique<QTextDocument>();
         rtf::RtfReader::read(rtf, *pasted);
         text = pasted->toPlainText();
+    } else if (source->hasHtml()
+               && tableNesting(source->html()) > rtf::RtfDocumentBuilder::kMaxTableDepth) {
+        text = QTextDocumentFragment::fromHtml(source->html()).toPlainText();
+        textOnly = true;
     }
     const int room = roomLeft();
     if (room == INT_MAX || text.size() <= room) {
         if (pasted) {
             textCursor().insertFragment(QTextDocumentFragment(pasted.get()));
             ensureCursorVisible();
+        } else if (textOnly) {
+            textCursor().insertText(text);
         } else {
             QTextEdit::insertFromMimeData(source);
         }

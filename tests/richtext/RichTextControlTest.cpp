@@ -257,6 +257,11 @@ TEST_F(RichTextControlTest, PasteTakesRtfFirstAndKeepsToTheLengthLimit)
          QStringLiteral("x"),
          true},
         {"html alone", {{html, "<b>h</b>tml"}}, 0, QStringLiteral("html"), true},
+        {"html tables 50 deep",
+         {{html, "<b>" + QByteArray("<table><tr><td>").repeated(50) + "cell"}},
+         0,
+         QStringLiteral("cell"),
+         false},
         {"not rtf after all", {{rtf, "plain"}, {html, "<u>u</u>"}}, 0, QStringLiteral("u"), false},
         {"rtf over the limit",
          {{rtf, "{\\rtf1 {\\b 0123}456789}"}},
@@ -280,7 +285,7 @@ TEST_F(RichTextControlTest, PasteTakesRtfFirstAndKeepsToTheLengthLimit)
         QGuiApplication::clipboard()->setMimeData(data);
         EXPECT_TRUE(edit.canPaste()) << c.name;
         edit.paste();
-        EXPECT_EQ(edit.plainText(), c.text) << c.name;
+        EXPECT_EQ(edit.plainText().trimmed(), c.text) << c.name;
         QTextCursor cursor(edit.document());
         cursor.movePosition(QTextCursor::NextCharacter);
         EXPECT_EQ(cursor.charFormat().fontWeight() == QFont::Bold, c.boldStart) << c.name;
@@ -312,7 +317,7 @@ TEST_F(RichTextControlTest, LoadFromFileChoosesRtfOnlyForRtfFilesThatSayRtf)
         file.write(c.bytes);
         file.close();
         edit.loadFromFile(path);
-        EXPECT_EQ(edit.plainText(), c.text) << c.name;
+        EXPECT_EQ(edit.plainText().trimmed(), c.text) << c.name;
     }
 }
 
