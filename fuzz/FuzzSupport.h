@@ -1,7 +1,10 @@
 #pragma once
 
-// What the fuzz targets share: default flags (dictionary, input size) and stopping at the first
-// undefined behaviour. Included by exactly one source file of each target.
+// What the fuzz targets share: default flags (dictionary, input size), the start of Qt, and
+// stopping at the first undefined behaviour. Included by exactly one source file of each target.
+#include <QtGlobal>
+
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +37,35 @@ inline void addMaxLenFlag(int *argc, char ***argv)
     addDefaultFlag(argc, argv, flag);
 }
 
+// What Qt is to see of the command line: the program name only, never libFuzzer's flags.
+struct QtArguments
+{
+    int argc = 1;
+    char *argv[2] = {nullptr, nullptr};
+};
+
+// The start of every target: the dictionary (a "-dict=" flag) and the input size as default
+// flags, the offscreen platform unless one is set, and the arguments for the QApplication.
+inline QtArguments &start(int *argc, char ***argv, char *dictionaryFlag)
+{
+    addDefaultFlag(argc, argv, dictionaryFlag);
+    addMaxLenFlag(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QtArguments qt;
+    qt.argv[0] = (*argv)[0];
+    return qt;
+}
+
+// Qt's warnings about broken input would flood the log; critical messages still show.
+inline void showOnlyCriticalQtMessages()
+{
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(text));
+    });
+}
+
 } // namespace fuzz
 
 // The build lets UndefinedBehaviorSanitizer report and go on; here a report must stop the run so
@@ -41,4 +73,11 @@ inline void addMaxLenFlag(int *argc, char ***argv)
 extern "C" const char *__ubsan_default_options()
 {
     return "halt_on_error=1:print_stacktrace=1";
+}
+
+// Caches that system libraries fill once per process and never free (the list of the tests,
+// tests/support/lsan.supp): windows take their fonts from fontconfig.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libdbus\n";
 }

@@ -25,26 +25,13 @@ PasteTarget *editor = nullptr;
 
 } // namespace
 
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libdbus\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static char dictionary[] = "-dict=" MQ_PASTE_DICTIONARY;
-    fuzz::addDefaultFlag(argc, argv, dictionary);
-    fuzz::addMaxLenFlag(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int qtArgc = 1;
-    static char *qtArgv[] = {(*argv)[0], nullptr};
+    fuzz::QtArguments &qt = fuzz::start(argc, argv, dictionary);
     // Lives as long as the process: libFuzzer ends the run with exit().
-    new QApplication(qtArgc, qtArgv);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    new QApplication(qt.argc, qt.argv);
+    fuzz::showOnlyCriticalQtMessages();
     editor = new PasteTarget;
     editor->resize(600, 400);
     editor->show();

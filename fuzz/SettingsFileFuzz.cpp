@@ -60,11 +60,8 @@ QStringList startUpValues(const IniFile &settings)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static char dictionary[] = "-dict=" MQ_SETTINGS_DICTIONARY;
-    fuzz::addDefaultFlag(argc, argv, dictionary);
-    fuzz::addMaxLenFlag(argc, argv);
-    static int qtArgc = 1;
-    static char *qtArgv[] = {(*argv)[0], nullptr};
-    static QCoreApplication app(qtArgc, qtArgv);
+    fuzz::QtArguments &qt = fuzz::start(argc, argv, dictionary);
+    static QCoreApplication app(qt.argc, qt.argv);
     static QTemporaryDir dir; // removed at exit
     path = dir.filePath(QStringLiteral("mindquill.settings"));
     return 0;

@@ -85,13 +85,8 @@ void read(Workbook &workbook, const QByteArray &bytes)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static char dictionary[] = "-dict=" MQ_SHEET_DICTIONARY;
-    fuzz::addDefaultFlag(argc, argv, dictionary);
-    fuzz::addMaxLenFlag(argc, argv);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int qtArgc = 1;
-    static char *qtArgv[] = {(*argv)[0], nullptr};
-    static QGuiApplication app(qtArgc, qtArgv);
+    fuzz::QtArguments &qt = fuzz::start(argc, argv, dictionary);
+    static QGuiApplication app(qt.argc, qt.argv);
     return 0;
 }
 

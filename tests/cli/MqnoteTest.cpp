@@ -366,7 +366,14 @@ TEST(Mqnote, SheetDumpAndConvert)
                          ",9.5,19\r\nunder,,\r\n"));
 
     const QString broken = writeFile(dir, QStringLiteral("broken.xlsx"), "PK\x03\x04 cut");
+    // A compound file whose sector table is overwritten: libgsf logs what it finds.
+    QFile goodXls(testDataPath(QStringLiteral("sheet/libreoffice.xls")));
+    ASSERT_TRUE(goodXls.open(QIODevice::ReadOnly));
+    const QString brokenXls
+        = writeFile(dir, QStringLiteral("broken.xls"),
+                    goodXls.readAll().replace(0x200, 32, QByteArray(32, '\xFF')));
     for (const QStringList &arguments : {QStringList {QStringLiteral("sheet-dump"), broken},
+                                         QStringList {QStringLiteral("sheet-dump"), brokenXls},
                                          QStringList {QStringLiteral("sheet-convert"), broken, csv},
                                          QStringList {QStringLiteral("sheet-convert"), xlsx,
                                                       dir.filePath(QStringLiteral("x.pdf"))}}) {

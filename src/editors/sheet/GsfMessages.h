@@ -2,9 +2,10 @@
 
 #include <QStringList>
 
-// libgsf reports damaged containers with g_warning on standard error. While an object of this
-// class lives, what libgsf logs on its thread is collected here instead, for the reader to fold
-// into its own error message; outside one, libgsf's messages go to Qt's message handler.
+// libgsf reports damaged containers with g_warning and g_critical on standard error. While an
+// object of this class lives, what libgsf logs on its thread is collected here instead, for the
+// reader to fold into its own error message; outside one, libgsf's messages go to Qt's message
+// handler.
 class GsfMessages
 {
 public:

@@ -245,7 +245,8 @@ QByteArray XlsImport::workbookStream(const QByteArray &bytes) const
     g_object_unref(input);
     if (error)
         g_error_free(error);
-    if (!ole || !messages.messages().isEmpty()) {
+    // libgsf says why a container is damaged only in its log.
+    const auto containerDamaged = [&] {
         if (ole)
             g_object_unref(ole);
         throw AppError(QCoreApplication::translate("SheetFile",
@@ -255,10 +256,14 @@ QByteArray XlsImport::workbookStream(const QByteArray &bytes) const
                                 messages.messages().isEmpty()
                                     ? QString()
                                     : QStringLiteral(" (%1)").arg(messages.messages().first())));
-    }
+    };
+    if (!ole || !messages.messages().isEmpty())
+        containerDamaged();
     GsfInput *stream = gsf_infile_child_by_name(ole, "Workbook");
     if (!stream) {
         const bool biff5 = gsf_infile_child_by_name(ole, "Book") != nullptr;
+        if (!messages.messages().isEmpty())
+            containerDamaged();
         g_object_unref(ole);
         fail(biff5 ? "it is an Excel 5.0/95 (BIFF5) workbook; only Excel 97-2003 (BIFF8) "
                      "workbooks can be read."
