@@ -3,10 +3,15 @@
 #include "TfrmIcons.h"
 
 #include <QColorDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
 
 void QtDialogs::showError(QWidget *parent, const QString &message)
 {
@@ -22,32 +27,73 @@ bool QtDialogs::askYesNo(QWidget *parent, const QString &question)
 {
     return QMessageBox::question(parent, kProductCaption, question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-           == QMessageBox::Yes;
+        == QMessageBox::Yes;
 }
 
-QString QtDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &defaultText)
+std::unique_ptr<QMessageBox> QtDialogs::choiceBox(QWidget *parent, const QString &question,
+                                                  const QStringList &answers)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, kProductCaption, question,
+                                             QMessageBox::NoButton, parent);
+    for (const QString &answer : answers) {
+        QPushButton *button = box->addButton(answer, QMessageBox::AcceptRole);
+        if (!box->defaultButton())
+            box->setDefaultButton(button);
+    }
+    return box;
+}
+
+int QtDialogs::askChoice(QWidget *parent, const QString &question, const QStringList &answers)
+{
+    const std::unique_ptr<QMessageBox> box = choiceBox(parent, question, answers);
+    box->exec();
+    const QAbstractButton *clicked = box->clickedButton();
+    return clicked ? int(answers.indexOf(clicked->text())) : -1;
+}
+
+std::optional<QString> QtDialogs::askText(QWidget *parent, const QString &prompt,
+                                          const QString &defaultText)
 {
     bool ok = false;
     const QString text = QInputDialog::getText(parent, kProductCaption, prompt, QLineEdit::Normal,
                                                defaultText, &ok);
-    return ok ? text : defaultText;
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+QString QtDialogs::startFolder() const
+{
+    const QString notebook = notebookFolder ? notebookFolder() : QString();
+    if (!notebook.isEmpty() && QFileInfo(notebook).isDir())
+        return notebook;
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    return QDir::homePath();
+}
+
+QString QtDialogs::remember(const QString &chosen)
+{
+    if (!chosen.isEmpty())
+        m_lastFolder = QFileInfo(chosen).absolutePath();
+    return chosen;
 }
 
 QString QtDialogs::openFileName(QWidget *parent, const QString &title, const QString &filter)
 {
-    return QFileDialog::getOpenFileName(parent, title, QString(), filter);
+    return remember(QFileDialog::getOpenFileName(parent, title, startFolder(), filter));
 }
 
 QString QtDialogs::saveFileName(QWidget *parent, const QString &title, const QString &filter,
                                 const QString &defaultSuffix)
 {
-    QFileDialog dialog(parent, title, QString(), filter);
+    QFileDialog dialog(parent, title, startFolder(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(defaultSuffix);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().first();
+    return remember(dialog.selectedFiles().first());
 }
 
 int QtDialogs::chooseIcon(QWidget *parent)
@@ -66,7 +112,7 @@ std::optional<FontChoice> QtDialogs::chooseFont(QWidget *parent, const QString &
     if (!ok)
         return std::nullopt;
     // Qt's font dialog has no colour: the text keeps the colour it had.
-    return FontChoice{font, initial.color};
+    return FontChoice {font, initial.color};
 }
 
 QColor QtDialogs::chooseColor(QWidget *parent, const QColor &initial)

@@ -14,6 +14,7 @@
 #include "ImageView.h"
 #include "IniFile.h"
 #include "Notebook.h"
+#include "NotebookGuard.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
 #include "SpellChecker.h"
@@ -43,6 +44,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTextDocument>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
@@ -88,6 +90,10 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     buildStatusBar();
 
     m_notebook = std::make_unique<Notebook>(*this, *m_tree, *this, m_dialogs);
+    m_guard
+        = std::make_unique<NotebookGuard>(*m_notebook, m_dialogs, *this, AppPaths::dataFolder());
+    connect(m_notebook.get(), &Notebook::statusMessage, m_saveState, &QLabel::setText);
+    connect(m_guard.get(), &NotebookGuard::statusMessage, m_saveState, &QLabel::setText);
     m_treeCommands = std::make_unique<TreeCommands>(*m_notebook, *m_tree, *this, m_dialogs);
     m_formatting = std::make_unique<FormattingCommands>(
             *m_reEdit, *m_textFormatPage, [this] { return pageIndex(); }, m_dialogs, *this);
@@ -108,6 +114,15 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_findReplace->runCommand = m_formatting->runCommand;
     m_findReplace->markChanged = [this] { m_notebook->FChanged = true; };
     m_spelling->markChanged = m_findReplace->markChanged;
+    m_findReplace->statusNote = [this](const QString &note) { m_statusPanels[2]->setText(note); };
+    connect(m_reEdit, &RichTextControl::linkActivated, this, [this](const QString &address) {
+        if (!AppPaths::openWithDesktop(address))
+            m_dialogs.showError(this, tr("The link could not be opened: %1").arg(address));
+    });
+    m_dialogs.notebookFolder = [this] {
+        const QString file = m_notebook->FFileName;
+        return file.isEmpty() ? QString() : QFileInfo(file).absolutePath();
+    };
     buildMenus();
     connectToolButtons();
 
@@ -139,7 +154,10 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_reEditor->setMaxLength(999999);
 }
 
-TfrmMain::~TfrmMain() = default;
+TfrmMain::~TfrmMain()
+{
+    m_dialogs.notebookFolder = nullptr; // the dialogs may outlive the window
+}
 
 // Paragraph styles, boilerplates and templates.
 void TfrmMain::createTextTools()
@@ -186,6 +204,8 @@ void TfrmMain::connectToolButtons()
     onClick("btnCut", [&fmt] { fmt.btnCutClick(); });
     onClick("btnCopy", [&fmt] { fmt.btnCopyClick(); });
     onClick("btnPaste", [&fmt] { fmt.btnPasteClick(); });
+    onClick("btnUndo", [&fmt] { fmt.undoClick(); });
+    onClick("btnRedo", [&fmt] { fmt.redoClick(); });
     onClick("btnSaveAsBoiler", [this] { m_boilerplates->btnExport2Click(); });
     onClick("ToolButton24", [this] { m_styles->ToolButton24Click(); });
     onClick("ToolButton25", [this] { m_styles->ToolButton25Click(); });
@@ -196,9 +216,9 @@ void TfrmMain::connectToolButtons()
             [this] { runCommand([this] { m_boilerplates->cboBoilerPlatesDropDown(); }); });
     connect(boilerplates, &QComboBox::activated, this, [this](int index) {
         runCommand([this, index] {
-            m_boilerplates->cboBoilerPlatesChange(index);
             // The note's whole text was replaced: closing must offer to save it.
-            m_notebook->FChanged = true;
+            if (m_boilerplates->cboBoilerPlatesChange(index))
+                m_notebook->FChanged = true;
         });
     });
     onClick("btnFind", [this] { m_findReplace->ToolButton86Click(); });
@@ -241,15 +261,20 @@ void TfrmMain::FormCreate(const StartOptions &options)
     m_textFormatPage->fillFonts();
     m_sheetFormatPage->fillFonts();
 
-    if (!options.arguments.isEmpty()) {
+    // A recovery copy left by a crash comes first; restoring it opens its notebook. The splash
+    // window stays above every other window: no question may go up beneath it.
+    hideSplash();
+    bool recovered = false;
+    runCommand([&] { recovered = m_guard->offerRecovery(); });
+    if (!recovered && !options.arguments.isEmpty()) {
         openFromCommandLine(options.arguments.first());
-    } else if (!lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
-        if (m_dialogs.askYesNo(m_splash.get(),
+    } else if (!recovered && !lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
+        if (m_dialogs.askYesNo(this,
                                QStringLiteral("Would you load previously worked on project?")))
             openFromCommandLine(lastProject);
     }
     reapplyPictureMode();
-    m_splash->hide();
+    hideSplash();
     m_styles->LoadStyleList();
     m_sheetFormatPage->setBorderTags();
 }
@@ -258,11 +283,15 @@ bool TfrmMain::FormClose()
 {
     // When the user asked to save and saving failed, the window stays open: nothing is lost.
     try {
+        m_notebook->waitForSave();
         m_notebook->AskSaveFirst();
     } catch (const AppError &error) {
         m_dialogs.showError(this, error.message());
         return false;
     }
+    // Saved, or given up with No: the recovery copy has done its work.
+    m_guard->removeRecoveryCopy();
+    m_guard->forgetBase();
     try {
         writeSettings();
     } catch (const AppError &error) {
@@ -292,6 +321,10 @@ void TfrmMain::readSettings(QString &lastProject)
     lastProject = settings.readString(QStringLiteral("Files"), QStringLiteral("LastProj"), QString());
     m_chkProp->setChecked(settings.readBool(QStringLiteral("Settings"), QStringLiteral("Prop"), false));
     m_formatting->FZoom = settings.readInteger(QStringLiteral("Settings"), QStringLiteral("Zoom"), 100);
+    m_guard->setAutoSaveSeconds(
+        settings.readInteger(QStringLiteral("Settings"), QStringLiteral("AutoSaveSeconds"), 60));
+    m_notebook->backupCount = std::max(
+        0, settings.readInteger(QStringLiteral("Settings"), QStringLiteral("BackupCount"), 3));
     applyZoom();
 }
 
@@ -346,10 +379,22 @@ void TfrmMain::runCommand(const std::function<void()> &command)
     try {
         command();
     } catch (const AppError &error) {
-        m_dialogs.showError(this, error.message());
+        showCommandError(error.message());
     } catch (const std::exception &error) {
-        m_dialogs.showError(this, QString::fromLocal8Bit(error.what()));
+        showCommandError(QString::fromLocal8Bit(error.what()));
     }
+}
+
+void TfrmMain::showCommandError(const QString &message)
+{
+    hideSplash(); // a message during start-up must not open beneath the splash window
+    m_dialogs.showError(this, message);
+}
+
+void TfrmMain::hideSplash()
+{
+    if (m_splash)
+        m_splash->hide();
 }
 
 void TfrmMain::openFromCommandLine(const QString &path)
@@ -398,6 +443,13 @@ void TfrmMain::enableToolsForPage(int page)
     }
     m_grpStyles->setEnabled(page == 0);
     action(QStringLiteral("MenuItem27"))->setEnabled(page == 0);
+    const QTextDocument &text = *m_reEdit->document();
+    const bool canUndo = page == 0 && text.isUndoAvailable();
+    const bool canRedo = page == 0 && text.isRedoAvailable();
+    action(QStringLiteral("mnuUndo"))->setEnabled(canUndo);
+    action(QStringLiteral("mnuRedo"))->setEnabled(canRedo);
+    findChild<QWidget *>(QStringLiteral("btnUndo"))->setEnabled(canUndo);
+    findChild<QWidget *>(QStringLiteral("btnRedo"))->setEnabled(canRedo);
 }
 
 int TfrmMain::CountEditorWords()

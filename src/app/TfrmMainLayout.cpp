@@ -9,9 +9,11 @@
 #include "Grid.h"
 #include "ImageView.h"
 #include "Notebook.h"
+#include "NotebookGuard.h"
 #include "RichTextControl.h"
 #include "SheetFormatPage.h"
 #include "SpellChecker.h"
+#include "SpellingAsYouType.h"
 #include "SpellPanel.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
@@ -228,6 +230,8 @@ QGroupBox *TfrmMain::buildEditingGroup()
         {"btnPaste", "Paste", "edit-paste", 1},
         {"btnCut", "Cut", "edit-cut", 1},
         {"btnCopy", "Copy", "edit-copy", 1},
+        {"btnUndo", "Undo", "edit-undo", 1},
+        {"btnRedo", "Redo", "edit-redo", 1},
     };
     QHBoxLayout *rows[] = {new QHBoxLayout, new QHBoxLayout};
     for (const auto &b : buttons) {
@@ -350,6 +354,10 @@ void TfrmMain::buildStatusBar()
         m_statusPanels[i]->setFrameShape(QFrame::StyledPanel);
         bar->addWidget(m_statusPanels[i]);
     }
+    // Saving, autosave and recovery copies report here.
+    m_saveState = new QLabel;
+    m_saveState->setObjectName(QStringLiteral("lblSaveState"));
+    bar->addWidget(m_saveState, 1);
 }
 
 QAction *TfrmMain::addCommand(QMenu *menu, const QString &objectName, const QString &text,
@@ -386,6 +394,8 @@ void TfrmMain::buildMenus()
     addCommand(file, QStringLiteral("mnuSaveToTemplate"), QStringLiteral("Save To Template"),
                QKeySequence(Qt::CTRL | Qt::Key_F12),
                [this] { m_templates->mnuSaveToTemplateClick(); });
+    addCommand(file, QStringLiteral("mnuOpenBackup"), QStringLiteral("Open &Backup..."), {},
+               [this] { m_guard->openBackup(); });
     file->addSeparator();
     QMenu *importMenu = file->addMenu(QStringLiteral("&Import"));
     importMenu->setObjectName(QStringLiteral("mnuImport"));
@@ -400,12 +410,24 @@ void TfrmMain::buildMenus()
                QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    // Enabled by the periodic refresh from the editor's history.
+    addCommand(edit, QStringLiteral("mnuUndo"), QStringLiteral("&Undo"), QKeySequence::Undo,
+               [&fmt] { fmt.undoClick(); });
+    QAction *redo = addCommand(edit, QStringLiteral("mnuRedo"), QStringLiteral("&Redo"),
+                               QKeySequence(Qt::CTRL | Qt::Key_Y), [&fmt] { fmt.redoClick(); });
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
+                        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    edit->addSeparator();
     addCommand(edit, QStringLiteral("mnuCut"), QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X),
                [&fmt] { fmt.btnCutClick(); });
     addCommand(edit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
                [&fmt] { fmt.btnCopyClick(); });
     addCommand(edit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste"),
                QKeySequence(Qt::CTRL | Qt::Key_V), [&fmt] { fmt.btnPasteClick(); });
+    addCommand(edit, QStringLiteral("mnuInsertLink"), QStringLiteral("Insert &Link..."),
+               QKeySequence(Qt::CTRL | Qt::Key_K), [&fmt] { fmt.insertLinkClick(); });
+    addCommand(edit, QStringLiteral("mnuPasteSpecial"), QStringLiteral("Paste &Special (Plain Text)"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [&fmt] { fmt.pastePlainClick(); });
     // Enabled by the periodic refresh while the rich text page is on show.
     addCommand(edit, QStringLiteral("MenuItem27"), QStringLiteral("Word Count"),
                QKeySequence(Qt::CTRL | Qt::Key_W), [this] { MenuItem27Click(); })
@@ -415,10 +437,21 @@ void TfrmMain::buildMenus()
     addCommand(edit, QStringLiteral("mnuReplace"), QStringLiteral("&Replace"),
                QKeySequence(Qt::CTRL | Qt::Key_H),
                [this] { m_findReplace->btnSearchReplaceClick(); });
+    addCommand(edit, QStringLiteral("mnuFindNext"), QStringLiteral("Find &Next"),
+               QKeySequence(Qt::Key_F3), [this] { m_findReplace->findNext(); });
+    addCommand(edit, QStringLiteral("mnuFindPrevious"), QStringLiteral("Find Pre&vious"),
+               QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { m_findReplace->findPrevious(); });
     addCommand(edit, QStringLiteral("MenuItem68"), QStringLiteral("Select All (Editor)"),
                QKeySequence(Qt::CTRL | Qt::Key_A), [&fmt] { fmt.MenuItem68Click(); });
     addCommand(nullptr, QStringLiteral("actSpell"), QStringLiteral("Spellcheck"),
                QKeySequence(Qt::Key_F7), [this] { m_spelling->actSpellExecute(); });
+    QAction *asYouType = addCommand(edit, QStringLiteral("mnuSpellAsYouType"),
+                                    QStringLiteral("Check Spelling as You &Type"), {}, [this] {
+                                        m_spelling->asYouType().setEnabled(
+                                            action(QStringLiteral("mnuSpellAsYouType"))->isChecked());
+                                    });
+    asYouType->setCheckable(true);
+    asYouType->setChecked(true);
 
     QMenu *format = menuBar()->addMenu(QStringLiteral("&Formating"));
     addCommand(format, QStringLiteral("mnuBold"), QStringLiteral("&Bold"), QKeySequence(Qt::CTRL | Qt::Key_B),
@@ -442,6 +475,10 @@ void TfrmMain::buildMenus()
     format->addSeparator();
     addCommand(format, QStringLiteral("mnuBullets"), QStringLiteral("Set  Bulletted"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_B), [&fmt] { fmt.miBulletsClick(); });
+    addCommand(format, QStringLiteral("mnuIndent"), QStringLiteral("Increase &Indent"),
+               QKeySequence(Qt::CTRL | Qt::Key_M), [&fmt] { fmt.tbIndentClick(); });
+    addCommand(format, QStringLiteral("mnuOutdent"), QStringLiteral("&Decrease Indent"),
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_M), [&fmt] { fmt.tbOutdentClick(); });
     format->addSeparator();
     addCommand(format, QStringLiteral("mnuFont"), QStringLiteral("Font"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F), [&fmt] { fmt.btnFontClick(); });

@@ -59,6 +59,8 @@ TfrmSplash::TfrmSplash(QWidget *parent)
     italic.setItalic(true);
     m_status->setFont(italic);
     m_status->setStyleSheet(QStringLiteral("color: #3ec43e; padding-left: 8px;"));
+    // The picture was added after the status line and would cover it.
+    m_status->raise();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

@@ -130,4 +130,10 @@ int check(const QString &file)
     return problems.isEmpty() ? 0 : 1;
 }
 
+int repack(const QString &in, const QString &out)
+{
+    NotebookFile::save(out, NotebookFile::load(in));
+    return 0;
+}
+
 } // namespace NotebookCommands

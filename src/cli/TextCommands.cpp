@@ -42,7 +42,7 @@ int suggest(const QString &dictionaryFile, const QString &word)
 {
     SpellDictionary dictionary;
     dictionary.loadFile(dictionaryFile);
-    for (const QString &suggestion : dictionary.suggestionsFor(TrimControls(word).toString()))
+    for (const QString &suggestion : dictionary.rankedSuggestionsFor(TrimControls(word).toString()))
         writeLine(suggestion);
     return 0;
 }

@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
+#include <functional>
 #include <optional>
 
 class QDialog;
@@ -28,8 +30,17 @@ public:
     virtual void showMessage(QWidget *parent, const QString &message) = 0;
     // A Yes/No question with the question icon; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &question) = 0;
-    // A one-line input box; returns defaultText when the user cancels.
-    virtual QString inputBox(QWidget *parent, const QString &prompt, const QString &defaultText) = 0;
+    // A question with a button for each answer, the first one the default; the index of the
+    // answer chosen, or -1 when the box was closed without one.
+    virtual int askChoice(QWidget *parent, const QString &question, const QStringList &answers) = 0;
+    // A one-line input box; none when the user cancels.
+    virtual std::optional<QString> askText(QWidget *parent, const QString &prompt,
+                                           const QString &defaultText) = 0;
+    // The same, giving defaultText when the user cancels.
+    QString inputBox(QWidget *parent, const QString &prompt, const QString &defaultText)
+    {
+        return askText(parent, prompt, defaultText).value_or(defaultText);
+    }
     // File dialogs; an empty string when the user cancels. filter uses Qt's "Name (*.ext)" form.
     virtual QString openFileName(QWidget *parent, const QString &title, const QString &filter) = 0;
     virtual QString saveFileName(QWidget *parent, const QString &title, const QString &filter,
@@ -44,6 +55,10 @@ public:
     // A dialog window of the program's own, shown modally; its result code (QDialog::Accepted,
     // QDialog::Rejected or what the dialog passed to done()).
     virtual int execDialog(QDialog &dialog) = 0;
+
+    // The folder of the open notebook, where the file dialogs start; empty while it has none,
+    // and they then start in the folder used last.
+    std::function<QString()> notebookFolder;
 };
 
 inline const QString kProductCaption = QStringLiteral("Mindquill v2.0 - Prime");

@@ -75,20 +75,23 @@ MacroValues BoilerplateCommands::macroValues() const
     values.fileName = m_fileName();
     values.version = versionText();
     values.askField = [this](const QString &name) {
-        return m_dialogs.inputBox(&m_window, readableName(name), QString());
+        return m_dialogs.askText(&m_window, readableName(name), QString());
     };
     return values;
 }
 
-void BoilerplateCommands::cboBoilerPlatesChange(int index)
+bool BoilerplateCommands::cboBoilerPlatesChange(int index)
 {
     if (index < 0)
-        return;
+        return false;
     // RTF is bytes; read as Latin-1 every byte comes back unchanged, and the macros put in only
     // ASCII.
     const QString source = QString::fromLatin1(FileIO::readAll(m_list.itemData(index).toString()));
-    const QString expanded = ExpandMacros(withCrLfLines(source), macroValues());
-    m_reEdit.loadRtf(withCrLfLines(expanded).toLatin1());
+    const std::optional<QString> expanded = ExpandMacros(withCrLfLines(source), macroValues());
+    if (!expanded)
+        return false; // the user cancelled a field: the note stays as it was
+    m_reEdit.loadRtf(withCrLfLines(*expanded).toLatin1());
+    return true;
 }
 
 void BoilerplateCommands::btnExport2Click()

@@ -25,7 +25,9 @@ public:
                         QObject *parent = nullptr);
 
     void cboBoilerPlatesDropDown(); // fills the list
-    void cboBoilerPlatesChange(int index); // inserts the chosen boilerplate
+    // Puts the chosen boilerplate in place of the note's text; false when nothing changed (the
+    // user cancelled a field's question).
+    bool cboBoilerPlatesChange(int index);
     void btnExport2Click(); // saves the note's text as a boilerplate
 
     // What the macros expand to now, asking for fields with input boxes.

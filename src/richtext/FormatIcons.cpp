@@ -44,6 +44,21 @@ Drawing alignmentLines(Qt::Alignment alignment)
     };
 }
 
+// Text lines beside a triangle: lines pushed right for more indent, pulled left for less.
+void drawIndent(QPainter &painter, const QColor &ink, bool more)
+{
+    for (int line = 0; line < 5; ++line) {
+        const bool beside = line >= 1 && line <= 3;
+        const double left = beside ? 14 : 4;
+        painter.fillRect(QRectF(left, 5 + line * 5, 28 - left, 2.5), ink);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(ink);
+    const QPolygonF right({{4, 10}, {11, 15.5}, {4, 21}});
+    const QPolygonF left({{11, 10}, {4, 15.5}, {11, 21}});
+    painter.drawPolygon(more ? right : left);
+}
+
 } // namespace
 
 namespace FormatIcons {
@@ -104,6 +119,14 @@ QIcon alignment(Qt::Alignment alignment)
     else if (alignment == Qt::AlignJustify)
         name = "format-justify-fill";
     return themed(name, drawnIcon(alignmentLines(alignment)));
+}
+
+QIcon indent(bool more)
+{
+    return themed(more ? "format-indent-more" : "format-indent-less",
+                  drawnIcon([more](QPainter &painter, const QColor &ink) {
+                      drawIndent(painter, ink, more);
+                  }));
 }
 
 } // namespace FormatIcons

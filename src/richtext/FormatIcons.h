@@ -24,5 +24,7 @@ QIcon underline();
 QIcon fontDialog();
 // Lines of a paragraph laid out left, centred, right or justified.
 QIcon alignment(Qt::Alignment alignment);
+// Lines moved right (more) or left (less) with an arrow that points the same way.
+QIcon indent(bool more);
 
 } // namespace FormatIcons

@@ -5,7 +5,9 @@
 #include <QCompleter>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QAbstractItemView>
 #include <QIcon>
+#include <QLineEdit>
 #include <QSpinBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -68,6 +70,9 @@ QSpinBox *addFontSizeBox(QToolBar &bar, const QString &objectName, int minimum)
     box->setRange(minimum, 1638);
     box->setSingleStep(2);
     box->setValue(12);
+    // The value is reported when typing ends (Enter, leaving the box) or on a step of the
+    // arrows, never after each typed digit.
+    box->setKeyboardTracking(false);
     bar.addWidget(box);
     return box;
 }
@@ -78,6 +83,30 @@ void fillFontNames(QComboBox &box)
     box.clear();
     box.addItems(QFontDatabase::families());
     box.setEditText(typed);
+}
+
+void onFontSizeChosen(QSpinBox &box, QObject *context, const std::function<void(bool)> &chosen)
+{
+    QObject::connect(&box, &QSpinBox::editingFinished, context, [chosen] { chosen(true); });
+    // With keyboard tracking off, a change while the box has the focus is a step of the arrows
+    // (clicking them gives the box the focus) or of the wheel.
+    QObject::connect(&box, &QSpinBox::valueChanged, context, [&box, chosen] {
+        if (box.hasFocus())
+            chosen(false);
+    });
+}
+
+bool isBeingEdited(const QWidget &box)
+{
+    if (box.hasFocus() || (box.focusProxy() && box.focusProxy()->hasFocus()))
+        return true;
+    const auto *combo = qobject_cast<const QComboBox *>(&box);
+    if (!combo)
+        return false;
+    const bool listOpen = combo->view() && combo->view()->isVisible();
+    const bool completing = combo->completer() && combo->completer()->popup()
+                            && combo->completer()->popup()->isVisible();
+    return listOpen || completing || (combo->lineEdit() && combo->lineEdit()->hasFocus());
 }
 
 } // namespace FormatToolBars

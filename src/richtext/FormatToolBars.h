@@ -2,9 +2,12 @@
 
 #include <QString>
 
+#include <functional>
+
 class QBoxLayout;
 class QComboBox;
 class QIcon;
+class QObject;
 class QSpinBox;
 class QToolBar;
 class QToolButton;
@@ -27,5 +30,11 @@ QComboBox *addFontNameBox(QToolBar &bar, const QString &objectName, int width);
 QSpinBox *addFontSizeBox(QToolBar &bar, const QString &objectName, int minimum);
 // Lists the installed font families in the box, keeping the typed text.
 void fillFontNames(QComboBox &box);
+// Calls chosen when the user has chosen a size in box: true when typing ended (Enter or leaving
+// the box), false for a step of the arrows or the wheel. What a refresh writes into the box
+// while the user is elsewhere is not reported.
+void onFontSizeChosen(QSpinBox &box, QObject *context, const std::function<void(bool)> &chosen);
+// Whether the user is typing into box or choosing from its list: a refresh leaves it alone then.
+bool isBeingEdited(const QWidget &box);
 
 } // namespace FormatToolBars

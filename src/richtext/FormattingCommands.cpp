@@ -2,6 +2,7 @@
 
 #include "ColorButton.h"
 #include "Dialogs.h"
+#include "FormatToolBars.h"
 #include "SheetFormatting.h"
 #include "TextFormatPage.h"
 
@@ -9,6 +10,8 @@
 #include <QMenu>
 #include <QPointer>
 #include <QSpinBox>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <cstdlib>
@@ -58,11 +61,18 @@ void FormattingCommands::connectPage()
     onClick(m_page.tbRightAlign(), &FormattingCommands::tbRightAlignClick);
     onClick(m_page.tbJustify(), &FormattingCommands::tbJustifyClick);
     onClick(m_page.miBullets(), &FormattingCommands::miBulletsClick);
+    onClick(m_page.tbIndent(), &FormattingCommands::tbIndentClick);
+    onClick(m_page.tbOutdent(), &FormattingCommands::tbOutdentClick);
     onClick(m_page.btnFont(), &FormattingCommands::btnFontClick);
-    connect(m_page.cboFont(), &QComboBox::activated, this,
-            [this] { runHandler(&FormattingCommands::cboFontChange); });
-    connect(m_page.seFontSize(), &QSpinBox::editingFinished, this,
-            [this] { runHandler(&FormattingCommands::seFontSizeChange); });
+    connect(m_page.cboFont(), &QComboBox::activated, this, [this] {
+        runHandler(&FormattingCommands::cboFontChange);
+        returnFocusToText(m_page.cboFont());
+    });
+    FormatToolBars::onFontSizeChosen(*m_page.seFontSize(), this, [this](bool typingEnded) {
+        runHandler(&FormattingCommands::seFontSizeChange);
+        if (typingEnded)
+            returnFocusToText(m_page.seFontSize());
+    });
     connect(m_page.cbForeColor(), &ColorButton::colorChanged, this,
             [this] { runHandler(&FormattingCommands::cbForeColorColorChanged); });
     connect(m_page.cbBackColor(), &ColorButton::colorChanged, this,
@@ -180,6 +190,38 @@ void FormattingCommands::miBulletsClick()
     UpdateFormatControls();
 }
 
+void FormattingCommands::tbIndentClick()
+{
+    if (!onTextPage())
+        return;
+    m_reEdit.indentBy(1);
+    changed();
+}
+
+void FormattingCommands::tbOutdentClick()
+{
+    if (!onTextPage())
+        return;
+    m_reEdit.indentBy(-1);
+    changed();
+}
+
+void FormattingCommands::undoClick()
+{
+    if (!m_reEdit.document()->isUndoAvailable())
+        return;
+    m_reEdit.undo();
+    changed();
+}
+
+void FormattingCommands::redoClick()
+{
+    if (!m_reEdit.document()->isRedoAvailable())
+        return;
+    m_reEdit.redo();
+    changed();
+}
+
 void FormattingCommands::cboFontChange()
 {
     if (onSheetPage()) {
@@ -203,6 +245,13 @@ void FormattingCommands::seFontSizeChange()
         return;
     m_reEdit.setSelFontSize(m_page.seFontSize()->value());
     changed();
+}
+
+// After Enter or a choice in a box the user types on in the text, as in word processors.
+void FormattingCommands::returnFocusToText(QWidget *box)
+{
+    if (onTextPage() && box->hasFocus())
+        m_reEdit.setFocus();
 }
 
 void FormattingCommands::cbForeColorColorChanged()
@@ -272,6 +321,28 @@ void FormattingCommands::btnPasteClick()
     m_reEdit.paste();
 }
 
+void FormattingCommands::pastePlainClick()
+{
+    m_reEdit.pastePlainText();
+}
+
+void FormattingCommands::insertLinkClick()
+{
+    if (!onTextPage())
+        return;
+    if (!m_reEdit.textCursor().hasSelection()) {
+        m_dialogs.showMessage(&m_window, tr("Select the text that is to become a link first."));
+        return;
+    }
+    const QTextCharFormat current = m_reEdit.textCursor().charFormat();
+    const std::optional<QString> address = m_dialogs.askText(
+        &m_window, tr("Link address (https://, http://, mailto: or file:)"),
+        current.isAnchor() ? current.anchorHref() : QStringLiteral("https://"));
+    if (!address || !m_reEdit.setLinkOnSelection(*address))
+        return;
+    changed();
+}
+
 void FormattingCommands::MenuItem68Click()
 {
     m_reEdit.SelectAll();
@@ -288,11 +359,15 @@ void FormattingCommands::UpdateFormatControls()
 
     // The list entry follows the name too (none when it is not listed): the combo box reports
     // a typed name as chosen only when it differs from the current entry.
+    // A box the user is typing into or choosing from is left alone until that ends.
     QComboBox *font = m_page.cboFont();
-    const QString name = m_reEdit.selFontName();
-    font->setCurrentIndex(font->findText(name, Qt::MatchFixedString));
-    font->setEditText(name);
-    m_page.seFontSize()->setValue(qRound(m_reEdit.selFontSize()));
+    if (!FormatToolBars::isBeingEdited(*font)) {
+        const QString name = m_reEdit.selFontName();
+        font->setCurrentIndex(font->findText(name, Qt::MatchFixedString));
+        font->setEditText(name);
+    }
+    if (!FormatToolBars::isBeingEdited(*m_page.seFontSize()))
+        m_page.seFontSize()->setValue(qRound(m_reEdit.selFontSize()));
     m_page.cbForeColor()->setColor(m_reEdit.selColor());
     const QColor back = m_reEdit.selBackColor();
     m_page.cbBackColor()->setColor(back.isValid() ? back : QColor(Qt::white));

@@ -35,6 +35,12 @@ public:
     void tbRightAlignClick();
     void tbJustifyClick();
     void miBulletsClick();
+    void tbIndentClick();  // the selected paragraphs one tab width to the right
+    void tbOutdentClick(); // and back to the left
+    void undoClick();
+    void redoClick();
+    void pastePlainClick(); // Paste Special: the clipboard's text without its formatting
+    void insertLinkClick(); // makes the selection a link to an address the user gives
     void cboFontChange();
     void seFontSizeChange();
     void cbForeColorColorChanged();
@@ -79,6 +85,7 @@ private:
     void run(const std::function<void()> &handler);
     void runHandler(void (FormattingCommands::*handler)());
     bool onTextPage() const;
+    void returnFocusToText(QWidget *box);
     void buildZoomMenu();
 
     RichTextControl &m_reEdit;

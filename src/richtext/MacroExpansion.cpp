@@ -22,26 +22,30 @@ QString longTime(const QLocale &locale, const QTime &time)
 
 // Fills in the fields. The scan moves past a marker that no answer can remove, so every step
 // either removes a marker or moves on, and the loop ends.
-void expandFields(QString &text, const MacroValues &values)
+// False when the user cancelled.
+bool expandFields(QString &text, const MacroValues &values)
 {
     static const QString kOpen = QStringLiteral("@[");
     qsizetype from = 0;
     while (true) {
         const qsizetype p = text.indexOf(kOpen, from);
         if (p < 0)
-            return;
+            return true;
         const qsizetype k = text.indexOf(u'@', p + 2);
         if (k < 0)
-            return; // no marker after this one can be closed either
+            return true; // no marker after this one can be closed either
         const QString name = TrimmedCopy(text, int(p + 3), int(k - p - 3));
         const QString marker = kOpen + name + QStringLiteral("]@");
         if (QStringView(text).mid(p, k - p + 1).compare(marker, Qt::CaseInsensitive) != 0) {
             from = p + 2;
             continue;
         }
-        const QString answer = values.askField ? values.askField(name) : QString();
-        if (!answer.isEmpty())
-            replaceAll(text, marker, rtfEscaped(answer));
+        const std::optional<QString> answer
+            = values.askField ? values.askField(name) : std::optional<QString>(QString());
+        if (!answer)
+            return false;
+        if (!answer->isEmpty())
+            replaceAll(text, marker, rtfEscaped(*answer));
     }
 }
 
@@ -83,7 +87,7 @@ QString rtfEscaped(const QString &text)
     return out;
 }
 
-QString ExpandMacros(const QString &text, const MacroValues &values)
+std::optional<QString> ExpandMacros(const QString &text, const MacroValues &values)
 {
     QString s = text;
     for (const char *highlight : {"\\highlight0", "\\highlight1", "\\highlight2"})
@@ -95,6 +99,7 @@ QString ExpandMacros(const QString &text, const MacroValues &values)
     replaceAll(s, QStringLiteral("$Editor$"), rtfEscaped(values.editorName));
     replaceAll(s, QStringLiteral("$Filename$"), rtfEscaped(values.fileName));
     replaceAll(s, QStringLiteral("$Version$"), rtfEscaped(values.version));
-    expandFields(s, values);
+    if (!expandFields(s, values))
+        return std::nullopt;
     return s;
 }

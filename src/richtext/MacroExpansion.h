@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // What the macros of a boilerplate expand to.
 struct MacroValues
@@ -15,8 +16,9 @@ struct MacroValues
     QString editorName; // "$Editor$"
     QString fileName; // "$Filename$"
     QString version; // "$Version$"
-    // Asks for the value of a field "@[name]@"; an empty answer leaves the field to be asked again.
-    std::function<QString(const QString &name)> askField;
+    // Asks for the value of a field "@[name]@"; an empty answer leaves the field to be asked
+    // again, none (the user cancelled) stops the expansion.
+    std::function<std::optional<QString>(const QString &name)> askField;
 };
 
 // Fills in the macros of a boilerplate's RTF source text, matching them in any mix of upper and
@@ -25,8 +27,9 @@ struct MacroValues
 // and puts the answer in every place the field stands. A macro counts only where it stands as
 // one unbroken run in the RTF source. The values go in as RTF text, so a backslash or a brace in
 // them stays text. A field marker that no answer could ever remove ("@[" with no "@" after it,
-// a name holding "@", blanks around the name) is left in place and not asked for.
-QString ExpandMacros(const QString &text, const MacroValues &values);
+// a name holding "@", blanks around the name) is left in place and not asked for. None when the
+// user cancelled a field's question.
+std::optional<QString> ExpandMacros(const QString &text, const MacroValues &values);
 
 // The characters of text from position (counted from 1), at most count of them, without the
 // blanks and control characters at either end; empty for a count of 0 or less.

@@ -2,24 +2,28 @@
 
 #include "AppError.h"
 #include "FileIO.h"
+#include "RichTextClipboard.h"
 #include "RichTextFile.h"
-#include "RtfDocumentBuilder.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QClipboard>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextList>
+#include <QToolTip>
+#include <QUrl>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -70,7 +74,56 @@ void RichTextControl::saveToStream(QIODevice &stream) const
 
 QByteArray RichTextControl::rtf() const
 {
-    return rtf::RtfWriter::write(*document());
+    QByteArray bytes = rtf::RtfWriter::write(*document());
+    m_lastWritten = {document(), document()->revision(), NoteHistories::hashOf(bytes)};
+    return bytes;
+}
+
+void RichTextControl::leaveNote(int key)
+{
+    QTextDocument *current = document();
+    const bool stored = m_lastWritten.document == current
+                        && m_lastWritten.revision == current->revision();
+    const int caret = textCursor().position();
+    auto empty = std::make_unique<QTextDocument>(this);
+    empty->setDefaultFont(current->defaultFont());
+    if (stored && current->parent() == this) {
+        setDocument(empty.release());
+        m_histories.keep(key, std::unique_ptr<QTextDocument>(current), m_lastWritten.hash, caret);
+    } else {
+        takeDocument(empty.release());
+    }
+    m_lastWritten = {};
+    applyZoomDevice();
+}
+
+bool RichTextControl::returnToNote(int key, const QByteArray &rtf)
+{
+    NoteHistories::Taken kept = m_histories.take(key, rtf);
+    if (!kept.document)
+        return false;
+    kept.document->setParent(this);
+    takeDocument(kept.document.release());
+    applyZoomDevice();
+    QTextCursor cursor = textCursor();
+    cursor.setPosition(std::clamp(kept.caret, 0, textLength()));
+    setTextCursor(cursor);
+    return true;
+}
+
+void RichTextControl::forgetNoteHistories()
+{
+    m_histories.clear();
+}
+
+// Shows document, which is ours, and lets the one on show go.
+void RichTextControl::takeDocument(QTextDocument *document)
+{
+    QTextDocument *old = this->document();
+    const bool ours = old->parent() == this;
+    setDocument(document);
+    if (ours)
+        old->deleteLater();
 }
 
 void RichTextControl::saveToFile(const QString &path) const
@@ -96,11 +149,7 @@ void RichTextControl::replaceContent(Fill fill)
     fill(*fresh);
     fresh->setUndoRedoEnabled(true);
     // The editor deletes a document of its own making itself; ours go when replaced.
-    QTextDocument *old = document();
-    const bool ours = old->parent() == this;
-    setDocument(fresh.release());
-    if (ours)
-        old->deleteLater();
+    takeDocument(fresh.release());
     applyZoomDevice();
     moveCursor(QTextCursor::Start);
 }
@@ -181,31 +230,75 @@ RichTextControl::CaretCoordinates RichTextControl::GetCaretCoordinates() const
     return result;
 }
 
-QString RichTextControl::GetWordAtPos(int position) const
+std::optional<std::pair<int, int>> RichTextControl::wordBounds(int position) const
 {
     const QTextBlock block = document()->findBlock(position);
     if (!block.isValid())
-        return {};
+        return std::nullopt;
     const QString text = block.text();
     const int offset = position - block.position();
     if (offset < 0 || offset >= text.size())
-        return {}; // the paragraph break
+        return std::nullopt; // the paragraph break
     const CharClass kind = classOf(text[offset]);
     if (kind == CharClass::Blank || kind == CharClass::Break)
-        return {};
+        return std::nullopt;
     int start = offset;
     while (start > 0 && classOf(text[start - 1]) == kind)
         --start;
     int end = offset + 1;
     while (end < text.size() && classOf(text[end]) == kind)
         ++end;
-    return text.mid(start, end - start);
+    return std::pair(block.position() + start, block.position() + end);
+}
+
+QString RichTextControl::GetWordAtPos(int position) const
+{
+    const auto bounds = wordBounds(position);
+    if (!bounds)
+        return {};
+    return document()->toRawText().mid(bounds->first, bounds->second - bounds->first);
+}
+
+bool RichTextControl::replaceWordAtCaret(const QString &replacement)
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) {
+        // The caret right after a word, as after typing it, stands on that word too.
+        const int at = cursor.position();
+        auto bounds = wordBounds(at);
+        if (!bounds && at > 0)
+            bounds = wordBounds(at - 1);
+        if (!bounds || !isWordChar(document()->characterAt(bounds->first)))
+            return false;
+        cursor.setPosition(bounds->first);
+        cursor.setPosition(bounds->second, QTextCursor::KeepAnchor);
+    }
+    cursor.insertText(replacement); // one edit, one undo step; the clipboard is not involved
+    setTextCursor(cursor);
+    return true;
 }
 
 int RichTextControl::FindText(const QString &text, int start, int length, int options) const
 {
     return FindTextIn(document()->toRawText(), text, start, length, options);
 }
+
+namespace {
+
+bool isWholeWordAt(const QString &content, qsizetype at, qsizetype length)
+{
+    const bool startsWord = at == 0 || !isWordChar(content[at - 1]);
+    const qsizetype after = at + length;
+    const bool endsWord = after >= content.size() || !isWordChar(content[after]);
+    return startsWord && endsWord;
+}
+
+Qt::CaseSensitivity caseOf(int options)
+{
+    return (options & RichTextControl::MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+}
+
+} // namespace
 
 int RichTextControl::FindTextIn(const QString &content, const QString &text, int start, int length,
                                 int options)
@@ -215,16 +308,27 @@ int RichTextControl::FindTextIn(const QString &content, const QString &text, int
     const int total = static_cast<int>(content.size()); // raw text has no final paragraph mark
     const int from = std::clamp(start, 0, std::max(0, total));
     const int to = length < 0 ? total : std::clamp(from + length, from, total);
-    const Qt::CaseSensitivity cs = (options & MatchCase) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const Qt::CaseSensitivity cs = caseOf(options);
     for (qsizetype at = content.indexOf(text, from, cs); at >= 0 && at + text.size() <= to;
          at = content.indexOf(text, at + 1, cs)) {
-        if (options & WholeWord) {
-            const bool startsWord = at == 0 || !isWordChar(content[at - 1]);
-            const qsizetype after = at + text.size();
-            const bool endsWord = after >= content.size() || !isWordChar(content[after]);
-            if (!startsWord || !endsWord)
-                continue;
-        }
+        if ((options & WholeWord) && !isWholeWordAt(content, at, text.size()))
+            continue;
+        return static_cast<int>(at);
+    }
+    return -1;
+}
+
+int RichTextControl::FindTextBackIn(const QString &content, const QString &text, int end,
+                                    int options)
+{
+    if (text.isEmpty())
+        return -1;
+    const qsizetype last = std::min<qsizetype>(end, content.size()) - text.size();
+    const Qt::CaseSensitivity cs = caseOf(options);
+    for (qsizetype at = last < 0 ? -1 : content.lastIndexOf(text, last, cs); at >= 0;
+         at = at == 0 ? -1 : content.lastIndexOf(text, at - 1, cs)) {
+        if ((options & WholeWord) && !isWholeWordAt(content, at, text.size()))
+            continue;
         return static_cast<int>(at);
     }
     return -1;
@@ -429,6 +533,18 @@ void RichTextControl::setLeftIndent(double points)
     });
 }
 
+void RichTextControl::indentBy(int steps)
+{
+    changeBlocks([&](QTextCursor &cursor, const QTextBlock &block) {
+        QTextBlockFormat format = block.blockFormat();
+        const double first = -format.textIndent();
+        const double left = format.leftMargin() + format.textIndent();
+        const double moved = std::max(0.0, left + steps * kIndentStep);
+        format.setLeftMargin(moved + first);
+        cursor.setBlockFormat(format);
+    });
+}
+
 double RichTextControl::firstIndent() const
 {
     return -textCursor().blockFormat().textIndent();
@@ -517,80 +633,100 @@ void RichTextControl::mousePressEvent(QMouseEvent *event)
 void RichTextControl::mouseReleaseEvent(QMouseEvent *event)
 {
     QTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
+        const QString address = linkAt(event->position().toPoint());
+        if (isOpenableLink(address))
+            emit linkActivated(address);
+    }
     emit clicked();
 }
 
-namespace {
-
-// How deep the tables of HTML nest. Qt lays out a table inside a table in time that grows about
-// fivefold with every level (20 levels took 24 s here), so HTML nested deeper than the RTF reader
-// builds tables is pasted as its text. Tags in comments count too: that errs on the safe side.
-int tableNesting(const QString &html)
+bool RichTextControl::event(QEvent *event)
 {
-    static const QRegularExpression tag(QStringLiteral("<(/?)table[\\s/>]"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    int depth = 0;
-    int deepest = 0;
-    for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
-        depth = it.next().capturedLength(1) > 0 ? std::max(0, depth - 1) : depth + 1;
-        deepest = std::max(deepest, depth);
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        const QString address = linkAt(viewport()->mapFrom(this, help->pos()));
+        if (!address.isEmpty()) {
+            QToolTip::showText(help->globalPos(), address + tr("\nCtrl+click to open"), this);
+            return true;
+        }
     }
-    return deepest;
+    return QTextEdit::event(event);
 }
 
-} // namespace
-
-// Word processors put RTF on the clipboard beside HTML. The notes keep RTF, and our reader takes
-// what they write (fonts, colours, lists, tables) more faithfully than Qt's HTML import, so RTF
-// is pasted first when there is no content copied from a Qt editor.
-QByteArray RichTextControl::pastedRtf(const QMimeData *source)
+QString RichTextControl::linkAt(const QPoint &point) const
 {
-    if (source->hasFormat(QStringLiteral("application/vnd.oasis.opendocument.text"))
-        || source->hasFormat(QStringLiteral("application/x-qrichtext")))
-        return {};
-    for (const QString &type : {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
-                                QStringLiteral("text/richtext")}) {
-        const QByteArray bytes = source->data(type);
-        if (rtf::RtfReader::looksLikeRtf(bytes))
-            return bytes;
-    }
-    return {};
+    return anchorAt(point);
+}
+
+bool RichTextControl::isOpenableLink(const QString &address)
+{
+    const QString scheme = QUrl(address).scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https")
+           || scheme == QLatin1String("mailto") || scheme == QLatin1String("file");
+}
+
+bool RichTextControl::setLinkOnSelection(const QString &address)
+{
+    QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection() || address.trimmed().isEmpty())
+        return false;
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(address.trimmed());
+    link.setFontUnderline(true);
+    link.setForeground(QColor(0, 0, 238));
+    cursor.mergeCharFormat(link);
+    return true;
+}
+
+QMimeData *RichTextControl::createMimeDataFromSelection() const
+{
+    return RichTextClipboard::mimeDataFor(textCursor().selection());
 }
 
 bool RichTextControl::canInsertFromMimeData(const QMimeData *source) const
 {
-    return !pastedRtf(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+    return RichTextClipboard::canPaste(*source) || QTextEdit::canInsertFromMimeData(source);
 }
 
 void RichTextControl::insertFromMimeData(const QMimeData *source)
 {
-    const QByteArray rtf = pastedRtf(source);
-    std::unique_ptr<QTextDocument> pasted;
-    QString text = source->text();
-    bool textOnly = false;
-    if (!rtf.isEmpty()) {
-        pasted = std::make_unique<QTextDocument>();
-        rtf::RtfReader::read(rtf, *pasted);
-        text = pasted->toPlainText();
-    } else if (source->hasHtml()
-               && tableNesting(source->html()) > rtf::RtfDocumentBuilder::kMaxTableDepth) {
-        text = QTextDocumentFragment::fromHtml(source->html()).toPlainText();
-        textOnly = true;
-    }
     const int room = roomLeft();
-    if (room == INT_MAX || text.size() <= room) {
-        if (pasted) {
-            textCursor().insertFragment(QTextDocumentFragment(pasted.get()));
+    std::optional<QTextDocumentFragment> content = RichTextClipboard::formattedContent(*source);
+    if (content && !isReadOnly()) {
+        const QString text = content->toPlainText();
+        if (room == INT_MAX || text.size() <= room) {
+            QTextCursor cursor = textCursor();
+            cursor.insertFragment(*content);
+            setTextCursor(cursor);
             ensureCursorVisible();
-        } else if (textOnly) {
-            textCursor().insertText(text);
-        } else {
-            QTextEdit::insertFromMimeData(source);
+            return;
         }
+        insertPastedText(text, room);
         return;
     }
-    // With a length limit a paste is cut to what still fits, as plain text.
-    QApplication::beep();
-    text.truncate(room);
+    if (source->hasImage() && !source->hasText()) {
+        QTextEdit::insertFromMimeData(source);
+        return;
+    }
+    insertPastedText(RichTextClipboard::plainText(*source), room);
+}
+
+void RichTextControl::pastePlainText()
+{
+    if (const QMimeData *source = QGuiApplication::clipboard()->mimeData())
+        insertPastedText(RichTextClipboard::plainText(*source), roomLeft());
+}
+
+// With a length limit a paste is cut to what still fits, as plain text.
+void RichTextControl::insertPastedText(QString text, int room)
+{
+    if (isReadOnly())
+        return;
+    if (text.size() > room) {
+        QApplication::beep();
+        text.truncate(room);
+    }
     textCursor().insertText(text);
 }

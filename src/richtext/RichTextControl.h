@@ -4,6 +4,12 @@
 #include <QImage>
 #include <QTextEdit>
 
+#include "NoteHistories.h"
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 class QIODevice;
 
 // The rich text editor of a note: a QTextEdit whose content goes in and out as RTF, with the
@@ -48,13 +54,27 @@ public:
     void setSelLength(int length);
     QString selText() const;
     void SelectAll();
+    // Pastes the clipboard's text without its formatting.
+    void pastePlainText();
+    // Makes the selection a link to address, shown blue and underlined. False without selection.
+    bool setLinkOnSelection(const QString &address);
+    // The link address at a point of the viewport, or an empty string.
+    QString linkAt(const QPoint &point) const;
+    // Whether a link may be opened: web and mail addresses and local files only, so a note
+    // cannot start programs through other schemes.
+    static bool isOpenableLink(const QString &address);
     CaretCoordinates GetCaretCoordinates() const;
     QString GetWordAtPos(int position) const;
+    // Replaces the selection, or else the word at or just before the caret, by replacement, as
+    // one undo step. False when there is neither.
+    bool replaceWordAtCaret(const QString &replacement);
     int FindText(const QString &text, int start, int length, int options) const;
     // The same search in content, the editor's text as QTextDocument::toRawText gives it, so
     // that many searches can share one copy of the text.
     static int FindTextIn(const QString &content, const QString &text, int start, int length,
                           int options);
+    // The last match in content that ends at or before end, or -1.
+    static int FindTextBackIn(const QString &content, const QString &text, int end, int options);
 
     // Character format of the selection: read at the selection's first character (or what will
     // be typed next), written to the selection (or to what will be typed next).
@@ -79,6 +99,10 @@ public:
     void setLeftIndent(double points);
     double firstIndent() const;
     void setFirstIndent(double points);
+    // Moves the selected paragraphs, list items among them, by steps tab widths to the right
+    // (left for a negative count), never left of the margin. One undo step.
+    void indentBy(int steps);
+    static constexpr double kIndentStep = 36; // half an inch, the usual tab width
 
     void SetZoomState(int numerator, int denominator);
     double zoomFactor() const { return m_zoom; }
@@ -86,8 +110,18 @@ public:
     // Select all; Arial, 12 points, black; the given first indent; caret at the start.
     void applyDefaultFormat(double firstIndentPoints = 5);
 
+    // Each note keeps its own undo history while the notebook is open. leaveNote puts the
+    // content aside as note key's, with its history, when it is what rtf() gave last (that is,
+    // what was stored), and leaves the editor empty; returnToNote brings it back when the note's
+    // record is still exactly that RTF, and is false otherwise (then load the RTF).
+    void leaveNote(int key);
+    bool returnToNote(int key, const QByteArray &rtf);
+    void forgetNoteHistories();
+
 signals:
     void clicked();
+    // Ctrl+click on a link that may be opened.
+    void linkActivated(const QString &address);
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     void mouseDown();
 
@@ -95,22 +129,35 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    void insertFromMimeData(const QMimeData *source) override;
+    bool event(QEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 private:
-    // The RTF of clipboard data to paste, or nothing when there is none or the data came from
-    // an editor of ours (whose own formats keep everything).
-    static QByteArray pastedRtf(const QMimeData *source);
     QTextCharFormat formatAtSelection() const;
+    // Start and end of the run of word or punctuation characters at position.
+    std::optional<std::pair<int, int>> wordBounds(int position) const;
     void mergeFormat(const QTextCharFormat &format);
     template<typename Change>
     void changeBlocks(Change change);
     template<typename Fill>
     void replaceContent(Fill fill);
     int roomLeft() const;
+    void insertPastedText(QString text, int room);
     void applyZoomDevice();
 
+    void takeDocument(QTextDocument *document);
+
+    // What rtf() wrote last: the document, its revision then and the hash of the bytes.
+    struct Written
+    {
+        const QTextDocument *document = nullptr;
+        int revision = -1;
+        std::uint64_t hash = 0;
+    };
+    mutable Written m_lastWritten;
+    NoteHistories m_histories;
     int m_maxLength = 0;
     double m_zoom = 1.0;
     QImage m_zoomDevice; // the layout's paint device when zoomed; its resolution is the zoom

@@ -137,6 +137,10 @@ TextFormatPage::TextFormatPage(QWidget *parent) : QWidget(parent)
             button->setProperty("tag", align.tag);
         this->*align.button = button;
     }
+    m_tbOutdent = addButton(paragraphBar, QStringLiteral("tbOutdent"), tr("Decrease Indent"),
+                            FormatIcons::indent(false), false);
+    m_tbIndent = addButton(paragraphBar, QStringLiteral("tbIndent"), tr("Increase Indent"),
+                           FormatIcons::indent(true), false);
     toolRow->addStretch(1);
 }
 

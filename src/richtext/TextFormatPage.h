@@ -35,6 +35,8 @@ public:
     QToolButton *tbCenterAlign() const { return m_tbCenterAlign; }
     QToolButton *tbRightAlign() const { return m_tbRightAlign; }
     QToolButton *tbJustify() const { return m_tbJustify; }
+    QToolButton *tbIndent() const { return m_tbIndent; }
+    QToolButton *tbOutdent() const { return m_tbOutdent; }
 
 private:
     QToolBar *addToolBar(const QString &objectName, QBoxLayout *row);
@@ -55,4 +57,6 @@ private:
     QToolButton *m_tbCenterAlign = nullptr;
     QToolButton *m_tbRightAlign = nullptr;
     QToolButton *m_tbJustify = nullptr;
+    QToolButton *m_tbIndent = nullptr;
+    QToolButton *m_tbOutdent = nullptr;
 };

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <functional>
 #include <numeric>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -180,6 +182,48 @@ QStringList SpellDictionary::suggestionsFor(const QString &word) const
         }
     }
     return suggestions;
+}
+
+QStringList SpellDictionary::rankedSuggestionsFor(const QString &word) const
+{
+    QStringList suggestions = suggestionsFor(word);
+    const QString typed = word.trimmed();
+    std::vector<std::pair<int, QString>> ranked;
+    ranked.reserve(size_t(suggestions.size()));
+    for (QString &suggestion : suggestions)
+        ranked.emplace_back(editDistance(typed, suggestion), std::move(suggestion));
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    QStringList result;
+    for (auto &[distance, suggestion] : ranked)
+        result.append(std::move(suggestion));
+    return result;
+}
+
+int SpellDictionary::editDistance(const QString &a, const QString &b)
+{
+    const QString x = a.toCaseFolded();
+    const QString y = b.toCaseFolded();
+    const qsizetype n = x.size();
+    const qsizetype m = y.size();
+    // Three rows of the optimal string alignment table: two back for a swap.
+    std::vector<int> before(size_t(m + 1)), previous(size_t(m + 1)), current(size_t(m + 1));
+    for (qsizetype j = 0; j <= m; ++j)
+        previous[size_t(j)] = int(j);
+    for (qsizetype i = 1; i <= n; ++i) {
+        current[0] = int(i);
+        for (qsizetype j = 1; j <= m; ++j) {
+            const int change = x[i - 1] == y[j - 1] ? 0 : 1;
+            int best = std::min({previous[size_t(j)] + 1, current[size_t(j - 1)] + 1,
+                                 previous[size_t(j - 1)] + change});
+            if (i > 1 && j > 1 && x[i - 1] == y[j - 2] && x[i - 2] == y[j - 1])
+                best = std::min(best, before[size_t(j - 2)] + 1);
+            current[size_t(j)] = best;
+        }
+        std::swap(before, previous);
+        std::swap(previous, current);
+    }
+    return previous[size_t(m)];
 }
 
 QStringList SpellDictionary::suggestionsByScan(const QString &word) const

@@ -33,6 +33,12 @@ public:
     // in list order, with its first letter upper-cased when the word starts with a capital A to Z
     // and all lower-cased in ASCII otherwise, each spelling once whatever its ASCII case.
     QStringList suggestionsFor(const QString &word) const;
+    // The suggestions as the user is offered them: the nearest spellings first (by the number of
+    // letters to insert, delete, change or swap), words as near as each other in list order.
+    QStringList rankedSuggestionsFor(const QString &word) const;
+    // Letters to insert, delete, change or swap next to each other to turn a into b, ignoring
+    // letter case.
+    static int editDistance(const QString &a, const QString &b);
     // The same suggestions found by scanning a copy of every sound code once per suggestion,
     // marking each match as used: the plain method, kept to check the index against.
     QStringList suggestionsByScan(const QString &word) const;

@@ -75,7 +75,7 @@ TEST_F(TextServices, WordCountIsOfferedOnTheRichTextPageAndShowsTheCount)
     EXPECT_FALSE(wordCount->isEnabled());
 }
 
-TEST_F(TextServices, F7ShowsSuggestionsAndReplacePastesTheChoice)
+TEST_F(TextServices, F7ShowsSuggestionsAndReplaceTakesTheChoice)
 {
     EXPECT_EQ(window->spelling().FDictionaryPath,
               AppPaths::programFolder() + QStringLiteral("english.dict"));
@@ -102,7 +102,7 @@ TEST_F(TextServices, F7ShowsSuggestionsAndReplacePastesTheChoice)
     window->reEdit()->setSelStart(4);
     window->reEdit()->setSelLength(5);
     panel.btnReplace->click();
-    EXPECT_EQ(window->reEdit()->plainText(), QStringLiteral("the robert "));
+    EXPECT_EQ(window->reEdit()->plainText(), QStringLiteral("the robert"));
     EXPECT_TRUE(window->notebook().FChanged);
     panel.btnSpellClose->click();
     EXPECT_FALSE(panel.isVisible());

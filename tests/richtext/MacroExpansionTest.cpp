@@ -19,9 +19,9 @@ namespace {
 // forever ends the test with a failure.
 struct FieldAnswers
 {
-    QStringList answers;
+    QList<std::optional<QString>> answers; // none stands for Cancel
     QStringList asked;
-    std::function<QString(const QString &)> asker()
+    std::function<std::optional<QString>(const QString &)> asker()
     {
         return [this](const QString &name) {
             asked.append(name);
@@ -48,9 +48,9 @@ struct FieldCase
 {
     const char *what;
     QString text;
-    QStringList answers;
+    QList<std::optional<QString>> answers;
     QStringList expectedAsked;
-    QString expected;
+    std::optional<QString> expected; // none: the expansion was cancelled
 };
 
 } // namespace
@@ -151,12 +151,17 @@ TEST(ExpandMacros, FieldsAreAskedOnceAndStopWhenNoAnswerCanRemoveThem)
          {},
          {},
          QStringLiteral("@{\\b [Client]}@")},
+        {"Cancel stops at once: no later field is asked and nothing is expanded",
+         QStringLiteral("@[A]@ @[B]@ @[C]@"),
+         {QStringLiteral("1"), std::nullopt},
+         {QStringLiteral("A"), QStringLiteral("B")},
+         std::nullopt},
     };
     for (const FieldCase &c : cases) {
         FieldAnswers fields {c.answers, {}};
         MacroValues values = fixedValues();
         values.askField = fields.asker();
-        QString result;
+        std::optional<QString> result;
         EXPECT_NO_THROW(result = ExpandMacros(c.text, values)) << c.what;
         EXPECT_EQ(result, c.expected) << c.what;
         EXPECT_EQ(fields.asked, c.expectedAsked) << c.what;

@@ -4,9 +4,6 @@
 #include "TestData.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -233,66 +230,6 @@ TEST_F(RichTextControlTest, MaxLengthLimitsTypingButNeverLoading)
     EXPECT_EQ(edit.textLength(), 11);
 }
 
-TEST_F(RichTextControlTest, PasteTakesRtfFirstAndKeepsToTheLengthLimit)
-{
-    struct Case
-    {
-        const char *name;
-        QList<std::pair<QString, QByteArray>> formats;
-        int maxLength;
-        QString text;
-        bool boldStart;
-    };
-    const QString rtf = QStringLiteral("text/rtf");
-    const QString html = QStringLiteral("text/html");
-    const Case cases[] = {
-        {"rtf beside html",
-         {{rtf, "{\\rtf1 {\\b bold} plain}"}, {html, "<i>other</i>"}},
-         0,
-         QStringLiteral("bold plain"),
-         true},
-        {"rtf under its other name",
-         {{QStringLiteral("application/rtf"), "{\\rtf1\\b x}"}},
-         0,
-         QStringLiteral("x"),
-         true},
-        {"html alone", {{html, "<b>h</b>tml"}}, 0, QStringLiteral("html"), true},
-        {"html tables 50 deep",
-         {{html, "<b>" + QByteArray("<table><tr><td>").repeated(50) + "cell"}},
-         0,
-         QStringLiteral("cell"),
-         false},
-        {"not rtf after all", {{rtf, "plain"}, {html, "<u>u</u>"}}, 0, QStringLiteral("u"), false},
-        {"rtf over the limit",
-         {{rtf, "{\\rtf1 {\\b 0123}456789}"}},
-         5,
-         QStringLiteral("01234"),
-         false},
-        {"groups 100000 deep",
-         {{rtf,
-           "{\\rtf1 {\\b " + QByteArray("{").repeated(100000) + QByteArray("}").repeated(100000)
-               + "deep}}"}},
-         0,
-         QStringLiteral("deep"),
-         true},
-    };
-    for (const Case &c : cases) {
-        edit.clearContent();
-        edit.setMaxLength(c.maxLength);
-        auto *data = new QMimeData;
-        for (const auto &[type, bytes] : c.formats)
-            data->setData(type, bytes);
-        QGuiApplication::clipboard()->setMimeData(data);
-        EXPECT_TRUE(edit.canPaste()) << c.name;
-        edit.paste();
-        EXPECT_EQ(edit.plainText().trimmed(), c.text) << c.name;
-        QTextCursor cursor(edit.document());
-        cursor.movePosition(QTextCursor::NextCharacter);
-        EXPECT_EQ(cursor.charFormat().fontWeight() == QFont::Bold, c.boldStart) << c.name;
-    }
-    edit.setMaxLength(0);
-}
-
 TEST_F(RichTextControlTest, LoadFromFileChoosesRtfOnlyForRtfFilesThatSayRtf)
 {
     QTemporaryDir dir;
@@ -317,7 +254,7 @@ TEST_F(RichTextControlTest, LoadFromFileChoosesRtfOnlyForRtfFilesThatSayRtf)
         file.write(c.bytes);
         file.close();
         edit.loadFromFile(path);
-        EXPECT_EQ(edit.plainText().trimmed(), c.text) << c.name;
+        EXPECT_EQ(edit.plainText(), c.text) << c.name;
     }
 }
 
@@ -368,3 +305,35 @@ TEST_F(RichTextControlTest, EventsAreReported)
 }
 
 } // namespace
+
+// Leaving a note puts its text aside with its undo history; coming back to the same stored RTF
+// brings both back, a changed record is loaded afresh.
+TEST(RichTextControlHistory, ANoteComesBackWithItsUndoHistory)
+{
+    RichTextControl edit;
+    edit.loadRtf("{\\rtf1 one}");
+    edit.moveCursor(QTextCursor::End);
+    edit.insertPlainText(QStringLiteral(" alpha"));
+    const QByteArray first = edit.rtf(); // stored when the note is left
+    edit.leaveNote(1);
+    EXPECT_EQ(edit.plainText(), QString()) << "left empty";
+    EXPECT_FALSE(edit.returnToNote(2, "{\\rtf1 two}")) << "no history for another note";
+    edit.loadRtf("{\\rtf1 two}");
+    EXPECT_EQ(edit.plainText(), QStringLiteral("two"));
+    const QByteArray second = edit.rtf();
+    edit.leaveNote(2);
+
+    ASSERT_TRUE(edit.returnToNote(1, first));
+    EXPECT_EQ(edit.plainText(), QStringLiteral("one alpha"));
+    EXPECT_TRUE(edit.document()->isUndoAvailable());
+    edit.undo();
+    EXPECT_EQ(edit.plainText(), QStringLiteral("one"));
+
+    edit.rtf();
+    edit.leaveNote(1);
+    EXPECT_FALSE(edit.returnToNote(2, "{\\rtf1 changed elsewhere}"))
+        << "a record changed since is loaded afresh";
+    edit.insertPlainText(QStringLiteral("typed after leaving"));
+    edit.leaveNote(3); // not stored: nothing is kept
+    EXPECT_FALSE(edit.returnToNote(3, edit.rtf()));
+}

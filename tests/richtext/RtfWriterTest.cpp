@@ -46,6 +46,17 @@ TEST(RtfWriter, WritesRichEditHeaderAndParagraphs)
     EXPECT_FALSE(rtf.contains("{\\colortbl")) << "no colour table without colours";
 }
 
+TEST(RtfWriter, NamesFontsByFamilyWithoutTheFoundry)
+{
+    WriterDoc w;
+    QTextCharFormat f = plain();
+    f.setFontFamilies({QStringLiteral("Nimbus Roman [urw]")});
+    w.cursor.insertText(QStringLiteral("x"), f);
+    const QByteArray rtf = w.rtf();
+    EXPECT_TRUE(rtf.contains(" Nimbus Roman;")) << rtf.constData();
+    EXPECT_FALSE(rtf.contains("[urw]")) << rtf.constData();
+}
+
 TEST(RtfWriter, EncodesCharactersAsRichEditDoes)
 {
     struct Case
@@ -207,3 +218,71 @@ TEST(RtfWriter, TablesSurviveRoundTripWithoutGrowing)
 }
 
 } // namespace
+
+namespace {
+
+// The link of each character of the document's text, one entry per character.
+QStringList linksOf(const QTextDocument &doc)
+{
+    QStringList links;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            for (int i = 0; i < it.fragment().length(); ++i)
+                links.append(f.isAnchor() ? f.anchorHref() : QString());
+        }
+    }
+    return links;
+}
+
+} // namespace
+
+// Links as LibreOffice, Word and pandoc write them, read as links, written back as HYPERLINK
+// fields and read again the same.
+TEST(RtfLinks, HyperlinkFieldsBecomeLinksAndSurviveTheWriter)
+{
+    const struct
+    {
+        const char *writer;
+        QByteArray rtf;
+        QString text;
+        QString target;
+    } cases[] = {
+        {"LibreOffice",
+         "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}see {\\field{\\*\\fldinst HYPERLINK "
+         "\"https://example.org/a?b=1\" }{\\fldrslt {\\ul\\cf1 the site}}} now\\par}",
+         QStringLiteral("see the site now"), QStringLiteral("https://example.org/a?b=1")},
+        {"Word",
+         "{\\rtf1\\ansi see {\\field{\\*\\fldinst {\\rtlch HYPERLINK \"mailto:ann@example.org\" }}"
+         "{\\fldrslt {\\cs15\\ul the site}}}{ now}\\par}",
+         QStringLiteral("see the site now"), QStringLiteral("mailto:ann@example.org")},
+        {"pandoc",
+         "{\\rtf1\\ansi see {\\field{\\*\\fldinst{HYPERLINK \"https://pandoc.org\"}}"
+         "{\\fldrslt{\\ul\nthe site\n}}} now\\par}",
+         QStringLiteral("see the site now"), QStringLiteral("https://pandoc.org")},
+        {"Word, a bookmark in the document",
+         "{\\rtf1\\ansi see {\\field{\\*\\fldinst HYPERLINK \\\\l \"intro\" }{\\fldrslt the site}}"
+         " now\\par}",
+         QStringLiteral("see the site now"), QStringLiteral("#intro")},
+    };
+    for (const auto &c : cases) {
+        QTextDocument read;
+        rtf::RtfReader::read(c.rtf, read);
+        EXPECT_EQ(read.toPlainText().trimmed(), c.text) << c.writer;
+        QStringList expected(4, QString());
+        for (int i = 0; i < 8; ++i)
+            expected.append(c.target);
+        for (int i = 0; i < 4; ++i)
+            expected.append(QString());
+        QStringList links = linksOf(read);
+        links = links.mid(0, expected.size());
+        EXPECT_EQ(links, expected) << c.writer;
+
+        const QByteArray written = rtf::RtfWriter::write(read);
+        EXPECT_TRUE(written.contains("{\\field{\\*\\fldinst HYPERLINK ")) << written.constData();
+        QTextDocument again;
+        rtf::RtfReader::read(written, again);
+        EXPECT_EQ(again.toPlainText(), read.toPlainText()) << c.writer;
+        EXPECT_EQ(linksOf(again), linksOf(read)) << c.writer << "\n" << written.constData();
+    }
+}

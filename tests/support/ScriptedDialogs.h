@@ -21,11 +21,17 @@ public:
         questions.append(question);
         return take(yesNoAnswers, QStringLiteral("a Yes/No answer"));
     }
-    QString inputBox(QWidget *, const QString &prompt, const QString &defaultText) override
+    // The answer is the index into answers; the question is recorded with its answers.
+    int askChoice(QWidget *, const QString &question, const QStringList &answers) override
+    {
+        questions.append(question);
+        choices.append(answers);
+        return take(choiceAnswers, QStringLiteral("a choice"));
+    }
+    std::optional<QString> askText(QWidget *, const QString &prompt, const QString &) override
     {
         prompts.append(prompt);
-        std::optional<QString> answer = take(inputAnswers, QStringLiteral("an input answer"));
-        return answer ? *answer : defaultText; // nullopt stands for Cancel
+        return take(inputAnswers, QStringLiteral("an input answer")); // nullopt stands for Cancel
     }
     QString openFileName(QWidget *, const QString &title, const QString &filter) override
     {
@@ -65,6 +71,8 @@ public:
     QQueue<std::optional<FontChoice>> fontAnswers;
     QQueue<QColor> colorAnswers;
     QQueue<bool> yesNoAnswers;
+    QQueue<int> choiceAnswers;
+    QList<QStringList> choices;
     QQueue<std::optional<QString>> inputAnswers;
     QQueue<QString> fileAnswers;
     QQueue<int> iconAnswers;
@@ -72,12 +80,11 @@ public:
     QStringList unexpected;
 
 private:
-    template<typename T>
-    T take(QQueue<T> &queue, const QString &what)
+    template<typename T> T take(QQueue<T> &queue, const QString &what)
     {
         if (queue.isEmpty()) {
             unexpected.append(what);
-            return T{};
+            return T {};
         }
         return queue.dequeue();
     }

@@ -5,6 +5,7 @@
 #include "SoundCode.h"
 
 #include <QFile>
+#include <QSet>
 #include <QLocale>
 #include <QTemporaryDir>
 
@@ -162,6 +163,48 @@ TEST(SpellDictionary, IndexAgreesWithThePlainScanOnTheSystemWordList)
         withSuggestions += fast.isEmpty() ? 0 : 1;
     }
     EXPECT_GT(withSuggestions, 12);
+}
+
+TEST(SpellDictionary, EditDistanceCountsInsertsDeletesChangesAndSwaps)
+{
+    const struct
+    {
+        const char *a, *b;
+        int distance;
+    } cases[] = {
+        {"speling", "spelling", 1}, {"spelling", "speling", 1}, {"teh", "the", 1},
+        {"kitten", "sitting", 3},   {"", "abc", 3},              {"Robert", "ROBERT", 0},
+        {"abc", "abc", 0},          {"ca", "abc", 3},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(SpellDictionary::editDistance(QString::fromUtf8(c.a), QString::fromUtf8(c.b)),
+                  c.distance)
+            << c.a << " -> " << c.b;
+    }
+}
+
+// The nearest spelling comes first; words as near as each other keep the list's order.
+TEST(SpellDictionary, RanksSuggestionsByHowFewLettersDiffer)
+{
+    SpellDictionary dictionary;
+    dictionary.load(entries({"repartee", "Robert", "Roberta", "Rupert"}));
+    EXPECT_EQ(dictionary.rankedSuggestionsFor(QStringLiteral("robrt")),
+              entries({"robert", "roberta", "rupert", "repartee"}));
+
+    QFile source(QStringLiteral(MQ_SYSTEM_WORD_LIST));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << "install wbritish";
+    dictionary.load(QString::fromUtf8(source.readAll()).split(u'\n', Qt::SkipEmptyParts));
+    const QStringList ranked = dictionary.rankedSuggestionsFor(QStringLiteral("speling"));
+    ASSERT_FALSE(ranked.isEmpty());
+    EXPECT_EQ(ranked.first(), QStringLiteral("spelling"));
+    const QStringList unranked = dictionary.suggestionsFor(QStringLiteral("speling"));
+    EXPECT_EQ(QSet<QString>(ranked.cbegin(), ranked.cend()),
+              QSet<QString>(unranked.cbegin(), unranked.cend()))
+        << "ranking reorders, it neither adds nor drops";
+    for (qsizetype i = 1; i < ranked.size(); ++i) {
+        EXPECT_LE(SpellDictionary::editDistance(QStringLiteral("speling"), ranked[i - 1]),
+                  SpellDictionary::editDistance(QStringLiteral("speling"), ranked[i]));
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "NoteEditors.h"
 #include "Notebook.h"
 #include "TreeRecords.h"
+#include "RichTextControl.h"
 
 #include <QTreeWidget>
 
@@ -54,6 +55,8 @@ void TreeCommands::addNote(bool asChild)
 
         m_tree.setCurrentItem(item);
         nb.LoadSelectedNode();
+        // The user names a note to write in it: typing goes to its text, not to the tree.
+        m_editors.richText().setFocus();
     }
     if (nb.FCurrentNodeId != -1)
         nb.SaveCurrentNode();

@@ -18,6 +18,7 @@ struct RtfCharState
     bool hidden = false;
     uint8_t caps = 0;     // 0 none, 1 all capitals, 2 small capitals
     uint8_t vertical = 0; // 0 baseline, 1 superscript, 2 subscript
+    int link = -1;        // index of the link target the text belongs to; -1 for none
 
     bool operator==(const RtfCharState &) const = default;
 };

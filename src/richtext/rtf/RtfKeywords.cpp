@@ -38,7 +38,7 @@ const KeywordMap &keywords()
         {"footerr", Kw::SkipDestination}, {"footerf", Kw::SkipDestination},
         {"footnote", Kw::SkipDestination}, {"annotation", Kw::SkipDestination},
         {"pntext", Kw::SkipDestination}, {"listtext", Kw::SkipDestination},
-        {"fldinst", Kw::SkipDestination}, {"nonshppict", Kw::SkipDestination},
+        {"fldinst", Kw::FieldInstruction}, {"nonshppict", Kw::SkipDestination},
         {"nonesttables", Kw::SkipDestination}, {"xe", Kw::SkipDestination},
         {"tc", Kw::SkipDestination}, {"txe", Kw::SkipDestination}, {"rxe", Kw::SkipDestination},
         {"template", Kw::SkipDestination}, {"generator", Kw::SkipDestination},

@@ -12,7 +12,7 @@ enum class Kw : uint8_t {
     Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, FontTable, ColorTable, Font, FontCharset, CodePage,
     Red, Green, Blue, SkipDestination, ListTable, ListOverrideTable, List, ListLevel, LevelNfc,
     ListId, ParaNumbering, PnBullet, PnBody, PnContinue, PnLevel, PnDecimal, PnUpperLetter,
-    PnLowerLetter, PnUpperRoman, PnLowerRoman, Field, FieldResult, ShapePicture, Object, Result,
+    PnLowerLetter, PnUpperRoman, PnLowerRoman, Field, FieldResult, FieldInstruction, ShapePicture, Object, Result,
     Picture, PngBlip, JpegBlip, DibBitmap, Metafile, PicWidthGoal, PicHeightGoal, PicScaleX,
     PicScaleY, Bin, NestTableProps,
     // characters

@@ -8,6 +8,8 @@
 
 #include <QColor>
 #include <QHash>
+#include <QRegularExpression>
+#include <QStringList>
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -31,6 +33,7 @@ enum class Dest : uint8_t {
     Object,         // an embedded object: only its \result is shown
     Picture,
     NestTableProps, // row properties of a nested table, ending with \nestrow
+    FieldInstruction, // {\*\fldinst ...}: what a field does, such as HYPERLINK "address"
 };
 
 struct GroupState
@@ -115,6 +118,7 @@ private:
     void finishPicture();
     const RtfCodePage &currentCodePage();
     QTextCharFormat charFormat(const RtfCharState &ch);
+    void finishFieldInstruction(GroupState &field);
     QTextBlockFormat blockFormat(const RtfParaState &para) const;
     RtfListRequest listRequest(const RtfParaState &para) const;
     bool skipFallback();
@@ -161,6 +165,10 @@ private:
     int m_overrideListId = 0;
 
     PictureState m_picture;
+
+    QByteArray m_fieldInstruction; // the instruction of the field being read
+    QStringList m_links;           // link targets, indexed by RtfCharState::link
+    static constexpr int kMaxLinks = 1 << 16;
 };
 
 void RtfParser::run()
@@ -238,6 +246,8 @@ void RtfParser::closeGroup()
         finishPicture();
     m_stack.pop_back();
     GroupState &parent = state();
+    if (closing.dest == Dest::FieldInstruction && parent.dest != Dest::FieldInstruction)
+        finishFieldInstruction(parent);
     if (closing.dest == Dest::ParaNumbering && parent.dest != Dest::ParaNumbering) {
         parent.para.pnKind = closing.para.pnKind;
         parent.para.pnStyle = closing.para.pnStyle;
@@ -272,6 +282,11 @@ void RtfParser::controlWord(const RtfToken &token)
     const Dest dest = state().dest;
     if (dest == Dest::Skip)
         return;
+    if (dest == Dest::FieldInstruction && token.word.size() == 1) {
+        // A switch of the field, such as \l "name", is a control word to the RTF reader.
+        m_fieldInstruction.append('\\').append(token.word.data(), 1).append(' ');
+        return;
+    }
     if (keyword == Kw::Unknown) {
         if (ignorable)
             state().dest = Dest::Skip; // an optional destination we do not know
@@ -399,7 +414,11 @@ void RtfParser::destinationWord(Kw keyword, const RtfToken &token)
     case Kw::SkipDestination: s.dest = Dest::Skip; break;
     case Kw::Object: s.dest = Dest::Object; break;
     case Kw::NestTableProps: s.dest = Dest::NestTableProps; break;
-    case Kw::Field:
+    case Kw::FieldInstruction:
+        s.dest = Dest::FieldInstruction;
+        m_fieldInstruction.clear();
+        break;
+    case Kw::Field: s.ch.link = -1; break; // a field inside a link is no longer that link
     case Kw::FieldResult:
     case Kw::ShapePicture:
     case Kw::Result: break; // their content is shown like any other text
@@ -554,6 +573,7 @@ void RtfParser::hexByte(uint8_t byte)
     switch (state().dest) {
     case Dest::Text: appendDecodedByte(byte); break;
     case Dest::FontTable: m_fontName.append(static_cast<char>(byte)); break;
+    case Dest::FieldInstruction: m_fieldInstruction.append(static_cast<char>(byte)); break;
     default: break;
     }
 }
@@ -600,6 +620,10 @@ void RtfParser::text(std::string_view bytes)
             if (c == ';')
                 commitColor();
         }
+        return;
+    case Dest::FieldInstruction:
+        if (m_fieldInstruction.size() < 65536)
+            m_fieldInstruction.append(bytes.data(), qsizetype(bytes.size()));
         return;
     case Dest::Picture:
         if (m_picture.kind == PictureState::Unsupported || m_picture.data.size() > (1 << 28))
@@ -814,6 +838,11 @@ QTextCharFormat RtfParser::charFormat(const RtfCharState &ch)
     if (ch.background > 0 && ch.background < static_cast<int>(m_colors.size())
         && m_colors[ch.background].isValid())
         format.setBackground(m_colors[ch.background]);
+    if (ch.link >= 0 && ch.link < m_links.size()) {
+        format.setAnchor(true);
+        format.setAnchorHref(m_links[ch.link]);
+        format.setToolTip(m_links[ch.link]);
+    }
     if (m_formats.size() < kFormatCacheSize) {
         m_formats.push_back({ch, format});
     } else {
@@ -821,6 +850,47 @@ QTextCharFormat RtfParser::charFormat(const RtfCharState &ch)
         m_nextFormatSlot = (m_nextFormatSlot + 1) % kFormatCacheSize;
     }
     return format;
+}
+
+// A HYPERLINK field makes the text of its result a link: the address is the first argument,
+// quoted or not; "\l name" alone points into the document.
+void RtfParser::finishFieldInstruction(GroupState &field)
+{
+    const QString instruction = QString::fromLatin1(m_fieldInstruction).simplified();
+    m_fieldInstruction.clear();
+    static const QRegularExpression hyperlink(
+        QStringLiteral(R"(^HYPERLINK\b(.*)$)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = hyperlink.match(instruction);
+    if (!match.hasMatch() || m_links.size() >= kMaxLinks)
+        return;
+    static const QRegularExpression argument(QStringLiteral(R"re(\\(\w)|"([^"]*)"|(\S+))re"));
+    QString target;
+    bool local = false;
+    QChar pendingSwitch;
+    for (auto it = argument.globalMatch(match.captured(1)); it.hasNext();) {
+        const QRegularExpressionMatch part = it.next();
+        if (part.capturedLength(1) > 0) {
+            pendingSwitch = part.captured(1).front();
+            continue;
+        }
+        const QString value = part.capturedLength(2) > 0 || part.captured(0).startsWith(u'"')
+                                  ? part.captured(2)
+                                  : part.captured(3);
+        if (pendingSwitch == u'l') {
+            local = true;
+            if (target.isEmpty())
+                target = u'#' + value;
+        } else if (pendingSwitch.isNull() && !local && target.isEmpty()) {
+            target = value;
+        }
+        pendingSwitch = {};
+    }
+    if (target.isEmpty())
+        return;
+    // RTF writes a backslash in the address doubled.
+    target.replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+    m_links.append(target);
+    field.ch.link = int(m_links.size() - 1);
 }
 
 QTextBlockFormat RtfParser::blockFormat(const RtfParaState &para) const

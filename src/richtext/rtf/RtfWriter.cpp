@@ -14,6 +14,8 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <algorithm>
+
 #include <optional>
 #include <string>
 
@@ -82,6 +84,8 @@ private:
     void writeParagraphStart(const QTextBlock &block, int depth);
     ParaOut paraOutFor(const QTextBlock &block);
     void writeFragment(const QTextFragment &fragment, QStringView text);
+    void openLink(const QString &target);
+    void closeLink();
     void writePicture(const QTextImageFormat &format);
     void applyCharFormat(int formatIndex, const QTextCharFormat &format);
     const CharOut &charOutFor(int formatIndex, const QTextCharFormat &format);
@@ -110,6 +114,8 @@ private:
     CharOut m_scratchCharOut;
     bool m_paraWritten = false;
     int m_symbolFont = -1;
+    QString m_openLink;       // the target of the link whose field is open, if any
+    CharOut m_charBeforeLink; // the character state the field's group ends with
 };
 
 QByteArray Writer::run()
@@ -221,6 +227,7 @@ void Writer::writeBlock(const QTextBlock &block, int depth)
         writeFragment(fragment, QStringView(text).mid(offset, fragment.length()));
         offset += fragment.length();
     }
+    closeLink();
     if (block.length() <= 1) {
         // An empty paragraph still carries the format of its paragraph mark.
         applyCharFormat(block.charFormatIndex(), block.charFormat());
@@ -241,12 +248,15 @@ ParaOut Writer::paraOutFor(const QTextBlock &block)
                  : (align & Qt::AlignHCenter) ? 2
                  : (align & Qt::AlignJustify) ? 3
                                               : 0;
-    para.left = twips(format.leftMargin());
+    // A list's own indent (HTML lists have one) moves its items as much as a margin does.
+    const QTextList *list = block.textList();
+    const double listIndent = list ? list->format().indent() * m_document.indentWidth() : 0;
+    para.left = twips(format.leftMargin() + listIndent);
     para.right = twips(format.rightMargin());
     para.first = twips(format.textIndent());
     para.before = twips(format.topMargin());
     para.after = twips(format.bottomMargin());
-    if (QTextList *list = block.textList())
+    if (list)
         para.listStyle = list->format().style();
     if (index >= 0) {
         if (static_cast<size_t>(index) >= m_paraOuts.size())
@@ -325,8 +335,41 @@ void Writer::writeFragment(const QTextFragment &fragment, QStringView text)
             writePicture(image);
         return;
     }
+    const QString link = format.isAnchor() ? format.anchorHref() : QString();
+    if (link != m_openLink) {
+        closeLink();
+        openLink(link);
+    }
     applyCharFormat(fragment.charFormatIndex(), format);
     writeText(text);
+}
+
+// A link is a HYPERLINK field whose result is the linked text, as word processors write it;
+// "#name" points into the document.
+void Writer::openLink(const QString &target)
+{
+    if (target.isEmpty())
+        return;
+    QString address = target;
+    address.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("%22"));
+    m_body += "{\\field{\\*\\fldinst ";
+    m_needDelimiter = false;
+    writeText(address.startsWith(u'#') ? QStringLiteral("HYPERLINK \\l \"%1\"").arg(address.mid(1))
+                                       : QStringLiteral("HYPERLINK \"%1\"").arg(address));
+    m_body += "}{\\fldrslt ";
+    m_needDelimiter = false;
+    m_openLink = target;
+    m_charBeforeLink = m_char;
+}
+
+void Writer::closeLink()
+{
+    if (m_openLink.isEmpty())
+        return;
+    m_body += "}}";
+    m_needDelimiter = false;
+    m_openLink.clear();
+    m_char = m_charBeforeLink; // what the field's groups set ends with them
 }
 
 void Writer::writePicture(const QTextImageFormat &format)
@@ -402,7 +445,13 @@ CharOut Writer::computeCharOut(const QTextCharFormat &format)
 {
     CharOut next;
     next.font = fontIndex(familyOf(format));
-    const double size = format.fontPointSize() > 0 ? format.fontPointSize() : m_defaultSize;
+    double size = format.fontPointSize() > 0 ? format.fontPointSize() : m_defaultSize;
+    // HTML headings and <big>/<small> give a size relative to the text around, as Qt lays it out.
+    if (format.hasProperty(QTextFormat::FontSizeAdjustment)) {
+        static constexpr double kScale[] = {0.7, 0.8, 1.0, 1.2, 1.5, 2.0, 2.4};
+        const int step = std::clamp(format.intProperty(QTextFormat::FontSizeAdjustment) + 2, 0, 6);
+        size *= kScale[step];
+    }
     next.halfPoints = qRound(size * 2);
     next.bold = format.fontWeight() >= QFont::DemiBold;
     next.italic = format.fontItalic();
@@ -550,13 +599,23 @@ int Writer::colorIndex(const QColor &color)
 
 QString formatFamily(const QTextCharFormat &format)
 {
+    QString family;
     const QVariant families = format.property(QTextFormat::FontFamilies);
     if (families.isValid()) {
         const QStringList list = families.toStringList();
-        if (!list.isEmpty() && !list.first().isEmpty())
-            return list.first();
+        if (!list.isEmpty())
+            family = list.first();
     }
-    return format.property(QTextFormat::FontFamily).toString();
+    if (family.isEmpty())
+        family = format.property(QTextFormat::FontFamily).toString();
+    // Qt tells fonts of one family from different foundries apart as "Family [foundry]"; other
+    // programs know the family name only.
+    if (family.endsWith(u']')) {
+        const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+        if (open > 0)
+            family.truncate(open);
+    }
+    return family;
 }
 
 QByteArray RtfWriter::write(const QTextDocument &document)

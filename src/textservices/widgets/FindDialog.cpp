@@ -38,7 +38,7 @@ FindDialog::FindDialog(Kind kind, QWidget *parent)
     checks->addWidget(m_matchCase);
     checks->addStretch(1);
     options->addLayout(checks);
-    // The search always runs forward; the direction is offered as the standard dialog offers it.
+    // Down searches from the end of the selection, Up from its start.
     auto *direction = new QGroupBox(tr("Direction"));
     auto *directions = new QHBoxLayout(direction);
     directions->addWidget(m_up);

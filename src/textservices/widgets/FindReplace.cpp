@@ -47,14 +47,50 @@ void FindReplace::showDialog(FindDialog &dialog)
 
 void FindReplace::FindDlgFind(const FindDialog &dialog)
 {
-    const int length = m_reEdit.selLength();
-    findFrom(dialog, length > 0 ? m_reEdit.selStart() + length : 0);
+    find(dialog, dialog.searchUp());
 }
 
-void FindReplace::findFrom(const FindDialog &dialog, int start)
+void FindReplace::findNext()
+{
+    if (m_findDlg->findText().isEmpty()) {
+        ToolButton86Click();
+        return;
+    }
+    find(*m_findDlg, false);
+}
+
+void FindReplace::findPrevious()
+{
+    if (m_findDlg->findText().isEmpty()) {
+        ToolButton86Click();
+        return;
+    }
+    find(*m_findDlg, true);
+}
+
+// Down from the end of the selection (the caret when nothing is selected), or up from its start.
+void FindReplace::find(const FindDialog &dialog, bool up)
+{
+    const int start = m_reEdit.selStart();
+    findFrom(dialog, up ? start : start + m_reEdit.selLength(), up);
+}
+
+void FindReplace::findFrom(const FindDialog &dialog, int start, bool up)
 {
     const QString text = dialog.findText();
-    const int at = m_reEdit.FindText(text, start, -1, dialog.findOptions());
+    const int options = dialog.findOptions();
+    const QString content = m_reEdit.document()->toRawText();
+    int at = up ? RichTextControl::FindTextBackIn(content, text, start, options)
+                : RichTextControl::FindTextIn(content, text, start, -1, options);
+    if (at < 0) {
+        at = up ? RichTextControl::FindTextBackIn(content, text, int(content.size()), options)
+                : RichTextControl::FindTextIn(content, text, 0, -1, options);
+        if (at >= 0)
+            note(up ? QStringLiteral("Search wrapped to the bottom")
+                    : QStringLiteral("Search wrapped to the top"));
+    } else {
+        note({});
+    }
     if (at < 0) {
         m_dialogs.showMessage(&m_window, QStringLiteral("Text not found"));
         return;
@@ -121,6 +157,12 @@ void FindReplace::ReplaceDialogReplaceAll()
                           matches.size() == 1
                               ? QStringLiteral("1 occurrence replaced")
                               : QStringLiteral("%1 occurrences replaced").arg(matches.size()));
+}
+
+void FindReplace::note(const QString &text)
+{
+    if (statusNote)
+        statusNote(text);
 }
 
 void FindReplace::run(const std::function<void()> &handler)

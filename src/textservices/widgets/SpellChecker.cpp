@@ -3,19 +3,24 @@
 #include "AppPaths.h"
 #include "RichTextControl.h"
 #include "SpellPanel.h"
+#include "SpellingAsYouType.h"
 #include "TextWords.h"
 
-#include <QClipboard>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QToolButton>
 
 SpellChecker::SpellChecker(RichTextControl &reEdit, QWidget *panelParent, QObject *parent)
-    : QObject(parent), m_reEdit(reEdit), m_panel(new SpellPanel(panelParent))
+    : QObject(parent), m_reEdit(reEdit), m_panel(new SpellPanel(panelParent)),
+      m_asYouType(std::make_unique<SpellingAsYouType>(
+          reEdit, m_dictionary, AppPaths::dataFolder() + QStringLiteral("user.dict")))
 {
+    m_asYouType->markChanged = [this] {
+        if (markChanged)
+            markChanged();
+    };
     connect(m_panel->lbSuggest, &QListWidget::itemClicked, this, &SpellChecker::lbSuggestClick);
     connect(m_panel->lbSuggest, &QListWidget::itemDoubleClicked, this,
             &SpellChecker::lbSuggestDblClick);
@@ -50,6 +55,7 @@ void SpellChecker::endLoadDictionary()
         return;
     m_dictionary.load({});
     m_dictionary = m_loading.get();
+    m_asYouType->schedule();
 }
 
 bool SpellChecker::SuggestForWord(const QString &word)
@@ -60,7 +66,7 @@ bool SpellChecker::SuggestForWord(const QString &word)
     m_panel->txtNotFound->setText(word);
     m_panel->lbSuggest->clear();
     m_panel->txtReplace->clear();
-    const QStringList suggestions = m_dictionary.suggestionsFor(trimmed);
+    const QStringList suggestions = m_dictionary.rankedSuggestionsFor(trimmed);
     if (suggestions.isEmpty())
         return false;
     m_panel->lbSuggest->addItems(suggestions);
@@ -68,9 +74,21 @@ bool SpellChecker::SuggestForWord(const QString &word)
     return true;
 }
 
+// F7 goes to the next word the word list does not know, from the word at the caret on and
+// around the end of the note, and offers its suggestions; with none left it looks up the word at
+// the caret.
 void SpellChecker::actSpellExecute()
 {
-    const QString word = m_reEdit.GetWordAtPos(m_reEdit.selStart());
+    const int caret = m_reEdit.selStart();
+    // A word F7 selected before is done with: the search goes on after it.
+    auto unknown = m_asYouType->nextUnknownWord(caret + m_reEdit.selLength());
+    if (!unknown)
+        unknown = m_asYouType->nextUnknownWord(0);
+    if (unknown) {
+        m_reEdit.setSelStart(unknown->first);
+        m_reEdit.setSelLength(unknown->second - unknown->first);
+    }
+    const QString word = unknown ? m_reEdit.selText() : m_reEdit.GetWordAtPos(caret);
     if (word != FLastSpellWord) {
         SuggestForWord(word);
         FLastSpellWord = word;
@@ -90,14 +108,15 @@ void SpellChecker::lbSuggestDblClick()
     btnReplaceClick();
 }
 
-// The word goes in through the clipboard, as a paste: it replaces the selection or goes in at
-// the caret, and the clipboard keeps it afterwards.
+// The suggestion takes the place of the whole word at the caret (or of the selection), in one
+// undo step; the clipboard is left alone.
 void SpellChecker::btnReplaceClick()
 {
-    QGuiApplication::clipboard()->setText(m_panel->txtReplace->text() + u' ');
-    m_reEdit.paste();
+    const QString replacement = m_panel->txtReplace->text();
+    if (replacement.isEmpty())
+        return;
     m_reEdit.setFocus();
-    if (markChanged)
+    if (m_reEdit.replaceWordAtCaret(replacement) && markChanged)
         markChanged();
 }
 

@@ -7,12 +7,15 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 
 class RichTextControl;
 class SpellPanel;
+class SpellingAsYouType;
 
-// The spell checker of the rich text editor: F7 looks up the word at the caret and shows the
-// spell panel with the words of the word list that sound like it; Replace pastes the chosen one.
+// The spell checker of the rich text editor: unknown words are underlined as the user types,
+// F7 goes to the next one and shows the spell panel with the words of the word list that sound
+// like it, nearest first; Replace puts the chosen one in its place.
 class SpellChecker : public QObject
 {
     Q_OBJECT
@@ -22,6 +25,7 @@ public:
     ~SpellChecker() override;
 
     SpellPanel *pnlSpell() const { return m_panel; }
+    SpellingAsYouType &asYouType() const { return *m_asYouType; }
     const SpellDictionary &dictionary() const { return m_dictionary; }
 
     // Loads "english.dict" from the folder (the program's by default) when it exists; a missing
@@ -50,5 +54,6 @@ private:
     RichTextControl &m_reEdit;
     SpellPanel *m_panel;
     SpellDictionary m_dictionary;
+    std::unique_ptr<SpellingAsYouType> m_asYouType;
     std::future<SpellDictionary> m_loading;
 };

@@ -1,5 +1,6 @@
 #include "SheetFormatCommands.h"
 
+#include "FormatToolBars.h"
 #include "FormattingCommands.h"
 #include "Grid.h"
 #include "SelectionFormat.h"
@@ -113,8 +114,9 @@ void SheetFormatCommands::connectPage(FormattingCommands &shared)
     onClick(m_page.btnFont1(), &FormattingCommands::btnFontClick);
     connect(m_page.cboFont1(), &QComboBox::activated, this,
             [this, &shared] { run([&shared] { shared.cboFontChange(); }); });
-    connect(m_page.seFontSize1(), &QSpinBox::editingFinished, this,
-            [this, &shared] { run([&shared] { shared.seFontSizeChange(); }); });
+    FormatToolBars::onFontSizeChosen(*m_page.seFontSize1(), this, [this, &shared](bool) {
+        run([&shared] { shared.seFontSizeChange(); });
+    });
 
     for (QToolButton *button :
          {m_page.btnTopAlign(), m_page.btnVCenterAlign(), m_page.btnVBottomAlign()}) {
@@ -211,10 +213,10 @@ void SheetFormatCommands::refresh()
 
     // A box the user is typing into is left alone until the typing ends.
     QSpinBox *size = m_page.seFontSize1();
-    if (!size->hasFocus())
+    if (!FormatToolBars::isBeingEdited(*size))
         size->setValue(common.fontSize ? qRound(*common.fontSize) : 0);
     QComboBox *font = m_page.cboFont1();
-    if (!font->hasFocus()) {
+    if (!FormatToolBars::isBeingEdited(*font)) {
         const QString name = common.fontName.value_or(QString());
         font->setCurrentIndex(name.isEmpty() ? -1 : font->findText(name, Qt::MatchFixedString));
         // A font that is not installed keeps its name in the box, so that the commands that

@@ -1,0 +1,82 @@
+#include "RichTextClipboard.h"
+
+#include "RtfReader.h"
+#include "RtfWriter.h"
+
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace RichTextClipboard {
+
+namespace {
+
+const QString kHtml = QStringLiteral("text/html");
+
+QByteArray rtfOf(const QMimeData &source)
+{
+    for (const QString &type : rtfTypes()) {
+        if (source.hasFormat(type))
+            return source.data(type);
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList rtfTypes()
+{
+    return {QStringLiteral("text/rtf"), QStringLiteral("application/rtf"),
+            QStringLiteral("text/richtext")};
+}
+
+QMimeData *mimeDataFor(const QTextDocumentFragment &fragment)
+{
+    auto *data = new QMimeData;
+    QTextDocument copy;
+    QTextCursor(&copy).insertFragment(fragment);
+    const QByteArray rtf = rtf::RtfWriter::write(copy);
+    data->setData(rtfTypes().constFirst(), rtf);
+    data->setData(QStringLiteral("application/rtf"), rtf);
+    data->setHtml(fragment.toHtml());
+    data->setText(fragment.toPlainText());
+    return data;
+}
+
+bool canPaste(const QMimeData &source)
+{
+    return !rtfOf(source).isEmpty() || source.hasHtml() || source.hasText();
+}
+
+std::optional<QTextDocumentFragment> formattedContent(const QMimeData &source)
+{
+    const QByteArray rtf = rtfOf(source);
+    if (rtf::RtfReader::looksLikeRtf(rtf)) {
+        QTextDocument document;
+        rtf::RtfReader::read(rtf, document);
+        // RTF ends its last paragraph with \par, which the reader turns into an empty last
+        // paragraph: a copied word is pasted as the word, without a line break after it.
+        QTextCursor all(&document);
+        all.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        const QTextBlock last = document.lastBlock();
+        if (document.blockCount() > 1 && last.length() == 1)
+            all.setPosition(last.position() - 1, QTextCursor::KeepAnchor);
+        return all.selection();
+    }
+    if (source.hasHtml())
+        return QTextDocumentFragment::fromHtml(source.html());
+    return std::nullopt;
+}
+
+QString plainText(const QMimeData &source)
+{
+    if (source.hasText())
+        return source.text();
+    if (const std::optional<QTextDocumentFragment> content = formattedContent(source))
+        return content->toPlainText();
+    return {};
+}
+
+} // namespace RichTextClipboard
