@@ -159,30 +159,14 @@ void openInWindow(const QByteArray &file)
 
 } // namespace
 
-// Caches that system libraries fill once per process and never free (the list of the tests,
-// tests/support/lsan.supp): the window's fonts come from fontconfig.
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libdbus\n";
-}
-
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static char dictionary[] = "-dict=" MQ_NOTEBOOK_DICTIONARY;
-    fuzz::addDictionaryFlag(argc, argv, dictionary);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt must not see libFuzzer's flags: give it the program name only.
-    static int qtArgc = 1;
-    static char *qtArgv[] = {(*argv)[0], nullptr};
+    fuzz::QtArguments &qt = fuzz::start(argc, argv, dictionary);
     // The application and the window live as long as the process: libFuzzer ends the run with
     // exit(), and an application destroyed by exit() while its window exists crashes in Qt.
-    new QApplication(qtArgc, qtArgv);
-    // Qt's warnings about broken pictures would flood the log; critical messages still show.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(text));
-    });
+    new QApplication(qt.argc, qt.argv);
+    fuzz::showOnlyCriticalQtMessages();
     static QTemporaryDir dir; // removed at exit
     window = new Window;
     window->path = dir.filePath(QStringLiteral("input.mqdPrime"));

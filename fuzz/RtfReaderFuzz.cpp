@@ -16,13 +16,8 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     static char dictionary[] = "-dict=" MQ_RTF_DICTIONARY;
-    fuzz::addDictionaryFlag(argc, argv, dictionary);
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Qt must not see libFuzzer's flags: give it the program name only.
-    static int qtArgc = 1;
-    static char *qtArgv[] = {(*argv)[0], nullptr};
-    static QGuiApplication app(qtArgc, qtArgv);
+    fuzz::QtArguments &qt = fuzz::start(argc, argv, dictionary);
+    static QGuiApplication app(qt.argc, qt.argv);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "FileIO.h"
 #include "NoteRecords.h"
+#include "NotebookCheck.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
 #include "Output.h"
@@ -118,6 +119,15 @@ int info(const QString &file)
     writeLine(QStringLiteral("file bytes\t%1").arg(fileSize));
     writeLine(QStringLiteral("xml bytes\t%1").arg(xml.serialize().size()));
     return 0;
+}
+
+int check(const QString &file)
+{
+    const NotebookXml xml = NotebookFile::load(file);
+    const QStringList problems = NotebookCheck::problems(xml);
+    for (const QString &problem : problems)
+        writeLine(problem);
+    return problems.isEmpty() ? 0 : 1;
 }
 
 int repack(const QString &in, const QString &out)

@@ -11,6 +11,8 @@ int cat(const QString &file, int nodeId, bool rawRtf);
 int tasks(const QString &file, int nodeId);
 int picture(const QString &file, int nodeId, const QString &out);
 int info(const QString &file);
+// Prints one line per problem of the notebook's notes; 0 when there is none, 1 otherwise.
+int check(const QString &file);
 // Reads IN and writes it to OUT exactly as the program opens and saves notebooks: the same checks
 // and limits, and an atomic write that leaves OUT as it was when anything fails.
 int repack(const QString &in, const QString &out);

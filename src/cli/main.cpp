@@ -31,6 +31,7 @@ int usage()
                "       mqnote picture FILE ID OUT\n"
                "       mqnote sheet FILE ID\n"
                "       mqnote info FILE\n"
+               "       mqnote check FILE\n"
                "       mqnote repack IN OUT\n"
                "       mqnote version [FILE]\n"
                "       mqnote sheet-dump FILE\n"
@@ -84,6 +85,8 @@ int run(const QStringList &args)
         return NotebookCommands::tree(args.at(2));
     if (command == QLatin1String("info") && n == 3)
         return NotebookCommands::info(args.at(2));
+    if (command == QLatin1String("check") && n == 3)
+        return NotebookCommands::check(args.at(2));
     if (command == QLatin1String("repack") && n == 4)
         return NotebookCommands::repack(args.at(2), args.at(3));
     if (command == QLatin1String("cat")

@@ -127,4 +127,24 @@ QByteArray decode(QByteArrayView text)
     return bytes;
 }
 
+qsizetype firstInvalid(QByteArrayView text)
+{
+    qsizetype significant = 0;
+    int padding = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            continue;
+        if (c == '=') {
+            // Padding fills the third and fourth place of the last group only.
+            if (++padding > 2 || significant % 4 < 2)
+                return i;
+        } else if ((kValue[static_cast<unsigned char>(c)] & kForeign) || padding > 0) {
+            return i;
+        }
+        ++significant;
+    }
+    return significant % 4 == 0 ? -1 : text.size();
+}
+
 } // namespace Base64

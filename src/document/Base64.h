@@ -14,4 +14,9 @@ QByteArray encode(QByteArrayView bytes);
 // character is dropped. Never fails, like QByteArray::fromBase64, only faster.
 QByteArray decode(QByteArrayView text);
 
+// Where text stops being strict Base64, or -1 when it is: characters of the alphabet in groups of
+// four, "=" only to pad the last group, line breaks and spaces anywhere. A text that ends inside
+// a group gives its length.
+qsizetype firstInvalid(QByteArrayView text);
+
 } // namespace Base64

@@ -33,6 +33,29 @@ private:
     QByteArray &m_out;
 };
 
+// The first element found more than limit levels below top, in document order, or an empty node.
+// Iterative: the depth of the input is what is being checked.
+pugi::xml_node elementDeeperThan(pugi::xml_node top, int limit)
+{
+    pugi::xml_node node = top.first_child();
+    int depth = 1;
+    while (node) {
+        if (depth > limit && node.type() == pugi::node_element)
+            return node;
+        if (pugi::xml_node child = node.first_child()) {
+            node = child;
+            ++depth;
+            continue;
+        }
+        while (depth > 0 && !node.next_sibling()) {
+            node = node.parent();
+            --depth;
+        }
+        node = depth > 0 ? node.next_sibling() : pugi::xml_node();
+    }
+    return {};
+}
+
 } // namespace
 
 struct NotebookXml::Store
@@ -66,8 +89,16 @@ NotebookXml NotebookXml::parse(QByteArray xml)
         throw AppError(QStringLiteral("The notebook is not well-formed XML: %1 (at byte %2).")
                            .arg(QString::fromUtf8(parsed.description()))
                            .arg(parsed.offset));
-    if (!store.document.document_element())
+    const pugi::xml_node root = store.document.document_element();
+    if (!root)
         throw AppError(QStringLiteral("The notebook has no root element."));
+    if (const pugi::xml_node deep = elementDeeperThan(root, MaxDepth))
+        throw AppError(QStringLiteral("The notebook nests its elements more than %1 levels deep "
+                                      "(the element \"%2\" at byte %3); it is damaged or was not "
+                                      "written by Mindquill Prime.")
+                           .arg(MaxDepth)
+                           .arg(QString::fromUtf8(deep.name()))
+                           .arg(deep.offset_debug()));
     return result;
 }
 

@@ -26,8 +26,13 @@ class NotebookXml
 public:
     // An empty notebook: a root element "JotpadDocument" and nothing else.
     NotebookXml();
+    // Elements may nest at most this many levels below the root element. The program's own
+    // records are two levels deep; the bound keeps every walk over the tree (and pugixml's own
+    // recursive node removal) far from the end of the stack.
+    static constexpr int MaxDepth = 256;
+
     // Parses UTF-8 XML; any root element name is accepted. Throws AppError when the text is not
-    // well-formed XML or has no root element.
+    // well-formed XML, has no root element or nests elements deeper than MaxDepth.
     static NotebookXml parse(QByteArray xml);
 
     NotebookXml(NotebookXml &&) noexcept;

@@ -43,6 +43,7 @@ public:
     }
 
     int findLastById(int id) const { return m_lastById.value(id, -1); }
+    int depth(int index) const { return m_depth[index]; }
 
 private:
     int parentOf(int index) const { return m_tree.nodes[index].parent; }
@@ -164,7 +165,15 @@ RebuiltTree read(const NotebookXml &xml, int nextNodeId)
         const int owner = hasOwner ? Xml::attributeInt(element, "Owner") : 0;
         if (level < 0)
             continue;
-        builder.add(std::move(node), hasOwner ? builder.findLastById(owner) : -1);
+        const int parent = hasOwner ? builder.findLastById(owner) : -1;
+        if (parent >= 0 && builder.depth(parent) >= MaxLevel)
+            throw AppError(QStringLiteral("The note tree is nested more than %1 levels deep (the "
+                                          "note \"%2\", id %3, is below level %1); a notebook "
+                                          "holds at most %1 levels.")
+                               .arg(MaxLevel)
+                               .arg(node.title)
+                               .arg(node.nodeId));
+        builder.add(std::move(node), parent);
     }
     return tree;
 }

@@ -1,4 +1,5 @@
 // The notebook driven through the real main window, with scripted dialogs.
+#include "DeepNotebooks.h"
 #include "ImageView.h"
 #include "NoteRecords.h"
 #include "Notebook.h"
@@ -181,6 +182,9 @@ TEST_F(NotebookWindow, FailedOpenLeavesTheNotebookAsItWas)
         {"not well-formed XML", badXml},
         {"non-integer attribute", badNumber},
         {"empty", QByteArray()},
+        {"tree deeper than the limit", NotebookContainer::compress(chainTreeXml(30000))},
+        {"record nested deeper than the limit",
+         NotebookContainer::compress(nestedRecordXml(25000))},
     };
     for (const Case &c : cases) {
         const QString file = path(QString::fromLatin1(c.name) + QStringLiteral(".mqdPrime"));
@@ -198,6 +202,37 @@ TEST_F(NotebookWindow, FailedOpenLeavesTheNotebookAsItWas)
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("missing.mqdPrime")));
     dialogs.errors.clear();
+}
+
+TEST_F(NotebookWindow, TheDeepestTreeAllowedOpensExpandsAndTakesNoDeeperNote)
+{
+    const QString file = path(QStringLiteral("deep.mqdPrime"));
+    writeFile(file, NotebookContainer::compress(chainTreeXml(TreeRecords::MaxLevel + 1)));
+    window.openFromCommandLine(file);
+    ASSERT_EQ(nb().FFileName, file);
+    tree().expandAll();
+    const QImage shown = window.grab().toImage();
+    EXPECT_FALSE(shown.isNull());
+
+    QTreeWidgetItem *deepest = tree().topLevelItem(0);
+    while (deepest->childCount() > 0)
+        deepest = deepest->child(0);
+    EXPECT_EQ(deepest->text(0), QStringLiteral("n1000"));
+    click(deepest);
+    window.runCommand([&] { window.treeCommands().ToolButton3Click(); });
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("deepest level")));
+    dialogs.errors.clear();
+    EXPECT_EQ(deepest->childCount(), 0);
+    EXPECT_FALSE(nb().FChanged);
+
+    // A child one level higher is still taken; then the whole chain goes in one delete.
+    click(deepest->parent());
+    addNote(QStringLiteral("sibling"), true);
+    EXPECT_EQ(nb().selectedNode()->text(0), QStringLiteral("sibling"));
+    tree().setCurrentItem(tree().topLevelItem(0));
+    window.runCommand([&] { window.treeCommands().ToolButton7Click(); });
+    EXPECT_EQ(tree().topLevelItemCount(), 0);
 }
 
 TEST_F(NotebookWindow, HandMadeFilesOpenWithAnyRootAndExtension)

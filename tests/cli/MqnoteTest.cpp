@@ -1,11 +1,15 @@
 // mqnote reads files as the editor does and reports failures in one line with exit code 1.
+#include "DeepNotebooks.h"
 #include "NoteRecords.h"
+#include "NotebookContainer.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
 #include "TestData.h"
 #include "TmpfsMount.h"
 #include "TreeRecords.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -216,6 +220,106 @@ TEST(Mqnote, BrokenNotebooksGiveOneLineErrors)
     }
 }
 
+QByteArray pictureBytes(const char *format)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+void setText(NotebookXml &xml, const QString &record, const char *text)
+{
+    xml.replaceElement(record, [&](pugi::xml_node element) {
+        element.append_child(pugi::node_pcdata).set_value(text);
+    });
+}
+
+TEST(Mqnote, CheckReportsEachDamagedRecordOnALineOfItsOwn)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi fine\\par}";
+    NotebookXml xml;
+    TreeRecords::write(xml, 99,
+                       {{QStringLiteral("Clean"), 0, 1, -1, 0},
+                        {QStringLiteral("Broken text"), 1, 2, -1, 1},
+                        {QStringLiteral("Cut RTF"), 0, 3, -1, 0},
+                        {QStringLiteral("Bad picture"), 0, 4, -1, 0},
+                        {QStringLiteral("PNG"), 0, 5, -1, 0},
+                        {QStringLiteral("Bad settings"), 0, 6, -1, 0},
+                        {QStringLiteral("Missing tasks"), 0, 7, -1, 0}});
+    NoteRecords::writeNote(xml, 1, rtf);
+    NoteRecords::writePicture(xml, 1, pictureBytes("JPEG"));
+    NoteRecords::writeSettings(xml, 1, {3, 5, 5, 1, QStringLiteral("ann"), 0});
+    NoteRecords::writeTasks(xml, 1, {{true, QStringLiteral("t"), {QStringLiteral("a")}}});
+    QByteArray damaged = rtf.toBase64();
+    damaged.insert(4, '#');
+    setText(xml, QStringLiteral("Note2"), damaged.constData());
+    NoteRecords::writeNote(xml, 3, "{\\rtf1{\\b cut");
+    NoteRecords::writePicture(xml, 4, "no picture at all");
+    NoteRecords::writePicture(xml, 5, pictureBytes("PNG"));
+    xml.replaceElement(QStringLiteral("Settings6"), [](pugi::xml_node settings) {
+        settings.append_attribute("PageIndex") = "x";
+    });
+    NoteRecords::writeSettings(xml, 7, {0, 5, 5, 3, QStringLiteral("ann"), 0});
+    NoteRecords::writeTasks(xml, 7, {{false, QStringLiteral("only one"), {}}});
+    NoteRecords::writeNote(xml, 99, rtf);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("check.mqdPrime"));
+    NotebookFile::save(file, xml);
+    const ProcessResult run = mqnote({QStringLiteral("check"), file});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+    const QStringList expected = {
+        QStringLiteral("2\tBroken text\tthe text is not valid Base64: character '#' (byte 4 of "
+                       "the record)"),
+        QStringLiteral("3\tCut RTF\tthe RTF ends with 2 group(s) still open: the text is cut "
+                       "short"),
+        QStringLiteral("4\tBad picture\tthe picture cannot be decoded ("),
+        QStringLiteral("5\tPNG\tthe picture is PNG, not JPEG"),
+        QStringLiteral("6\tBad settings\tthe settings cannot be read: 'x' is not a valid integer "
+                       "value (attribute \"PageIndex\" of the element \"Settings6\")."),
+        QStringLiteral("7\tMissing tasks\tthe settings promise 3 task(s) but the task record "
+                       "holds 1"),
+        QStringLiteral("99\t\tthe records Note99 belong to no note of the tree: the next save "
+                       "drops them"),
+    };
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), expected.size()) << run.out.toStdString();
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        EXPECT_TRUE(lines[i].startsWith(expected[i])) << lines[i].toStdString();
+
+    // The same notebook with the damaged notes gone checks clean.
+    TreeRecords::write(xml, 99, {{QStringLiteral("Clean"), 0, 1, -1, 0}});
+    for (const char *prefix : {"Note", "Picture", "Settings", "Task"})
+        for (int id = 2; id <= 99; ++id)
+            xml.removeElement(NoteRecords::name(prefix, id));
+    NotebookFile::save(file, xml);
+    expectRuns({{{QStringLiteral("check"), file}, 0, ""}});
+}
+
+TEST(Mqnote, CheckRefusesWhatTheProgramRefusesToOpen)
+{
+    QTemporaryDir dir;
+    const auto notebook = [&](const char *name, const QByteArray &xml) {
+        return writeFile(dir, QString::fromLatin1(name), NotebookContainer::compress(xml));
+    };
+    expectRuns({
+        {{QStringLiteral("check"), writeFile(dir, QStringLiteral("z"), "not zlib")}, 1, ""},
+        {{QStringLiteral("check"), dir.filePath(QStringLiteral("missing"))}, 1, ""},
+        {{QStringLiteral("check"), notebook("deepest", chainTreeXml(TreeRecords::MaxLevel + 1))},
+         0,
+         ""},
+        {{QStringLiteral("check"), notebook("deeper", chainTreeXml(TreeRecords::MaxLevel + 2))},
+         1,
+         ""},
+        {{QStringLiteral("check"), notebook("nested", nestedRecordXml(25000))}, 1, ""},
+    });
+}
+
 TEST(Mqnote, VersionPrintsTheVersionRecordOfAFileOrOfItself)
 {
     QTemporaryDir dir;
@@ -264,7 +368,14 @@ TEST(Mqnote, SheetDumpAndConvert)
                          ",9.5,19\r\nunder,,\r\n"));
 
     const QString broken = writeFile(dir, QStringLiteral("broken.xlsx"), "PK\x03\x04 cut");
+    // A compound file whose sector table is overwritten: libgsf logs what it finds.
+    QFile goodXls(testDataPath(QStringLiteral("sheet/libreoffice.xls")));
+    ASSERT_TRUE(goodXls.open(QIODevice::ReadOnly));
+    const QString brokenXls
+        = writeFile(dir, QStringLiteral("broken.xls"),
+                    goodXls.readAll().replace(0x200, 32, QByteArray(32, '\xFF')));
     for (const QStringList &arguments : {QStringList {QStringLiteral("sheet-dump"), broken},
+                                         QStringList {QStringLiteral("sheet-dump"), brokenXls},
                                          QStringList {QStringLiteral("sheet-convert"), broken, csv},
                                          QStringList {QStringLiteral("sheet-convert"), xlsx,
                                                       dir.filePath(QStringLiteral("x.pdf"))}}) {

@@ -1,5 +1,6 @@
 // The XML store, the "Tree" element and the note records, without any window.
 #include "AppError.h"
+#include "DeepNotebooks.h"
 #include "NoteRecords.h"
 #include "NotebookXml.h"
 #include "TreeRecords.h"
@@ -52,6 +53,42 @@ TEST(NotebookXml, AcceptsAnyRootAndRejectsBrokenXml)
     EXPECT_STREQ(parse("<Other><Tree/></Other>").root().name(), "Other");
     for (const char *broken : {"", "<a>", "<a></b>", "not xml", "<?xml version=\"1.0\"?>"})
         EXPECT_THROW(parse(broken), AppError) << broken;
+}
+
+TEST(NotebookXml, RefusesNestingDeeperThanTheLimitWithAClearMessage)
+{
+    // The record itself is the first level below the root.
+    const int limit = NotebookXml::MaxDepth;
+    for (int levels : {limit + 1, 25000, 1000000}) {
+        try {
+            parse(nestedRecordXml(levels));
+            ADD_FAILURE() << levels << " levels were accepted";
+        } catch (const AppError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("more than 256 levels")))
+                << error.message().toStdString();
+        }
+    }
+    // At the limit everything works, replacing the deep record in place included.
+    NotebookXml xml = parse(nestedRecordXml(limit));
+    xml.replaceElement(QStringLiteral("Note1"), [](pugi::xml_node note) {
+        note.append_child(pugi::node_pcdata).set_value("e30=");
+    });
+    EXPECT_STREQ(xml.element(QStringLiteral("Note1")).first_child().value(), "e30=");
+}
+
+TEST(NotebookXml, WritesTheDeepestNotebookAllowedAndReadsItBack)
+{
+    // The program's own records are indented as they always were.
+    NotebookXml shallow;
+    NoteRecords::writeTasks(shallow, 3, {{true, QStringLiteral("t"), {}}});
+    EXPECT_TRUE(shallow.serialize().endsWith(
+        "<JotpadDocument>\n  <Task3>\n    <Task3IDX0 Checked=\"True\" Task=\"t\" Start=\"\" "
+        "Due=\"\" Priority=\"\" Notes=\"\" Time=\"\" />\n  </Task3>\n</JotpadDocument>\n"))
+        << shallow.serialize().constData();
+
+    // The deepest notebook allowed writes text that reads back the same.
+    const QByteArray written = parse(nestedRecordXml(NotebookXml::MaxDepth)).serialize();
+    EXPECT_EQ(parse(written).serialize(), written);
 }
 
 TEST(NotebookXml, IntegersAreStrictDecimal)
@@ -231,6 +268,23 @@ TEST(TreeRecords, MissingPartsAndBadNumbers)
                             "<Settings IDX='2147483647' Count='1'/><Tree0 Text='no id'/>"}) {
         const QByteArray xml = QByteArray("<J><Tree>") + bad + "</Tree></J>";
         EXPECT_THROW(TreeRecords::read(parse(xml), 0), AppError) << bad;
+    }
+}
+
+TEST(TreeRecords, TreesDeeperThanTheLimitAreRefusedByName)
+{
+    const RebuiltTree deepest
+        = TreeRecords::read(parse(chainTreeXml(TreeRecords::MaxLevel + 1)), 0);
+    ASSERT_EQ(deepest.nodes.size(), size_t(TreeRecords::MaxLevel + 1));
+    EXPECT_EQ(TreeRecords::displayOrder(deepest).back().depth, TreeRecords::MaxLevel);
+    for (int levels : {TreeRecords::MaxLevel + 2, 30000}) {
+        try {
+            TreeRecords::read(parse(chainTreeXml(levels)), 0);
+            ADD_FAILURE() << levels << " levels were accepted";
+        } catch (const AppError &error) {
+            EXPECT_TRUE(error.message().contains(QStringLiteral("\"n1001\", id 1002")))
+                << error.message().toStdString();
+        }
     }
 }
 

@@ -18,6 +18,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -468,12 +469,13 @@ QTreeWidgetItem *Notebook::addNode(QTreeWidgetItem *parent, const QString &title
 QList<TreeEntry> Notebook::treeEntries() const
 {
     QList<TreeEntry> entries;
+    QHash<const QTreeWidgetItem *, int> levels; // the iterator meets every parent first
     for (QTreeWidgetItemIterator it(&m_tree); *it; ++it) {
         const QTreeWidgetItem *item = *it;
         TreeEntry entry;
         entry.title = item->text(0);
-        for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
-            ++entry.level;
+        entry.level = item->parent() ? levels.value(item->parent()) + 1 : 0;
+        levels.insert(item, entry.level);
         entry.nodeId = nodeId(item);
         entry.iconIndex = iconIndex(item);
         entry.ownerId = item->parent() ? nodeId(item->parent()) : 0;

@@ -4,6 +4,7 @@
 #include "Dialogs.h"
 #include "NoteEditors.h"
 #include "Notebook.h"
+#include "TreeRecords.h"
 #include "RichTextControl.h"
 
 #include <QTreeWidget>
@@ -31,6 +32,12 @@ void TreeCommands::ToolButton5Click()
 void TreeCommands::addNote(bool asChild)
 {
     Notebook &nb = m_notebook;
+    QTreeWidgetItem *parent = asChild ? nb.selectedNode() : nullptr;
+    if (parent && levelOf(parent) >= TreeRecords::MaxLevel)
+        throw AppError(QStringLiteral("The note \"%1\" is at the deepest level a notebook holds "
+                                      "(level %2): add the new note higher up.")
+                           .arg(parent->text(0))
+                           .arg(TreeRecords::MaxLevel));
     const QString title
         = m_dialogs.inputBox(&nb.window(), QStringLiteral("Enter Name For Note"), QString());
     if (!title.isEmpty()) {
@@ -40,7 +47,6 @@ void TreeCommands::addNote(bool asChild)
         if (nb.FCurrentNodeId != -1)
             nb.SaveCurrentNode();
         ++nb.FNextNodeId;
-        QTreeWidgetItem *parent = asChild ? nb.selectedNode() : nullptr;
         QTreeWidgetItem *item = nb.addNode(parent, title, nb.FNextNodeId, -1);
         nb.FCurrentNodeId = nb.FNextNodeId;
 
@@ -54,13 +60,23 @@ void TreeCommands::addNote(bool asChild)
     nb.tvNotesMasterChange();
 }
 
+int TreeCommands::levelOf(const QTreeWidgetItem *item)
+{
+    int level = 0;
+    for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+        ++level;
+    return level;
+}
+
 bool TreeCommands::branchHoldsNoteOnShow(const QTreeWidgetItem *branch) const
 {
-    if (Notebook::nodeId(branch) == m_notebook.FCurrentNodeId)
-        return true;
-    for (int i = 0; i < branch->childCount(); ++i) {
-        if (branchHoldsNoteOnShow(branch->child(i)))
+    QList<const QTreeWidgetItem *> pending {branch};
+    while (!pending.isEmpty()) {
+        const QTreeWidgetItem *item = pending.takeLast();
+        if (Notebook::nodeId(item) == m_notebook.FCurrentNodeId)
             return true;
+        for (int i = 0; i < item->childCount(); ++i)
+            pending.append(item->child(i));
     }
     return false;
 }

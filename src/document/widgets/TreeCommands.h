@@ -32,6 +32,7 @@ private:
     void addNote(bool asChild);
     bool branchHoldsNoteOnShow(const QTreeWidgetItem *branch) const;
     QTreeWidgetItem *neighbourOf(QTreeWidgetItem *item) const;
+    static int levelOf(const QTreeWidgetItem *item);
 
     Notebook &m_notebook;
     QTreeWidget &m_tree;

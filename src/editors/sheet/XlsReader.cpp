@@ -4,6 +4,7 @@
 #include "BiffFormula.h"
 #include "CellError.h"
 #include "ExcelColors.h"
+#include "GsfMessages.h"
 #include "SheetIo.h"
 #include "Workbook.h"
 
@@ -86,6 +87,8 @@ public:
 
 private:
     [[noreturn]] void fail(const char *reason) const;
+    [[noreturn]] void damaged(qsizetype at) const;
+    void checkLength(const RecordData &record, qsizetype at) const;
     QByteArray workbookStream(const QByteArray &bytes) const;
     bool next(RecordData &record);
     void readGlobals();
@@ -177,6 +180,60 @@ void XlsImport::fail(const char *reason) const
                        .arg(m_fileName, QCoreApplication::translate("SheetFile", reason)));
 }
 
+// A record whose length does not fit its kind or its stream: what follows cannot be trusted, and
+// a workbook read up to this point would silently miss cells.
+void XlsImport::damaged(qsizetype at) const
+{
+    throw AppError(QCoreApplication::translate("SheetFile",
+                                               "\"%1\" is damaged: the record at byte %2 of its "
+                                               "workbook stream has a wrong length or runs past "
+                                               "its end.")
+                       .arg(m_fileName)
+                       .arg(at));
+}
+
+// The sizes BIFF8 gives the cell records the reader takes values from: exact for the fixed
+// ones, a least size and a step for the lists.
+void XlsImport::checkLength(const RecordData &record, qsizetype at) const
+{
+    const qsizetype n = record.data.size();
+    bool fits = true;
+    switch (record.type) {
+    case Number:
+        fits = n == 14;
+        break;
+    case Rk:
+    case LabelSst:
+        fits = n == 10;
+        break;
+    case BoolErr:
+        fits = n == 8;
+        break;
+    case 0x0201: // BLANK
+        fits = n == 6;
+        break;
+    case MulRk:
+        fits = n >= 12 && (n - 6) % 6 == 0;
+        break;
+    case MulBlank:
+        fits = n >= 8 && n % 2 == 0;
+        break;
+    case Label:
+        fits = n >= 9 && n >= 9 + qsizetype(u16(record.data, 6)) * ((record.data[8] & 1) + 1);
+        break;
+    case Formula:
+        fits = n >= 22 && n >= 22 + qsizetype(u16(record.data, 20));
+        break;
+    case String:
+        fits = n >= 3;
+        break;
+    default:
+        break;
+    }
+    if (!fits)
+        damaged(at);
+}
+
 QByteArray XlsImport::workbookStream(const QByteArray &bytes) const
 {
     if (!XlsReader::looksLikeCompoundFile(bytes)) {
@@ -188,6 +245,7 @@ QByteArray XlsImport::workbookStream(const QByteArray &bytes) const
         fail("it is not an Excel 97-2003 workbook.");
     }
     gsf_init();
+    GsfMessages messages;
     GsfInput *input = gsf_input_memory_new(reinterpret_cast<const guint8 *>(bytes.constData()),
                                            bytes.size(), FALSE);
     GError *error = nullptr;
@@ -195,11 +253,25 @@ QByteArray XlsImport::workbookStream(const QByteArray &bytes) const
     g_object_unref(input);
     if (error)
         g_error_free(error);
-    if (!ole)
-        fail("its compound file container is damaged.");
+    // libgsf says why a container is damaged only in its log.
+    const auto containerDamaged = [&] {
+        if (ole)
+            g_object_unref(ole);
+        throw AppError(QCoreApplication::translate("SheetFile",
+                                                   "\"%1\" cannot be opened: its compound file "
+                                                   "container is damaged%2.")
+                           .arg(m_fileName,
+                                messages.messages().isEmpty()
+                                    ? QString()
+                                    : QStringLiteral(" (%1)").arg(messages.messages().first())));
+    };
+    if (!ole || !messages.messages().isEmpty())
+        containerDamaged();
     GsfInput *stream = gsf_infile_child_by_name(ole, "Workbook");
     if (!stream) {
         const bool biff5 = gsf_infile_child_by_name(ole, "Book") != nullptr;
+        if (!messages.messages().isEmpty())
+            containerDamaged();
         g_object_unref(ole);
         fail(biff5 ? "it is an Excel 5.0/95 (BIFF5) workbook; only Excel 97-2003 (BIFF8) "
                      "workbooks can be read."
@@ -214,7 +286,7 @@ QByteArray XlsImport::workbookStream(const QByteArray &bytes) const
     }
     g_object_unref(stream);
     g_object_unref(ole);
-    if (data.isEmpty())
+    if (data.isEmpty() || !messages.messages().isEmpty())
         fail("its workbook stream is damaged.");
     return data;
 }
@@ -223,17 +295,24 @@ bool XlsImport::next(RecordData &record)
 {
     if (m_pos + 4 > m_stream.size())
         return false;
+    const qsizetype start = m_pos;
+    // BIFF8 records hold at most 8224 bytes; longer data goes on in CONTINUE records.
+    const auto take = [&] {
+        const qsizetype length = u16(m_stream, m_pos + 2);
+        if (length > 8224 || m_pos + 4 + length > m_stream.size())
+            damaged(m_pos);
+        const qsizetype at = m_pos + 4;
+        m_pos = at + length;
+        return QByteArrayView(m_stream).sliced(at, length);
+    };
     record.type = u16(m_stream, m_pos);
-    qsizetype length = u16(m_stream, m_pos + 2);
-    record.data = m_stream.mid(m_pos + 4, length);
+    record.data = take().toByteArray();
     record.pieces.clear();
-    m_pos += 4 + length;
     while (m_pos + 4 <= m_stream.size() && u16(m_stream, m_pos) == Continue) {
-        length = u16(m_stream, m_pos + 2);
         record.pieces.append(record.data.size());
-        record.data += m_stream.mid(m_pos + 4, length);
-        m_pos += 4 + length;
+        record.data += take();
     }
+    checkLength(record, start);
     return true;
 }
 
@@ -338,7 +417,9 @@ void XlsImport::readGlobals()
 {
     RecordData record;
     bool first = true;
-    while (next(record) && record.type != Eof) {
+    bool ended = false;
+    while (!ended && next(record)) {
+        ended = record.type == Eof;
         const QByteArray &d = record.data;
         if (first && (record.type != Bof || u16(d, 0) != 0x0600))
             fail("it is not an Excel 97-2003 (BIFF8) workbook.");
@@ -404,6 +485,8 @@ void XlsImport::readGlobals()
             break;
         }
     }
+    if (!ended)
+        fail("it is damaged: its workbook stream ends before the end of the workbook's globals.");
     if (m_fonts.isEmpty())
         m_fonts.append(FontInfo());
 }
@@ -412,14 +495,18 @@ void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
 {
     m_pos = offset;
     RecordData record;
-    if (!next(record) || record.type != Bof || u16(record.data, 2) != 0x0010)
+    if (offset < 0 || !next(record) || record.type != Bof)
+        fail("it is damaged: a worksheet does not start where the workbook says.");
+    if (u16(record.data, 2) != 0x0010)
         return;
     struct
     {
         int row = -1, col = 0, xf = 0;
         QString formula;
     } pending; // a formula whose text result is still to come
-    while (next(record) && record.type != Eof) {
+    bool ended = false;
+    while (!ended && next(record)) {
+        ended = record.type == Eof;
         const QByteArray &d = record.data;
         const int row = u16(d, 0);
         const int col = u16(d, 2);
@@ -503,6 +590,8 @@ void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
             break;
         }
     }
+    if (!ended)
+        fail("it is damaged: its workbook stream ends inside a worksheet.");
 }
 
 void XlsImport::run(const QByteArray &bytes)

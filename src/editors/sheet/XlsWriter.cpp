@@ -100,7 +100,6 @@ private:
     void writeGlobals();
     void writeSst();
     void writeSheet(const Worksheet &sheet);
-    static QByteArray compoundFile(const QByteArray &stream);
 
     const Workbook &m_workbook;
     QByteArray m_stream;
@@ -355,7 +354,31 @@ void XlsExport::writeSheet(const Worksheet &sheet)
     record(0x000A, QByteArray());
 }
 
-QByteArray XlsExport::compoundFile(const QByteArray &stream)
+QByteArray XlsExport::run()
+{
+    collect();
+    writeGlobals();
+    for (qsizetype i = 0; i < m_workbook.worksheets().size(); ++i) {
+        qToLittleEndian<quint32>(quint32(m_stream.size()),
+                                 m_stream.data() + m_sheetOffsetFields.at(i));
+        writeSheet(*m_workbook.worksheets().at(i));
+    }
+    // Excel wants the workbook stream in big blocks, which start at 4096 bytes.
+    if (m_stream.size() < 4096)
+        m_stream.append(4096 - m_stream.size(), '\0');
+    return XlsWriter::compoundFile(m_stream);
+}
+
+} // namespace
+
+namespace XlsWriter {
+
+QByteArray write(const Workbook &workbook)
+{
+    return XlsExport(workbook).run();
+}
+
+QByteArray compoundFile(const QByteArray &stream)
 {
     gsf_init();
     GsfOutput *memory = gsf_output_memory_new();
@@ -379,30 +402,6 @@ QByteArray XlsExport::compoundFile(const QByteArray &stream)
         throw AppError(
             QCoreApplication::translate("SheetFile", "Could not build the Excel compound file."));
     return bytes;
-}
-
-QByteArray XlsExport::run()
-{
-    collect();
-    writeGlobals();
-    for (qsizetype i = 0; i < m_workbook.worksheets().size(); ++i) {
-        qToLittleEndian<quint32>(quint32(m_stream.size()),
-                                 m_stream.data() + m_sheetOffsetFields.at(i));
-        writeSheet(*m_workbook.worksheets().at(i));
-    }
-    // Excel wants the workbook stream in big blocks, which start at 4096 bytes.
-    if (m_stream.size() < 4096)
-        m_stream.append(4096 - m_stream.size(), '\0');
-    return compoundFile(m_stream);
-}
-
-} // namespace
-
-namespace XlsWriter {
-
-QByteArray write(const Workbook &workbook)
-{
-    return XlsExport(workbook).run();
 }
 
 } // namespace XlsWriter

@@ -10,5 +10,7 @@ class Workbook;
 namespace XlsWriter {
 
 QByteArray write(const Workbook &workbook);
+// A compound file holding the given BIFF8 records as its "Workbook" stream.
+QByteArray compoundFile(const QByteArray &workbookStream);
 
 } // namespace XlsWriter

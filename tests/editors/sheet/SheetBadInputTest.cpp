@@ -68,8 +68,25 @@ TEST(SheetBadInput, FailedLoadsKeepTheWorkbookAndSayWhy)
         file.open(QIODevice::ReadOnly);
         return file.readAll();
     }();
+    const QByteArray goodXls = [] {
+        QFile file(testDataPath(QStringLiteral("sheet/libreoffice.xls")));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    // The first LABELSST record (type 0x00FD, 10 bytes) with another length.
+    const auto labelLength = [&](quint16 length) {
+        QByteArray bytes = goodXls;
+        const qsizetype at = bytes.indexOf(QByteArray("\xFD\x00\x0A\x00", 4));
+        bytes[at + 2] = char(length & 0xFF);
+        bytes[at + 3] = char(length >> 8);
+        return bytes;
+    };
     const BadFile cases[] = {
         {"truncated.xlsx", [&] { return goodXlsx.left(goodXlsx.size() / 2); }, "damaged"},
+        {"long-record.xls", [&] { return labelLength(11); }, "damaged"},
+        {"short-record.xls", [&] { return labelLength(4); }, "damaged"},
+        {"record-past-the-end.xls", [&] { return labelLength(8000); }, "damaged"},
+        {"truncated.xls", [&] { return goodXls.left(goodXls.size() - 1500); }, "damaged"},
         {"truncated.ods",
          [] {
              const QByteArray ods = odsWithTable("<table:table-row/>");
