@@ -1,7 +1,9 @@
 #include "TfrmMain.h"
 
 #include "AppError.h"
+#include "AppIcon.h"
 #include "AppPaths.h"
+#include "AppTheme.h"
 #include "BoilerplateCommands.h"
 #include "Dialogs.h"
 #include "DropDownComboBox.h"
@@ -16,11 +18,11 @@
 #include "Notebook.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
+#include "SheetFormatCommands.h"
+#include "SheetFormatPage.h"
 #include "SpellChecker.h"
 #include "StyleCommands.h"
 #include "TaskCommands.h"
-#include "SheetFormatCommands.h"
-#include "SheetFormatPage.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
 #include "TaskValues.h"
@@ -35,6 +37,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -66,6 +69,7 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProductCaption);
+    setWindowIcon(AppIcon::application());
     setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
 
     buildEditors();
@@ -137,6 +141,7 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_reEdit->applyDefaultFormat();
     m_reEdit->setMaxLength(999999);
     m_reEditor->setMaxLength(999999);
+    AppTheme::keepPaperLight(*m_reEdit);
 }
 
 TfrmMain::~TfrmMain() = default;
@@ -354,6 +359,14 @@ void TfrmMain::runCommand(const std::function<void()> &command)
 
 void TfrmMain::openFromCommandLine(const QString &path)
 {
+    // A notebook named on the command line that is not there (a stale desktop shortcut, a typing
+    // error) gets one plain message, and the program starts with an empty notebook.
+    if (!QFileInfo(path).isFile()) {
+        m_dialogs.showError(m_splash ? static_cast<QWidget *>(m_splash.get()) : this,
+                            QStringLiteral("The notebook %1 does not exist.")
+                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+        return;
+    }
     runCommand([&] { m_notebook->OpenDocument(path); });
 }
 
@@ -430,14 +443,15 @@ void TfrmMain::btnRichClick(int page)
     setPageIndex(page);
 }
 
-// The help file beside the program: the Windows help file when there is one, else the HTML help
-// we ship. Nothing is reported when it cannot be opened.
+// The help file shipped with the program: the Windows help file when there is one, else the HTML
+// help we ship. Nothing is reported when it cannot be opened.
 void TfrmMain::mnuHelpContentsClick()
 {
-    const QString base = AppPaths::programFolder() + QFileInfo(AppPaths::programFile()).completeBaseName();
+    const QString base = QFileInfo(AppPaths::programFile()).completeBaseName();
     for (const QString &suffix : {QStringLiteral(".chm"), QStringLiteral(".html")}) {
-        if (QFileInfo::exists(base + suffix)) {
-            AppPaths::openWithDesktop(base + suffix);
+        const QString help = AppPaths::shippedFile(base + suffix);
+        if (QFileInfo::exists(help)) {
+            AppPaths::openWithDesktop(help);
             return;
         }
     }

@@ -27,6 +27,7 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 class RichTextControl;
+class ReopenMenu;
 class SpellChecker;
 class StyleCommands;
 class TaskCommands;
@@ -81,6 +82,7 @@ public:
     SpellChecker &spelling() const { return *m_spelling; }
     FindReplace &findReplace() const { return *m_findReplace; }
     QAction *action(const QString &objectName) const;
+    ReopenMenu &reopenMenu() const { return *m_reopen; }
     QString statusText(int panel) const;
 
     // Opens the notebook named on the command line; an error is shown and start-up goes on.
@@ -182,5 +184,6 @@ private:
     std::unique_ptr<ExternalEdit> m_externalEdit;
     std::unique_ptr<SpellChecker> m_spelling;
     std::unique_ptr<FindReplace> m_findReplace;
+    ReopenMenu *m_reopen = nullptr; // owned by its menu
     bool m_closing = false;
 };

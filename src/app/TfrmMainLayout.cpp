@@ -1,6 +1,7 @@
 // The main window's layout and menu bar.
 #include "TfrmMain.h"
 
+#include "AppPaths.h"
 #include "BoilerplateCommands.h"
 #include "DropDownComboBox.h"
 #include "ExchangeCommands.h"
@@ -9,6 +10,8 @@
 #include "Grid.h"
 #include "ImageView.h"
 #include "Notebook.h"
+#include "RecentlyUsedXbel.h"
+#include "ReopenMenu.h"
 #include "RichTextControl.h"
 #include "SheetFormatPage.h"
 #include "SpellChecker.h"
@@ -379,6 +382,17 @@ void TfrmMain::buildMenus()
                [&nb] { nb.MenuItem11Click(); });
     addCommand(file, QStringLiteral("MenuItem12"), QStringLiteral("&Open"), {},
                [&nb] { nb.btnOpenClick(); });
+    QMenu *reopen = file->addMenu(QStringLiteral("&Reopen"));
+    reopen->setObjectName(QStringLiteral("mnuReopen"));
+    m_reopen = new ReopenMenu(
+        *reopen, RecentNotebooks(AppPaths::settingsFile()), RecentlyUsedXbel::defaultPath(),
+        m_dialogs, *this,
+        [&nb](const QString &notebook) {
+            nb.AskSaveFirst();
+            nb.OpenDocument(notebook);
+        },
+        [this](const std::function<void()> &command) { runCommand(command); });
+    connect(&nb, &Notebook::fileNamed, m_reopen, &ReopenMenu::notebookUsed);
     addCommand(file, QStringLiteral("MenuItem13"), QStringLiteral("&Save"),
                QKeySequence(Qt::CTRL | Qt::Key_S), [&nb] { nb.btnSaveClick(); });
     addCommand(file, QStringLiteral("MenuItem17"), QStringLiteral("Save &As"),

@@ -205,6 +205,7 @@ void Notebook::setNamedTitle()
 {
     m_window.setWindowTitle(kProductCaption + QStringLiteral(" - [")
                             + QFileInfo(FFileName).fileName() + u']');
+    emit fileNamed(FFileName);
 }
 
 // ---------------------------------------------------------------------------------------------
