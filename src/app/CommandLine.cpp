@@ -13,11 +13,9 @@ CommandLine CommandLine::parse(const QStringList &arguments)
         if (!optionsEnded && argument == u"--") {
             optionsEnded = true;
         } else if (!optionsEnded && (argument == u"--help" || argument == u"-h")) {
-            result.action = Action::ShowHelp;
-            return result;
+            return {Action::ShowHelp, {}, {}};
         } else if (!optionsEnded && (argument == u"--version" || argument == u"-v")) {
-            result.action = Action::ShowVersion;
-            return result;
+            return {Action::ShowVersion, {}, {}};
         } else if (!optionsEnded && argument.startsWith(u'-') && argument.size() > 1) {
             return fail(QStringLiteral("unknown option \"%1\"").arg(argument));
         } else if (!result.file.isEmpty()) {

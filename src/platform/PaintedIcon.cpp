@@ -6,6 +6,8 @@
 #include <QPalette>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace PaintedIcon {
 
 namespace {
@@ -35,23 +37,17 @@ public:
         painter->restore();
     }
 
+    // QIcon asks for device pixels: the size times the device pixel ratio.
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
     {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override
-    {
-        QPixmap pixmap((QSizeF(size) * scale).toSize());
+        QPixmap pixmap(size);
         if (pixmap.isNull())
             return pixmap;
         pixmap.fill(Qt::transparent);
         {
             QPainter painter(&pixmap);
-            paint(&painter, QRect(QPoint(0, 0), pixmap.size()), mode, state);
+            paint(&painter, QRect(QPoint(0, 0), size), mode, state);
         }
-        pixmap.setDevicePixelRatio(scale);
         return pixmap;
     }
 

@@ -105,7 +105,8 @@ TEST_F(Desktop, ReopenListsNotebooksOpenedAndSavedNewestFirst)
     ASSERT_TRUE(xbel.open(QIODevice::ReadOnly));
     const QByteArray list = xbel.readAll();
     for (const QString &file : {first, second, saved})
-        EXPECT_TRUE(list.contains(QUrl::fromLocalFile(file).toEncoded())) << file.toStdString();
+        EXPECT_TRUE(list.contains(QUrl::fromLocalFile(file).toEncoded().replace("&", "&amp;")))
+            << file.toStdString();
     EXPECT_TRUE(list.contains("application/x-mindquill-notebook"));
     EXPECT_TRUE(list.contains("name=\"Mindquill Prime\""));
 }

@@ -12,6 +12,9 @@ work=$(mktemp -d)
 trap 'kill "$pid" 2>/dev/null || true; rm -rf "$work"' EXIT
 pid=""
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# The test build's programs carry AddressSanitizer; leaks of the toolkit at exit are not this
+# test's business.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 
 DESTDIR="$work/root" cmake --install "$build" --prefix /usr/local >"$work/install.log" \
     || { cat "$work/install.log"; fail "cmake --install"; }
@@ -96,7 +99,7 @@ exit 0
 INSIDE
 chmod +x "$work/inside-xvfb.sh"
 settings=$XDG_DATA_HOME/MindquillPrime/mindquill.settings
-MQ_PROGRAM=$prefix/bin/mindquill MQ_NOTEBOOK=$notebook MQ_WORK=$work ASAN_OPTIONS=detect_leaks=0 \
+MQ_PROGRAM=$prefix/bin/mindquill MQ_NOTEBOOK=$notebook MQ_WORK=$work \
     QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x800x24" "$work/inside-xvfb.sh" \
     || fail "the installed program did not show the notebook"
 grep -q '"mindquill", "MindquillPrime"' "$work/wm_class" \
