@@ -69,12 +69,16 @@ handler=$(XDG_CURRENT_DESKTOP=X-Generic xdg-mime query default application/x-min
 gio info -a standard::icon "$notebook" | grep -q application-x-mindquill-notebook \
     || fail "notebooks do not get their own icon"
 
-# The installed program answers on the terminal from any folder, without a display.
+# The installed program answers --version and --help from any folder, without a display; a
+# wrong command line (told apart from the toolkit's options once the toolkit has read them) gets
+# one line.
 cd /
 version=$(env -u DISPLAY QT_QPA_PLATFORM= "$prefix/bin/mindquill" --version)
 [[ "$version" == "Mindquill Prime 2.0.0."* ]] || fail "--version gives '$version'"
-"$prefix/bin/mindquill" --help | grep -q -- '--version' || fail "--help does not list --version"
-if "$prefix/bin/mindquill" --frobnicate 2>"$work/usage.log"; then fail "an unknown option is accepted"; fi
+env -u DISPLAY "$prefix/bin/mindquill" --help | grep -q -- '--version' || fail "--help does not list --version"
+if QT_QPA_PLATFORM=offscreen "$prefix/bin/mindquill" --frobnicate 2>"$work/usage.log"; then
+    fail "an unknown option is accepted"
+fi
 grep -q 'unknown option "--frobnicate"' "$work/usage.log" || fail "unclear usage message: $(cat "$work/usage.log")"
 
 # Started under a virtual X display with a notebook, from another folder, the program opens it
