@@ -9,10 +9,14 @@
 #endif
 #include <zlib.h>
 
+#include <QFile>
+#include <QList>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <time.h>
 
 namespace bench {
 
@@ -40,8 +44,8 @@ private:
 };
 
 // Best wall time of `runs` runs, in seconds; `prepare` runs untimed before each.
-inline double bestOfRuns(int runs, const std::function<void()> &work,
-                         const std::function<void()> &prepare = [] {})
+inline double bestOfRuns(
+    int runs, const std::function<void()> &work, const std::function<void()> &prepare = [] {})
 {
     double best = 1e30;
     for (int i = 0; i < runs; ++i) {
@@ -63,6 +67,34 @@ inline QByteArray zlibCompress9(const QByteArray &data)
               reinterpret_cast<const Bytef *>(data.constData()), uLong(data.size()), 9);
     out.truncate(qsizetype(size));
     return out;
+}
+
+// A field of /proc/self/status in bytes (VmRSS, VmHWM); -1 when it cannot be read.
+inline qint64 statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+// Makes the kernel's peak resident size (VmHWM) start again from the present size.
+inline void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// CPU time of the whole process, all threads, in seconds.
+inline double processCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 } // namespace bench

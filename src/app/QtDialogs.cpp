@@ -7,6 +7,9 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
+
+#include <memory>
 
 void QtDialogs::showError(QWidget *parent, const QString &message)
 {
@@ -22,7 +25,28 @@ bool QtDialogs::askYesNo(QWidget *parent, const QString &question)
 {
     return QMessageBox::question(parent, kProductCaption, question,
                                  QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
-           == QMessageBox::Yes;
+        == QMessageBox::Yes;
+}
+
+std::unique_ptr<QMessageBox> QtDialogs::choiceBox(QWidget *parent, const QString &question,
+                                                  const QStringList &answers)
+{
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Question, kProductCaption, question,
+                                             QMessageBox::NoButton, parent);
+    for (const QString &answer : answers) {
+        QPushButton *button = box->addButton(answer, QMessageBox::AcceptRole);
+        if (!box->defaultButton())
+            box->setDefaultButton(button);
+    }
+    return box;
+}
+
+int QtDialogs::askChoice(QWidget *parent, const QString &question, const QStringList &answers)
+{
+    const std::unique_ptr<QMessageBox> box = choiceBox(parent, question, answers);
+    box->exec();
+    const QAbstractButton *clicked = box->clickedButton();
+    return clicked ? int(answers.indexOf(clicked->text())) : -1;
 }
 
 QString QtDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &defaultText)
@@ -66,7 +90,7 @@ std::optional<FontChoice> QtDialogs::chooseFont(QWidget *parent, const QString &
     if (!ok)
         return std::nullopt;
     // Qt's font dialog has no colour: the text keeps the colour it had.
-    return FontChoice{font, initial.color};
+    return FontChoice {font, initial.color};
 }
 
 QColor QtDialogs::chooseColor(QWidget *parent, const QColor &initial)

@@ -16,6 +16,7 @@
 #include "ImageView.h"
 #include "IniFile.h"
 #include "Notebook.h"
+#include "NotebookGuard.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
 #include "SheetFormatCommands.h"
@@ -92,6 +93,10 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     buildStatusBar();
 
     m_notebook = std::make_unique<Notebook>(*this, *m_tree, *this, m_dialogs);
+    m_guard
+        = std::make_unique<NotebookGuard>(*m_notebook, m_dialogs, *this, AppPaths::dataFolder());
+    connect(m_notebook.get(), &Notebook::statusMessage, m_saveState, &QLabel::setText);
+    connect(m_guard.get(), &NotebookGuard::statusMessage, m_saveState, &QLabel::setText);
     m_treeCommands = std::make_unique<TreeCommands>(*m_notebook, *m_tree, *this, m_dialogs);
     m_formatting = std::make_unique<FormattingCommands>(
             *m_reEdit, *m_textFormatPage, [this] { return pageIndex(); }, m_dialogs, *this);
@@ -246,9 +251,12 @@ void TfrmMain::FormCreate(const StartOptions &options)
     m_textFormatPage->fillFonts();
     m_sheetFormatPage->fillFonts();
 
-    if (!options.arguments.isEmpty()) {
+    // A recovery copy left by a crash comes first; restoring it opens its notebook.
+    bool recovered = false;
+    runCommand([&] { recovered = m_guard->offerRecovery(); });
+    if (!recovered && !options.arguments.isEmpty()) {
         openFromCommandLine(options.arguments.first());
-    } else if (!lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
+    } else if (!recovered && !lastProject.isEmpty() && QFileInfo(lastProject).isFile()) {
         if (m_dialogs.askYesNo(m_splash.get(),
                                QStringLiteral("Would you load previously worked on project?")))
             openFromCommandLine(lastProject);
@@ -263,11 +271,15 @@ bool TfrmMain::FormClose()
 {
     // When the user asked to save and saving failed, the window stays open: nothing is lost.
     try {
+        m_notebook->waitForSave();
         m_notebook->AskSaveFirst();
     } catch (const AppError &error) {
         m_dialogs.showError(this, error.message());
         return false;
     }
+    // Saved, or given up with No: the recovery copy has done its work.
+    m_guard->removeRecoveryCopy();
+    m_guard->forgetBase();
     try {
         writeSettings();
     } catch (const AppError &error) {
@@ -297,6 +309,10 @@ void TfrmMain::readSettings(QString &lastProject)
     lastProject = settings.readString(QStringLiteral("Files"), QStringLiteral("LastProj"), QString());
     m_chkProp->setChecked(settings.readBool(QStringLiteral("Settings"), QStringLiteral("Prop"), false));
     m_formatting->FZoom = settings.readInteger(QStringLiteral("Settings"), QStringLiteral("Zoom"), 100);
+    m_guard->setAutoSaveSeconds(
+        settings.readInteger(QStringLiteral("Settings"), QStringLiteral("AutoSaveSeconds"), 60));
+    m_notebook->backupCount = std::max(
+        0, settings.readInteger(QStringLiteral("Settings"), QStringLiteral("BackupCount"), 3));
     applyZoom();
 }
 

@@ -17,6 +17,7 @@ class FormattingCommands;
 class Grid;
 class ImageView;
 class Notebook;
+class NotebookGuard;
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -43,7 +44,7 @@ class TreeCommands;
 // How the program starts; tests shorten the splash wait.
 struct StartOptions
 {
-    QStringList arguments;   // the command line without the program name
+    QStringList arguments; // the command line without the program name
     int splashWaitMs = 1000; // how long the splash window stays before the settings are read
 };
 
@@ -66,6 +67,7 @@ public:
     RichTextControl *reEditor() const { return m_reEditor; }
     QTreeWidget *tvNotesMaster() const { return m_tree; }
     Notebook &notebook() const { return *m_notebook; }
+    NotebookGuard &guard() const { return *m_guard; }
     TreeCommands &treeCommands() const { return *m_treeCommands; }
     FormattingCommands &formatting() const { return *m_formatting; }
     TextFormatPage &textFormatPage() const { return *m_textFormatPage; }
@@ -92,10 +94,10 @@ public:
 
     // Commands of the shell.
     void Timer1Timer();
-    void ToolButton12Click();    // Clear the editor page on show
+    void ToolButton12Click(); // Clear the editor page on show
     void btnRichClick(int page); // the view selector
     void mnuHelpContentsClick();
-    void MenuItem64Click();      // the maker's home page
+    void MenuItem64Click(); // the maker's home page
     void mnuAboutClick();
     void reEditMouseDown();
     int CountEditorWords();
@@ -173,6 +175,8 @@ private:
     QTimer *m_timer1 = nullptr;
     std::unique_ptr<TfrmSplash> m_splash;
     std::unique_ptr<Notebook> m_notebook;
+    std::unique_ptr<NotebookGuard> m_guard;
+    QLabel *m_saveState = nullptr;
     std::unique_ptr<TreeCommands> m_treeCommands;
     std::unique_ptr<FormattingCommands> m_formatting;
     std::unique_ptr<TaskCommands> m_taskCommands;

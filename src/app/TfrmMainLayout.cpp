@@ -10,6 +10,7 @@
 #include "Grid.h"
 #include "ImageView.h"
 #include "Notebook.h"
+#include "NotebookGuard.h"
 #include "RecentlyUsedXbel.h"
 #include "ReopenMenu.h"
 #include "RichTextControl.h"
@@ -353,6 +354,10 @@ void TfrmMain::buildStatusBar()
         m_statusPanels[i]->setFrameShape(QFrame::StyledPanel);
         bar->addWidget(m_statusPanels[i]);
     }
+    // Saving, autosave and recovery copies report here.
+    m_saveState = new QLabel;
+    m_saveState->setObjectName(QStringLiteral("lblSaveState"));
+    bar->addWidget(m_saveState, 1);
 }
 
 QAction *TfrmMain::addCommand(QMenu *menu, const QString &objectName, const QString &text,
@@ -400,6 +405,8 @@ void TfrmMain::buildMenus()
     addCommand(file, QStringLiteral("mnuSaveToTemplate"), QStringLiteral("Save To Template"),
                QKeySequence(Qt::CTRL | Qt::Key_F12),
                [this] { m_templates->mnuSaveToTemplateClick(); });
+    addCommand(file, QStringLiteral("mnuOpenBackup"), QStringLiteral("Open &Backup..."), {},
+               [this] { m_guard->openBackup(); });
     file->addSeparator();
     QMenu *importMenu = file->addMenu(QStringLiteral("&Import"));
     importMenu->setObjectName(QStringLiteral("mnuImport"));

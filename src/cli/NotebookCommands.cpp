@@ -120,4 +120,10 @@ int info(const QString &file)
     return 0;
 }
 
+int repack(const QString &in, const QString &out)
+{
+    NotebookFile::save(out, NotebookFile::load(in));
+    return 0;
+}
+
 } // namespace NotebookCommands

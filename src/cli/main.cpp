@@ -27,6 +27,7 @@ int usage()
                "       mqnote tasks FILE ID\n"
                "       mqnote picture FILE ID OUT\n"
                "       mqnote info FILE\n"
+               "       mqnote repack IN OUT\n"
                "       mqnote version [FILE]\n"
                "       mqnote sheet-dump FILE\n"
                "       mqnote sheet-convert IN OUT\n"
@@ -76,6 +77,8 @@ int run(const QStringList &args)
         return NotebookCommands::tree(args.at(2));
     if (command == QLatin1String("info") && n == 3)
         return NotebookCommands::info(args.at(2));
+    if (command == QLatin1String("repack") && n == 4)
+        return NotebookCommands::repack(args.at(2), args.at(3));
     if (command == QLatin1String("cat")
         && (n == 4 || (n == 5 && args.at(4) == QLatin1String("--rtf"))))
         return NotebookCommands::cat(args.at(2), Xml::toInt(args.at(3)), n == 5);

@@ -3,6 +3,7 @@
 #include "LargeBuffers.h"
 
 #include "AppError.h"
+#include "Cancelled.h"
 
 #include <libdeflate.h>
 #define ZLIB_CONST // next_in points to const bytes
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <new>
@@ -135,9 +137,20 @@ void makeContinuable(QByteArray &part)
     part.append("\0\0\xFF\xFF", 4);
 }
 
-// The two header bytes: deflate, a window of at most 32 KB, valid check bits, no dictionary.
-void checkHeader(const QByteArray &file)
+[[noreturn]] void throwOutOfMemory(qsizetype available)
 {
+    throw AppError(QStringLiteral("The notebook unpacks to more than the %1 MB of memory that are "
+                                  "free. Close other programs and open it again.")
+                       .arg(double(available) / (1 << 20), 0, 'f', 0));
+}
+
+} // namespace
+
+// The two header bytes: deflate, a window of at most 32 KB, valid check bits, no dictionary.
+void checkHeader(QByteArrayView file)
+{
+    if (file.isEmpty())
+        throw AppError(QStringLiteral("The notebook file is empty."));
     const auto cmf = static_cast<unsigned char>(file[0]);
     const bool deflateMethod = (cmf & 0x0F) == 8 && (cmf >> 4) <= 7;
     if (deflateMethod && file.size() < kHeaderSize)
@@ -150,6 +163,8 @@ void checkHeader(const QByteArray &file)
         throw AppError(QStringLiteral(
             "The file is not a notebook: its zlib stream needs a preset dictionary."));
 }
+
+namespace {
 
 // Runs zlib over deflate data that libdeflate refused, to tell the user exactly what is wrong.
 [[noreturn]] void explainFailure(QByteArrayView body, qsizetype limit)
@@ -192,14 +207,20 @@ struct Inflated
     qsizetype consumed = 0; // bytes of deflate data, up to the checksum
 };
 
-Inflated inflateBody(QByteArrayView body, qsizetype limit)
+Inflated inflateBody(QByteArrayView body, qsizetype limit, std::stop_token stop)
 {
     std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
         libdeflate_alloc_decompressor());
     if (!decompressor)
         throw std::bad_alloc();
-    qsizetype capacity = std::min(std::max(body.size() * kFirstGuessRatio, kMinFirstGuess), limit);
+    // Pages of the buffer that are never written cost nothing, but those that are must fit in
+    // the memory that is free: beyond that the system would swap for minutes or end the program.
+    const qint64 free = LargeBuffers::availableMemory();
+    const qsizetype cap = free < 0 ? limit : qsizetype(std::min<qint64>(limit, free));
+    qsizetype capacity = std::min(std::max(body.size() * kFirstGuessRatio, kMinFirstGuess), cap);
     for (;;) {
+        if (stop.stop_requested())
+            throw Cancelled();
         QByteArray out(capacity, Qt::Uninitialized);
         LargeBuffers::adviseHugePages(out.data(), out.size());
         size_t consumed = 0;
@@ -214,9 +235,11 @@ Inflated inflateBody(QByteArrayView body, qsizetype limit)
         }
         if (result != LIBDEFLATE_INSUFFICIENT_SPACE)
             explainFailure(body, limit);
+        if (capacity >= cap && cap < limit)
+            throwOutOfMemory(cap);
         if (capacity >= limit)
             throwTooLarge(limit);
-        capacity = capacity > limit / 2 ? limit : capacity * 2;
+        capacity = capacity > cap / 2 ? cap : capacity * 2;
     }
 }
 
@@ -271,14 +294,102 @@ QByteArray compress(const QByteArray &xml, qsizetype partCount)
     return file;
 }
 
-QByteArray decompress(const QByteArray &file, qsizetype limit)
+namespace {
+
+// The packer's part size: large enough that cutting costs nothing measurable, small enough that
+// a part per core stays a small share of a large notebook.
+constexpr qsizetype kPackerPartBytes = qsizetype(8) << 20;
+
+} // namespace
+
+Packer::Packer() : m_threads(int(std::max(1u, std::thread::hardware_concurrency())))
 {
-    if (file.isEmpty())
-        throw AppError(QStringLiteral("The notebook file is empty."));
+}
+
+// A packer given up half-way (an error while writing) still waits for its parts, which read
+// nothing but their own buffers.
+Packer::~Packer() = default;
+
+void Packer::write(const char *data, qsizetype size)
+{
+    while (size > 0) {
+        if (m_pending.capacity() < kPackerPartBytes)
+            m_pending.reserve(kPackerPartBytes);
+        const qsizetype take = std::min(size, kPackerPartBytes - m_pending.size());
+        m_pending.append(data, take);
+        data += take;
+        size -= take;
+        if (m_pending.size() == kPackerPartBytes)
+            startPart();
+    }
+}
+
+void Packer::startPart()
+{
+    m_adler = libdeflate_adler32(m_adler, m_pending.constData(), size_t(m_pending.size()));
+    // Waits for the oldest part while as many are being packed as there are cores.
+    qsizetype running = 0;
+    for (auto &part : m_parts)
+        running += part.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    if (running >= m_threads) {
+        for (auto &part : m_parts) {
+            if (part.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                part.wait();
+                break;
+            }
+        }
+    }
+    m_parts.push_back(std::async(std::launch::async, [input = std::move(m_pending)] {
+        QByteArray part = deflateRaw(input);
+        makeContinuable(part);
+        return part;
+    }));
+    m_pending = QByteArray();
+}
+
+QByteArray Packer::finish()
+{
+    QByteArray file;
+    finish([&](QByteArrayView bytes) { file.append(bytes); });
+    return file;
+}
+
+quint64 Packer::finish(const std::function<void(QByteArrayView)> &out)
+{
+    m_adler = libdeflate_adler32(m_adler, m_pending.constData(), size_t(m_pending.size()));
+    QByteArray last = deflateRaw(m_pending);
+    m_pending = QByteArray();
+    uint32_t crc = 0;
+    qsizetype size = 0;
+    const auto put = [&](QByteArrayView bytes) {
+        crc = libdeflate_crc32(crc, bytes.data(), size_t(bytes.size()));
+        size += bytes.size();
+        out(bytes);
+    };
+    put(QByteArrayView(kHeader, kHeaderSize));
+    while (!m_parts.empty()) {
+        put(m_parts.front().get()); // each part is freed once written
+        m_parts.pop_front();
+    }
+    put(last);
+    const uint32_t adler = qToBigEndian(m_adler);
+    put(QByteArrayView(reinterpret_cast<const char *>(&adler), kChecksumSize));
+    m_adler = 1;
+    return (quint64(crc) << 32) ^ quint64(size);
+}
+
+quint64 Packer::contentHash(QByteArrayView packed)
+{
+    return (quint64(libdeflate_crc32(0, packed.data(), size_t(packed.size()))) << 32)
+        ^ quint64(packed.size());
+}
+
+QByteArray decompress(const QByteArray &file, qsizetype limit, std::stop_token stop)
+{
     checkHeader(file);
     limit = std::max<qsizetype>(limit, 0);
     const QByteArrayView body = QByteArrayView(file).sliced(kHeaderSize);
-    Inflated inflated = inflateBody(body, limit);
+    Inflated inflated = inflateBody(body, limit, stop);
     if (body.size() - inflated.consumed < kChecksumSize)
         throwTruncated();
     const uint32_t stored = qFromBigEndian<uint32_t>(body.data() + inflated.consumed);

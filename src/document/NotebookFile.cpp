@@ -1,52 +1,124 @@
 #include "NotebookFile.h"
 
 #include "AppError.h"
+#include "AtomicFile.h"
+#include "Cancelled.h"
 #include "FileIO.h"
-#include "LargeBuffers.h"
-#include "NotebookContainer.h"
+#include "InputFile.h"
 #include "NotebookXml.h"
 
 #include <QDir>
-#include <QFile>
 
 namespace NotebookFile {
 
 namespace {
 
-// The file's bytes in a buffer sized up front and given huge pages where the system grants them:
-// on the development machine QFile::readAll of a 140 MB notebook took 0.45 s, nearly all of it
-// page faults, and this 0.03 s. Whatever does not go as planned (no size, a short read) is left
-// to FileIO::readAll and its messages.
-QByteArray readPacked(const QString &path)
+QString megabytes(qint64 bytes)
 {
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && file.size() > 0) {
-        QByteArray bytes(file.size(), Qt::Uninitialized);
-        LargeBuffers::adviseHugePages(bytes.data(), bytes.size());
-        if (file.read(bytes.data(), bytes.size()) == bytes.size() && file.atEnd())
-            return bytes;
+    return QString::number(double(bytes) / (1 << 20), 'f', 1);
+}
+
+// The file's bytes, read only when it can be a notebook: a regular file (InputFile), small
+// enough and starting with a zlib header. The buffer is sized up front and given huge pages
+// where the system grants them: on the development machine QFile::readAll of a 140 MB notebook
+// took 0.45 s, nearly all of it page faults, and this 0.03 s.
+QByteArray readPacked(const QString &path, qsizetype limit, std::stop_token stop)
+{
+    InputFile file(path);
+    if (file.size() > NotebookContainer::maxPackedBytes(limit))
+        throw AppError(QStringLiteral("The file is %1 MB, larger than any notebook can be.")
+                           .arg(megabytes(file.size())));
+    QByteArray bytes(2, Qt::Uninitialized);
+    bytes.truncate(file.read(bytes.data(), bytes.size()));
+    NotebookContainer::checkHeader(bytes);
+    file.readRest(bytes, stop);
+    return bytes;
+}
+
+// Hands the serialiser's output straight to the packer, and stops a text that grows past what
+// reading would accept.
+class PackerWriter : public pugi::xml_writer
+{
+public:
+    PackerWriter(NotebookContainer::Packer &packer, qsizetype limit)
+        : m_packer(packer), m_limit(limit)
+    {
     }
-    return FileIO::readAll(path);
+    void write(const void *data, size_t size) override
+    {
+        m_written += qsizetype(size);
+        if (m_written > m_limit)
+            throw AppError(QStringLiteral("The notebook was not saved: it has grown to more than "
+                                          "the %1 MB a notebook file can hold and open again. "
+                                          "Remove large pictures or move notes to another "
+                                          "notebook, then save again.")
+                               .arg(megabytes(m_limit)));
+        m_packer.write(static_cast<const char *>(data), qsizetype(size));
+    }
+
+private:
+    NotebookContainer::Packer &m_packer;
+    qsizetype m_limit;
+    qsizetype m_written = 0;
+};
+
+} // namespace
+
+namespace {
+
+// Reads and parses; the hash of the packed bytes goes to hash when given.
+NotebookXml loadAndHash(const QString &path, std::stop_token stop, qsizetype limit, quint64 *hash)
+{
+    try {
+        QByteArray packed = readPacked(path, limit, stop);
+        if (hash)
+            *hash = NotebookContainer::Packer::contentHash(packed);
+        QByteArray xml = NotebookContainer::decompress(std::exchange(packed, {}), limit, stop);
+        return NotebookXml::parse(std::move(xml));
+    } catch (const Cancelled &) {
+        throw;
+    } catch (const AppError &error) {
+        if (error.message().contains(QDir::toNativeSeparators(path)))
+            throw;
+        throw AppError(QStringLiteral("Cannot open \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(path), error.message()));
+    }
 }
 
 } // namespace
 
-NotebookXml load(const QString &path)
+NotebookXml load(const QString &path, std::stop_token stop, qsizetype limit)
 {
-    const QByteArray packed = readPacked(path);
-    try {
-        return NotebookXml::parse(NotebookContainer::decompress(packed));
-    } catch (const AppError &error) {
-        throw AppError(QStringLiteral("Cannot open \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(path), error.message()));
-    }
+    return loadAndHash(path, stop, limit, nullptr);
 }
 
-void save(const QString &path, const NotebookXml &xml)
+NotebookXml load(const QString &path, FileStamp &stamp, std::stop_token stop)
+{
+    stamp = FileStamp::peek(path);
+    return loadAndHash(path, stop, NotebookContainer::kMaxInflatedBytes, &stamp.hash);
+}
+
+void save(const QString &path, const NotebookXml &xml, qsizetype limit)
+{
+    save(path, *xml.snapshot(), {}, limit);
+}
+
+FileStamp save(const QString &path, const NotebookSnapshot &snapshot,
+               const std::function<void()> &beforeReplace, qsizetype limit)
 {
     if (path.isEmpty())
         throw AppError(QStringLiteral("Cannot create the file: no file name was given."));
-    FileIO::writeAtomically(path, NotebookContainer::compress(xml.serialize()));
+    NotebookContainer::Packer packer;
+    PackerWriter writer(packer, limit);
+    snapshot.write(writer);
+    if (beforeReplace)
+        beforeReplace();
+    AtomicFile file(path);
+    const quint64 hash = packer.finish([&](QByteArrayView bytes) { file.write(bytes); });
+    file.commit();
+    FileStamp stamp = FileStamp::peek(path);
+    stamp.hash = hash;
+    return stamp;
 }
 
 } // namespace NotebookFile

@@ -35,9 +35,17 @@ private:
 
 } // namespace
 
-NotebookXml::NotebookXml() : m_document(std::make_unique<pugi::xml_document>())
+struct NotebookXml::Store
 {
-    m_document->append_child("JotpadDocument");
+    pugi::xml_document document;
+    QByteArray buffer; // the parsed text, which the document points into
+    std::atomic<int> snapshots = 0;
+    pugi::xml_node retired; // beside the root: what living snapshots still read
+};
+
+NotebookXml::NotebookXml() : m_store(std::make_shared<Store>())
+{
+    m_store->document.append_child("JotpadDocument");
 }
 
 NotebookXml::NotebookXml(NotebookXml &&) noexcept = default;
@@ -47,24 +55,25 @@ NotebookXml::~NotebookXml() = default;
 NotebookXml NotebookXml::parse(QByteArray xml)
 {
     NotebookXml result;
-    result.m_document->reset();
-    result.m_buffer = std::move(xml);
-    result.m_buffer.detach();
-    const pugi::xml_parse_result parsed = result.m_document->load_buffer_inplace(
-            result.m_buffer.data(), static_cast<size_t>(result.m_buffer.size()),
-            pugi::parse_default, pugi::encoding_utf8);
+    Store &store = *result.m_store;
+    store.document.reset();
+    store.buffer = std::move(xml);
+    store.buffer.detach();
+    const pugi::xml_parse_result parsed = store.document.load_buffer_inplace(
+        store.buffer.data(), static_cast<size_t>(store.buffer.size()), pugi::parse_default,
+        pugi::encoding_utf8);
     if (!parsed)
         throw AppError(QStringLiteral("The notebook is not well-formed XML: %1 (at byte %2).")
-                               .arg(QString::fromUtf8(parsed.description()))
-                               .arg(parsed.offset));
-    if (!result.m_document->document_element())
+                           .arg(QString::fromUtf8(parsed.description()))
+                           .arg(parsed.offset));
+    if (!store.document.document_element())
         throw AppError(QStringLiteral("The notebook has no root element."));
     return result;
 }
 
 pugi::xml_node NotebookXml::root() const
 {
-    return m_document->document_element();
+    return m_store->document.document_element();
 }
 
 pugi::xml_node NotebookXml::element(const QString &name) const
@@ -75,28 +84,122 @@ pugi::xml_node NotebookXml::element(const QString &name) const
 void NotebookXml::replaceElement(const QString &name,
                                  const std::function<void(pugi::xml_node)> &fill)
 {
+    releaseRetired();
     const std::string key = utf8(name);
     pugi::xml_node parent = root();
     pugi::xml_node old = parent.child(key.c_str());
-    pugi::xml_node fresh = old ? parent.insert_child_before(key.c_str(), old)
-                               : parent.append_child(key.c_str());
+    pugi::xml_node fresh
+        = old ? parent.insert_child_before(key.c_str(), old) : parent.append_child(key.c_str());
     fill(fresh);
     if (old)
-        parent.remove_child(old);
+        retire(old);
+    touch(QByteArray::fromStdString(key));
 }
 
 void NotebookXml::removeElement(const QString &name)
 {
-    root().remove_child(utf8(name).c_str());
+    if (pugi::xml_node old = element(name))
+        removeChild(old);
+}
+
+void NotebookXml::removeChild(pugi::xml_node child)
+{
+    if (child.parent() != root())
+        return;
+    releaseRetired();
+    touch(QByteArray(child.name()));
+    retire(child);
+}
+
+void NotebookXml::touch(const QByteArray &name)
+{
+    m_changed[name] = ++m_changeNumber;
+}
+
+std::vector<QByteArray> NotebookXml::changedElements() const
+{
+    std::vector<QByteArray> names;
+    for (const auto &[name, number] : m_changed)
+        names.push_back(name);
+    return names;
+}
+
+void NotebookXml::forgetChangesUpTo(quint64 changeNumber)
+{
+    std::erase_if(m_changed, [&](const auto &entry) { return entry.second <= changeNumber; });
+}
+
+// Moving a node relinks only the node itself and its neighbours; a snapshot's writer never reads
+// those links of the children it was given, only what lies below them.
+void NotebookXml::retire(pugi::xml_node child)
+{
+    Store &store = *m_store;
+    if (store.snapshots.load(std::memory_order_acquire) == 0) {
+        root().remove_child(child);
+        return;
+    }
+    if (!store.retired)
+        store.retired = store.document.append_child("retired");
+    store.retired.append_move(child);
+}
+
+void NotebookXml::releaseRetired()
+{
+    Store &store = *m_store;
+    if (store.retired && store.snapshots.load(std::memory_order_acquire) == 0) {
+        store.document.remove_child(store.retired);
+        store.retired = pugi::xml_node();
+    }
+}
+
+std::shared_ptr<const NotebookSnapshot> NotebookXml::snapshot() const
+{
+    const_cast<NotebookXml *>(this)->releaseRetired();
+    return std::make_shared<NotebookSnapshot>(m_store, root());
 }
 
 QByteArray NotebookXml::serialize() const
 {
     QByteArray out;
-    out.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     ByteArrayWriter writer(out);
-    root().print(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+    snapshot()->write(writer);
     return out;
+}
+
+NotebookSnapshot::NotebookSnapshot(std::shared_ptr<NotebookXml::Store> store, pugi::xml_node root)
+    : m_store(std::move(store))
+{
+    m_store->snapshots.fetch_add(1, std::memory_order_acq_rel);
+    // The root's own tag, printed by pugixml from a copy without children so that attributes
+    // are escaped the same way.
+    pugi::xml_document tag;
+    pugi::xml_node copy = tag.append_child(root.name());
+    for (pugi::xml_attribute attribute : root.attributes())
+        copy.append_attribute(attribute.name()).set_value(attribute.value());
+    m_head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    ByteArrayWriter headWriter(m_head);
+    tag.print(headWriter, "  ", pugi::format_indent | pugi::format_no_declaration,
+              pugi::encoding_utf8);
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+        m_children.push_back(child);
+    if (!m_children.empty()) {
+        m_head.chop(int(qstrlen(" />\n")));
+        m_head.append(">\n");
+        m_tail = "</" + QByteArray(root.name()) + ">\n";
+    }
+}
+
+NotebookSnapshot::~NotebookSnapshot()
+{
+    m_store->snapshots.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+void NotebookSnapshot::write(pugi::xml_writer &writer) const
+{
+    writer.write(m_head.constData(), size_t(m_head.size()));
+    for (const pugi::xml_node &child : m_children)
+        child.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8, 1);
+    writer.write(m_tail.constData(), size_t(m_tail.size()));
 }
 
 namespace Xml {
@@ -129,13 +232,12 @@ int attributeInt(pugi::xml_node node, const char *name)
 {
     if (!node.attribute(name))
         throw AppError(QStringLiteral("The element \"%1\" has no attribute \"%2\".")
-                               .arg(QString::fromUtf8(node.name()), QString::fromLatin1(name)));
+                           .arg(QString::fromUtf8(node.name()), QString::fromLatin1(name)));
     const QString value = attribute(node, name);
     if (!isInt(value))
         throw AppError(QStringLiteral("'%1' is not a valid integer value (attribute \"%2\" of "
                                       "the element \"%3\").")
-                               .arg(value, QString::fromLatin1(name),
-                                    QString::fromUtf8(node.name())));
+                           .arg(value, QString::fromLatin1(name), QString::fromUtf8(node.name())));
     return value.toInt();
 }
 

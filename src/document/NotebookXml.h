@@ -5,13 +5,22 @@
 
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
+
+class NotebookSnapshot;
 
 // The open notebook's XML document: the working store of every note. Top-level elements are
 // found by name and written by building a fresh element that takes the old one's place (or is
 // appended when there is none), so the order of the root's children records first storage.
+//
+// A top-level element is never changed once built: it is only ever replaced or removed. That is
+// what makes a snapshot cheap: it is the list of the root's children at one moment, and while a
+// snapshot lives, replaced and removed elements are kept aside instead of freed, so a worker
+// thread can write the snapshot out while the window goes on changing the notebook.
 class NotebookXml
 {
 public:
@@ -30,13 +39,53 @@ public:
     // Builds a fresh top-level element with fill and puts it in the place of the old one.
     void replaceElement(const QString &name, const std::function<void(pugi::xml_node)> &fill);
     void removeElement(const QString &name);
+    // Removes one child of the root.
+    void removeChild(pugi::xml_node child);
+
+    // The notebook as it is now, to be written on any thread; see the class comment.
+    std::shared_ptr<const NotebookSnapshot> snapshot() const;
 
     // The XML text: declaration (version 1.0, UTF-8), nested elements indented on their own lines.
     QByteArray serialize() const;
 
+    // Which top-level elements were written or removed, and when: every write counts up one
+    // change number. forgetChangesUpTo drops what a save with that number has put on disk.
+    quint64 changeNumber() const { return m_changeNumber; }
+    std::vector<QByteArray> changedElements() const;
+    void forgetChangesUpTo(quint64 changeNumber);
+
+    struct Store;
+
 private:
-    std::unique_ptr<pugi::xml_document> m_document;
-    QByteArray m_buffer; // the parsed text, which the document points into
+    void touch(const QByteArray &name);
+    // Frees what was kept aside for snapshots once none is left.
+    void releaseRetired();
+    void retire(pugi::xml_node child);
+
+    std::shared_ptr<Store> m_store;
+    std::map<QByteArray, quint64> m_changed;
+    quint64 m_changeNumber = 0;
+};
+
+// A notebook frozen at one moment: the root's name and attributes and its children as they were.
+// It keeps the notebook's memory alive and may be written out on any thread while the window
+// changes the notebook.
+class NotebookSnapshot
+{
+public:
+    NotebookSnapshot(std::shared_ptr<NotebookXml::Store> store, pugi::xml_node root);
+    ~NotebookSnapshot();
+    NotebookSnapshot(const NotebookSnapshot &) = delete;
+    NotebookSnapshot &operator=(const NotebookSnapshot &) = delete;
+
+    // Writes the XML text exactly as NotebookXml::serialize gives it.
+    void write(pugi::xml_writer &writer) const;
+
+private:
+    std::shared_ptr<NotebookXml::Store> m_store;
+    QByteArray m_head; // the declaration and the root's start tag
+    QByteArray m_tail; // the root's end tag
+    std::vector<pugi::xml_node> m_children;
 };
 
 // Attribute and text access with the program's rules: integers are plain decimal, and a value

@@ -1,11 +1,11 @@
 #include "UpdateServer.h"
 
 #include "AppError.h"
+#include "AtomicFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 UpdateServer::UpdateServer(const QString &address, int timeoutMs)
     : m_address(address), m_timeoutMs(timeoutMs)
@@ -79,11 +79,10 @@ void UpdateServer::downloadInstaller(const QString &target, const QByteArray &ex
         fail(QStringLiteral("the version file on the server gives no SHA-256 checksum "
                             "(a line \"SHA256: ...\") to check the installer against"));
 
-    // QSaveFile writes to a temporary file beside the target and renames it only on commit; the
-    // temporary file is removed when it is not committed.
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        fail(file.errorString());
+    // The installer goes to a new file beside the target, which takes the target's place only
+    // once every byte is on disk and the checksum matches; otherwise it is removed.
+    AtomicFile file(target);
+    QString writeFailure;
     QCryptographicHash sha256(QCryptographicHash::Sha256);
     qint64 size = 0;
     const HttpResult answer = HttpGet::get(installerUrl(), HttpGet::Limit::Silence, m_timeoutMs,
@@ -92,26 +91,26 @@ void UpdateServer::downloadInstaller(const QString &target, const QByteArray &ex
                                                size += piece.size();
                                                if (progress)
                                                    progress(size);
-                                               return file.write(piece) == piece.size();
+                                               // No exception may cross the transfer's loop.
+                                               try {
+                                                   file.write(piece);
+                                               } catch (const AppError &error) {
+                                                   writeFailure = error.message();
+                                                   return false;
+                                               }
+                                               return true;
                                            });
-    if (!answer.ok()) {
-        const QString why
-            = file.error() != QFileDevice::NoError ? file.errorString() : answer.failure;
-        file.cancelWriting();
-        fail(why);
-    }
-    if (size == 0) {
-        file.cancelWriting();
+    if (!writeFailure.isEmpty())
+        throw AppError(QStringLiteral("The update was not downloaded: %1").arg(writeFailure));
+    if (!answer.ok())
+        fail(answer.failure);
+    if (size == 0)
         fail(QStringLiteral("the server sent an empty file"));
-    }
     const QByteArray actual = sha256.result().toHex();
-    if (actual != expectedSha256.toLower()) {
-        file.cancelWriting();
+    if (actual != expectedSha256.toLower())
         fail(QStringLiteral("its SHA-256 checksum %1 is not the %2 the version file gives")
                  .arg(QString::fromLatin1(actual), QString::fromLatin1(expectedSha256.toLower())));
-    }
-    if (!file.commit())
-        fail(file.errorString());
+    file.commit();
 }
 
 QStringList UpdateServer::splitLines(const QByteArray &text)

@@ -1,9 +1,13 @@
 #include "AppPaths.h"
 
+#include "AppError.h"
+#include "FileIO.h"
+#include "IniFile.h"
+#include "InputFile.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -100,8 +104,13 @@ void copyDefaultSettingsIfMissing()
     const QString shipped = defaultSettingsFile();
     if (QFileInfo::exists(user) || !QFileInfo(shipped).isFile() || !ensureDataFolder())
         return;
-    // QFile::copy makes the copy writable for its owner even when the shipped file is read-only.
-    QFile::copy(shipped, user);
+    // Read and written as the program reads and writes settings: a shipped file that is no
+    // settings file is not copied, and a full disk leaves no cut copy. The copy gets the mode of
+    // a new file, writable for its owner even when the shipped file is read-only.
+    try {
+        FileIO::writeAtomically(user, InputFile::readWhole(shipped, IniFile::kMaxFileBytes));
+    } catch (const AppError &) {
+    }
 }
 
 bool openWithDesktop(const QString &fileOrUrl)

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,9 @@ public:
     virtual void showMessage(QWidget *parent, const QString &message) = 0;
     // A Yes/No question with the question icon; true for Yes.
     virtual bool askYesNo(QWidget *parent, const QString &question) = 0;
+    // A question with a button for each answer, the first one the default; the index of the
+    // answer chosen, or -1 when the box was closed without one.
+    virtual int askChoice(QWidget *parent, const QString &question, const QStringList &answers) = 0;
     // A one-line input box; returns defaultText when the user cancels.
     virtual QString inputBox(QWidget *parent, const QString &prompt, const QString &defaultText) = 0;
     // File dialogs; an empty string when the user cancels. filter uses Qt's "Name (*.ext)" form.

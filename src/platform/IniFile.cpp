@@ -2,9 +2,9 @@
 
 #include "AppError.h"
 #include "FileIO.h"
+#include "InputFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -77,75 +77,106 @@ int listNumber(const QString &key)
     return number && *number > 0 && QString::number(*number) == key ? *number : 0;
 }
 
-// UTF-8 when the bytes are valid UTF-8, Latin-1 otherwise; a leading byte order mark is skipped.
-QString decodedText(QByteArrayView bytes)
+// UTF-8 when the line is valid UTF-8, Latin-1 otherwise.
+QString decodedLine(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    QStringDecoder utf8(QStringDecoder::Utf8);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError())
         return QString::fromLatin1(bytes);
     return text;
 }
 
+// Text has no control bytes but the tab; a line with one is no setting.
+bool isText(QByteArrayView line)
+{
+    return std::none_of(line.begin(), line.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\t'; });
+}
+
 } // namespace
 
 IniFile::IniFile(const QString &path) : m_path(path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo::exists(path))
         return;
-    const QByteArray bytes = file.readAll();
-    // Text has no NUL characters; a file with them is binary and gives no values.
-    if (file.error() != QFileDevice::NoError || bytes.contains('\0'))
+    try {
+        m_read = InputFile::readWhole(path, kMaxFileBytes);
+    } catch (const AppError &error) {
+        m_unreadable = error.message();
         return;
-    parse(decodedText(bytes));
+    }
+    parse(m_read);
 }
 
-void IniFile::parse(const QString &text)
+void IniFile::parse(QByteArrayView bytes)
 {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
     // Only a section line adds to m_sections, and it also moves `current`, so the pointer stays
     // valid.
     Section *current = nullptr;
     qsizetype start = 0;
-    while (start < text.size()) {
+    while (start < bytes.size()) {
         qsizetype end = start;
-        while (end < text.size() && text[end] != u'\n' && text[end] != u'\r')
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
             ++end;
-        const QStringView line = QStringView(text).sliced(start, end - start).trimmed();
+        const QByteArrayView line = bytes.sliced(start, end - start);
         // A CR LF pair ends one line; a lone CR or LF also ends one.
         start = end + 1;
-        if (start < text.size() && text[end] == u'\r' && text[start] == u'\n')
+        if (start < bytes.size() && bytes[end] == '\r' && bytes[start] == '\n')
             ++start;
-
-        if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
-            current = &sectionForWriting(line.sliced(1, line.size() - 2).trimmed().toString());
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!current || equals < 0)
-            continue;
-        const QString key = line.first(equals).trimmed().toString();
-        const QString folded = key.toCaseFolded();
-        if (key.isEmpty() || current->keyIndex.contains(folded))
-            continue;
-        current->keyIndex.insert(folded, current->entries.size());
-        current->entries.append({key, line.sliced(equals + 1).trimmed().toString()});
+        parseLine(line, current);
     }
+}
+
+void IniFile::parseLine(QByteArrayView bytes, Section *&current)
+{
+    if (bytes.trimmed().isEmpty())
+        return;
+    const auto keep = [&] {
+        if (current)
+            current->entries.append({{}, {}, bytes.toByteArray()});
+        else
+            m_preamble.append(bytes.toByteArray());
+    };
+    if (!isText(bytes))
+        return keep();
+    const QString text = decodedLine(bytes);
+    const QStringView line = QStringView(text).trimmed();
+    if (line.size() >= 2 && line.front() == u'[' && line.back() == u']') {
+        current = &sectionForWriting(line.sliced(1, line.size() - 2).trimmed().toString());
+        return;
+    }
+    const qsizetype equals = line.indexOf(u'=');
+    if (!current || equals < 0 || line.startsWith(u';') || line.startsWith(u'#'))
+        return keep();
+    const QString key = line.first(equals).trimmed().toString();
+    const QString folded = key.toCaseFolded();
+    if (key.isEmpty() || current->keyIndex.contains(folded))
+        return keep();
+    current->keyIndex.insert(folded, current->entries.size());
+    current->entries.append({key, line.sliced(equals + 1).trimmed().toString(), {}});
 }
 
 QByteArray IniFile::serialized() const
 {
-    QString text;
+    QByteArray text;
+    for (const QByteArray &line : m_preamble)
+        text.append(line).append('\n');
     for (const Section &section : m_sections) {
         if (!text.isEmpty())
-            text += u'\n';
-        text.append(u'[').append(section.name).append(u"]\n");
-        for (const Entry &entry : section.entries)
-            text.append(entry.key).append(u'=').append(entry.value).append(u'\n');
+            text += '\n';
+        text.append('[').append(section.name.toUtf8()).append("]\n");
+        for (const Entry &entry : section.entries) {
+            if (!entry.kept.isEmpty())
+                text.append(entry.kept);
+            else
+                text.append(entry.key.toUtf8()).append('=').append(entry.value.toUtf8());
+            text.append('\n');
+        }
     }
-    return text.toUtf8();
+    return text;
 }
 
 const IniFile::Section *IniFile::findSection(const QString &section) const
@@ -184,7 +215,7 @@ void IniFile::setValue(Section &section, const QString &key, const QString &valu
         stored = trimmedValue;
     } else {
         section.keyIndex.insert(folded, section.entries.size());
-        section.entries.append({key.trimmed(), trimmedValue});
+        section.entries.append({key.trimmed(), trimmedValue, {}});
     }
     m_changed = true;
 }
@@ -317,8 +348,10 @@ void IniFile::writeNumberedList(const QString &section, const QStringList &items
         return;
     target.entries.erase(stale, target.entries.end());
     target.keyIndex.clear();
-    for (qsizetype i = 0; i < target.entries.size(); ++i)
-        target.keyIndex.insert(target.entries[i].key.toCaseFolded(), i);
+    for (qsizetype i = 0; i < target.entries.size(); ++i) {
+        if (target.entries[i].kept.isEmpty())
+            target.keyIndex.insert(target.entries[i].key.toCaseFolded(), i);
+    }
     m_changed = true;
 }
 
@@ -326,11 +359,19 @@ void IniFile::save()
 {
     if (!m_changed)
         return;
-    const QString folder = QFileInfo(m_path).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw AppError(
-            QStringLiteral("Cannot create the folder \"%1\" for the settings file \"%2\".")
-                .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(m_path)));
-    FileIO::writeAtomically(m_path, serialized());
+    if (!m_unreadable.isEmpty())
+        throw AppError(QStringLiteral("The settings were not saved: the settings file could not "
+                                      "be read and is left as it is. %1")
+                           .arg(m_unreadable));
+    const QByteArray text = serialized();
+    if (text != m_read) {
+        const QString folder = QFileInfo(m_path).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw AppError(
+                QStringLiteral("Cannot create the folder \"%1\" for the settings file \"%2\".")
+                    .arg(QDir::toNativeSeparators(folder), QDir::toNativeSeparators(m_path)));
+        FileIO::writeAtomically(m_path, text);
+        m_read = text;
+    }
     m_changed = false;
 }

@@ -7,11 +7,16 @@
 
 // A settings file in INI form, read whole into memory and written whole by save().
 //
-// Reading never fails: a missing, unreadable, binary or garbled file simply has no values. Lines
-// are "[Section]" and "key=value" (names and values trimmed of surrounding blanks); every other
-// line is ignored and is not written back. The text is UTF-8, or Latin-1 when it is not valid
-// UTF-8; a leading byte order mark is skipped. When a section or a key occurs twice, the first
-// one counts and later ones are merged into it (sections) or dropped (keys).
+// Reading never fails: a missing or unreadable file simply has no values. Lines are "[Section]"
+// and "key=value" (names and values trimmed of surrounding blanks). A line that is neither (a
+// comment, a key outside any section, a key that came before, a line with a NUL or other control
+// byte) gives no value but is kept and written back as it was, in its place, so that a bad line
+// costs only itself and a save never leaves the file with less than it held. Each line is UTF-8,
+// or Latin-1 when it is not valid UTF-8; a leading byte order mark is skipped. When a section
+// occurs twice, the later one is merged into the first.
+//
+// A file that exists but cannot be read (a folder, a pipe, a device, a file larger than
+// kMaxFileBytes, no permission) is never written: save() then throws and leaves it alone.
 //
 // Section and key names are matched without regard to case (Unicode case folding) and to
 // surrounding blanks; the spelling of the first writing is kept. Sections and keys stay in the
@@ -25,6 +30,10 @@
 class IniFile
 {
 public:
+    // Settings are a few kilobytes; this leaves room for thousands of styles and refuses what
+    // cannot be a settings file.
+    static constexpr qint64 kMaxFileBytes = qint64(16) << 20;
+
     explicit IniFile(const QString &path);
     // Does not save: callers call save() and handle its error. Unsaved changes are dropped.
     ~IniFile() = default;
@@ -62,16 +71,20 @@ public:
 
     // Whether a write, erase or list changed a value since reading or the last save.
     bool isChanged() const { return m_changed; }
-    // Writes the whole file atomically, creating its folder if needed, when something changed;
-    // otherwise leaves the file untouched. Throws AppError naming the file when it cannot be
-    // written; the file and this object then stay as they were.
+    // Writes the whole file atomically, creating its folder if needed, when something changed
+    // and the text differs from the file's; otherwise leaves the file untouched. Throws AppError
+    // naming the file when it cannot be written or could not be read; the file and this object
+    // then stay as they were.
     void save();
 
 private:
+    // A key and its value, or (with `kept` set) a line that gives no value and is written back
+    // as it was read.
     struct Entry
     {
         QString key;
         QString value;
+        QByteArray kept;
     };
     struct Section
     {
@@ -80,7 +93,8 @@ private:
         QHash<QString, qsizetype> keyIndex; // folded key -> position in entries
     };
 
-    void parse(const QString &text);
+    void parse(QByteArrayView bytes);
+    void parseLine(QByteArrayView line, Section *&current);
     QByteArray serialized() const;
 
     const Section *findSection(const QString &section) const;
@@ -94,6 +108,9 @@ private:
     void checkValue(const QString &section, const QString &key, const QString &value) const;
 
     QString m_path;
+    QString m_unreadable; // why an existing file could not be read; empty when it was
+    QByteArray m_read; // the bytes read, to leave the file alone when a save would not change it
+    QList<QByteArray> m_preamble; // lines before the first section
     QList<Section> m_sections;
     QHash<QString, qsizetype> m_sectionIndex; // folded section name -> position in m_sections
     bool m_changed = false;

@@ -1,7 +1,10 @@
 #include "LargeBuffers.h"
 
+#include <QFile>
+
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 #endif
 
@@ -21,6 +24,28 @@ void adviseHugePages(char *data, qsizetype size)
     Q_UNUSED(data);
     Q_UNUSED(size);
 #endif
+}
+
+qint64 availableMemory()
+{
+#ifdef Q_OS_LINUX
+    // /proc files report a size of 0 and are read line by line.
+    QFile meminfo(QStringLiteral("/proc/meminfo"));
+    if (meminfo.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (QByteArray line = meminfo.readLine(); !line.isEmpty(); line = meminfo.readLine()) {
+            if (!line.startsWith("MemAvailable:"))
+                continue;
+            bool ok = false;
+            const qint64 kib = line.mid(13).trimmed().split(' ').value(0).toLongLong(&ok);
+            if (ok)
+                return kib * 1024;
+        }
+    }
+    struct sysinfo info = {};
+    if (sysinfo(&info) == 0)
+        return (qint64(info.freeram) + qint64(info.bufferram)) * info.mem_unit;
+#endif
+    return -1;
 }
 
 } // namespace LargeBuffers

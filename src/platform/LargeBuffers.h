@@ -10,4 +10,8 @@ namespace LargeBuffers {
 // the buffer. Only a hint: when refused nothing changes.
 void adviseHugePages(char *data, qsizetype size);
 
+// The memory the system can give without swapping, in bytes: MemAvailable of /proc/meminfo,
+// or else the free and buffer memory sysinfo() reports; -1 when neither can be read.
+qint64 availableMemory();
+
 } // namespace LargeBuffers

@@ -1,14 +1,15 @@
 // The notebook driven through the real main window, with scripted dialogs.
 #include "ImageView.h"
 #include "NoteRecords.h"
+#include "Notebook.h"
 #include "NotebookContainer.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
-#include "Notebook.h"
 #include "RichTextControl.h"
 #include "ScriptedDialogs.h"
 #include "TaskListView.h"
 #include "TfrmMain.h"
+#include "TmpfsMount.h"
 #include "TreeCommands.h"
 #include "TreeRecords.h"
 #include "UserInfo.h"
@@ -100,6 +101,7 @@ protected:
     {
         dialogs.fileAnswers.enqueue(file);
         window.runCommand([&] { nb().MenuItem17Click(); });
+        nb().waitForSave(); // the save runs in the background
     }
 
     ScriptedDialogs dialogs;
@@ -373,6 +375,55 @@ TEST_F(NotebookWindow, SaveErrorsAreReportedAndNothingIsLost)
     EXPECT_EQ(dialogs.errors.size(), 1);
     dialogs.errors.clear();
     nb().FChanged = false;
+}
+
+TEST_F(NotebookWindow, AFailedSaveKeepsTheChangeMarkAndClosingStillAsks)
+{
+    TmpfsMount disk(1 << 20);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNotMounted().toStdString();
+    const QString ask = QStringLiteral("Would you like to save first?");
+    const QString file = disk.filePath(QStringLiteral("book.mqdPrime"));
+    addNote(QStringLiteral("Home"), false);
+    type(QStringLiteral("first words"));
+    saveAs(file);
+    const QByteArray saved = readFile(file);
+    ASSERT_TRUE(disk.fill());
+
+    type(QStringLiteral(" and more"));
+    // Save As onto the full disk, then Save: both fail and say why.
+    saveAs(disk.filePath(QStringLiteral("copy.mqdPrime")));
+    window.runCommand([&] { nb().btnSaveClick(); });
+    nb().waitForSave(); // the save runs in the background and reports when it ends
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    for (const QString &error : std::as_const(dialogs.errors))
+        EXPECT_TRUE(error.contains(QLatin1String("No space left on device")))
+            << error.toStdString();
+    dialogs.errors.clear();
+    window.Timer1Timer();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Mindquill v2.0 - Prime - [book.mqdPrime] - *"));
+    EXPECT_TRUE(nb().FChanged);
+    EXPECT_EQ(nb().FFileName, file) << "the failed Save As took the name";
+    EXPECT_EQ(readFile(file), saved);
+    EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("book.mqdPrime")});
+
+    // Closing asks; Yes tries again, fails, and the window stays open with the work in it.
+    dialogs.yesNoAnswers.enqueue(true);
+    EXPECT_FALSE(window.close());
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("No space left on device")));
+    dialogs.errors.clear();
+    EXPECT_EQ(dialogs.questions, QStringList {ask});
+    EXPECT_EQ(readFile(file), saved);
+
+    // Once the disk has room, the same close saves everything.
+    disk.unfill();
+    dialogs.yesNoAnswers.enqueue(true);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(dialogs.questions, (QStringList {ask, ask}));
+    const int noteId = Notebook::nodeId(tree().topLevelItem(0));
+    const QByteArray rtf = NoteRecords::readNote(NotebookFile::load(file), noteId).value_or("");
+    EXPECT_TRUE(rtf.contains("first words and more")) << rtf.toStdString();
 }
 
 } // namespace

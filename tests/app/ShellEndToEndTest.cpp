@@ -1,6 +1,7 @@
 // Start-up, the settings file, the close sequence and the periodic refresh, through the real
 // main window with scripted dialogs and a settings folder of the test's own.
 #include "AppPaths.h"
+#include "Fifo.h"
 #include "FormattingCommands.h"
 #include "IniFile.h"
 #include "Notebook.h"
@@ -10,6 +11,7 @@
 #include "ScriptedDialogs.h"
 #include "TextFormatPage.h"
 #include "TfrmMain.h"
+#include "TreeCommands.h"
 #include "TreeRecords.h"
 #include "WindowPlacement.h"
 
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +49,19 @@ protected:
         window->FormCreate({arguments, 0});
         window->show();
         return window;
+    }
+    void addNote(TfrmMain &window, const QString &title)
+    {
+        dialogs.inputAnswers.enqueue(title);
+        window.runCommand([&] { window.treeCommands().ToolButton5Click(); });
+    }
+    // The errors shown since the last call, each of which must give the reason in words.
+    void expectErrors(int count, const char *words)
+    {
+        EXPECT_EQ(dialogs.errors.size(), count) << dialogs.errors.join(u'\n').toStdString();
+        for (const QString &error : std::as_const(dialogs.errors))
+            EXPECT_TRUE(error.contains(QLatin1String(words))) << error.toStdString();
+        dialogs.errors.clear();
     }
     void writeSettings(const QByteArray &text)
     {
@@ -254,6 +270,90 @@ TEST_F(Shell, UnwritableSettingsAreReportedAndTheProgramStillCloses)
     EXPECT_TRUE(window->close());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral(".settings")));
+}
+
+TEST_F(Shell, OpeningAPipeADeviceOrAFolderSaysSoAndChangesNothing)
+{
+    Fifo fifo(home.filePath(QStringLiteral("pipe.mqdPrime")));
+    ASSERT_TRUE(fifo.isMade());
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("folder.mqdPrime")));
+    const struct
+    {
+        const char *name;
+        QString path;
+        const char *words;
+    } cases[] = {
+        {"a FIFO", home.filePath(QStringLiteral("pipe.mqdPrime")), "not a regular file"},
+        {"/dev/zero", QStringLiteral("/dev/zero"), "not a regular file"},
+        {"a folder", home.filePath(QStringLiteral("folder.mqdPrime")), "is a folder"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto window = start({c.path}); // from the command line
+        expectErrors(1, c.words);
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Mindquill v2.0 - Prime"));
+
+        addNote(*window, QStringLiteral("Kept"));
+        dialogs.yesNoAnswers.enqueue(false); // File > Open asks to save the untitled changes
+        dialogs.fileAnswers.enqueue(c.path);
+        window->runCommand([&] { window->notebook().btnOpenClick(); });
+        expectErrors(1, c.words);
+        EXPECT_EQ(window->tvNotesMaster()->topLevelItemCount(), 1) << "the notebook on show went";
+        window->notebook().FChanged = false;
+        dialogs.questions.clear();
+    }
+    EXPECT_FALSE(fifo.hadToUnblock()) << "the FIFO was opened for a blocking read";
+}
+
+TEST_F(Shell, ASettingsFileThatIsNoFileNeitherStopsTheStartNorIsReplaced)
+{
+    QDir().mkpath(AppPaths::dataFolder());
+    const QString settings = AppPaths::settingsFile();
+    for (const char *kind : {"FIFO", "link to /dev/zero"}) {
+        SCOPED_TRACE(kind);
+        QFile::remove(settings);
+        std::unique_ptr<Fifo> fifo;
+        if (QByteArray(kind) == "FIFO") {
+            fifo = std::make_unique<Fifo>(settings);
+            ASSERT_TRUE(fifo->isMade());
+        } else {
+            ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), settings));
+        }
+        auto window = start();
+        EXPECT_EQ(window->formatting().FZoom, 100) << "the defaults";
+        EXPECT_TRUE(window->close());
+        expectErrors(1, "not a regular file");
+        const QFileInfo after(settings);
+        EXPECT_FALSE(after.isFile() && !after.isSymLink()) << "replaced by a plain file";
+        if (fifo)
+            EXPECT_FALSE(fifo->hadToUnblock()) << "the FIFO was opened for a blocking read";
+    }
+    QFile::remove(settings);
+}
+
+TEST_F(Shell, ANulByteInTheSettingsCostsNoStyles)
+{
+    static const char damagedLine[] = "Zoom=1\0"
+                                      "50";
+    const QByteArray damaged(damagedLine, sizeof damagedLine - 1);
+    const QByteArray text = "[Settings]\n" + damaged
+        + "\n[Styles]\nCount=1\n1=Quote\n"
+          "[Style_Quote]\nFontName=Georgia\nFontSize=14\n";
+    writeSettings(text);
+    auto window = start();
+    window->setGeometry(40, 50, 800, 600); // something to write at close
+    ASSERT_TRUE(window->close());
+    QFile file(AppPaths::settingsFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    EXPECT_TRUE(written.contains(damaged)) << "the bad line is kept as it was";
+    const IniFile reread(AppPaths::settingsFile());
+    EXPECT_EQ(reread.readNumberedList(QStringLiteral("Styles")),
+              QStringList {QStringLiteral("Quote")});
+    EXPECT_EQ(reread.readString(QStringLiteral("Style_Quote"), QStringLiteral("FontName"), {}),
+              QStringLiteral("Georgia"));
+    EXPECT_EQ(reread.readInteger(QStringLiteral("Layout"), QStringLiteral("Width"), 0),
+              window->geometry().width());
 }
 
 } // namespace

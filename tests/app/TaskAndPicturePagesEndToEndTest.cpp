@@ -64,6 +64,7 @@ protected:
         const QString file = dir.filePath(name);
         dialogs.fileAnswers.enqueue(file);
         window.runCommand([this] { window.notebook().MenuItem17Click(); });
+        window.notebook().waitForSave(); // the save runs in the background
         return file;
     }
 

@@ -3,8 +3,10 @@
 #include "NotebookFile.h"
 #include "NotebookXml.h"
 #include "TestData.h"
+#include "TmpfsMount.h"
 #include "TreeRecords.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -270,6 +272,80 @@ TEST(Mqnote, SheetDumpAndConvert)
         EXPECT_EQ(run.exitCode, 1) << arguments.join(u' ').toStdString();
         EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     }
+}
+
+} // namespace
+
+namespace {
+
+// repack reads and writes as the program opens and saves: the copy opens to the same XML, and
+// every failure leaves OUT as it was with one line on standard error.
+TEST(Mqnote, RepackWritesThroughTheSavePathAndLeavesOutAloneOnFailure)
+{
+    QTemporaryDir dir;
+    NotebookXml xml;
+    NoteRecords::writeNote(xml, 3, "{\\rtf1 repacked}");
+    const QString in = dir.filePath(QStringLiteral("in.mqdPrime"));
+    NotebookFile::save(in, xml);
+    const QString out = dir.filePath(QStringLiteral("out.mqdPrime"));
+    expectRuns({{{QStringLiteral("repack"), in, out}, 0, {}}});
+    EXPECT_EQ(NotebookFile::load(out).serialize(), xml.serialize());
+
+    QDir(dir.path()).mkdir(QStringLiteral("folder.mqdPrime"));
+    const QString notANotebook = writeFile(dir, QStringLiteral("x.mqdPrime"), "plain text");
+    const QByteArray before = [&] {
+        QFile file(out);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    const struct
+    {
+        QString in, out;
+        const char *words;
+    } failures[] = {
+        {in, dir.filePath(QStringLiteral("folder.mqdPrime")), "a folder of that name"},
+        {in, dir.filePath(QStringLiteral("missing/out.mqdPrime")), "No such file or directory"},
+        {notANotebook, out, "does not begin with a zlib header"},
+        {QStringLiteral("/dev/zero"), out, "not a regular file"},
+    };
+    for (const auto &f : failures) {
+        const ProcessResult run = mqnote({QStringLiteral("repack"), f.in, f.out});
+        EXPECT_EQ(run.exitCode, 1) << f.words;
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(f.words)) << run.err.toStdString();
+    }
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST(Mqnote, RepackOntoAFullDiskSaysSoAndLeavesOutAlone)
+{
+    TmpfsMount disk(256 << 10);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNotMounted().toStdString();
+    QTemporaryDir dir;
+    NotebookXml xml;
+    NoteRecords::writeNote(xml, 1, QByteArray(20000, 'n') + "{\\rtf1 a note}");
+    const QString in = dir.filePath(QStringLiteral("in.mqdPrime"));
+    NotebookFile::save(in, xml);
+    const QString out = disk.filePath(QStringLiteral("out.mqdPrime"));
+    expectRuns({{{QStringLiteral("repack"), in, out}, 0, {}}});
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray before = written.readAll();
+    written.close();
+
+    NoteRecords::writeNote(xml, 2, "{\\rtf1 another note}");
+    NotebookFile::save(in, xml);
+    ASSERT_TRUE(disk.fill());
+    const ProcessResult run = mqnote({QStringLiteral("repack"), in, out});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("No space left on device")) << run.err.toStdString();
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before);
+    EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("out.mqdPrime")});
 }
 
 } // namespace

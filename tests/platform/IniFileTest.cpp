@@ -1,6 +1,7 @@
 #include "IniFile.h"
 
 #include "AppError.h"
+#include "Fifo.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -201,7 +202,6 @@ TEST_F(IniFileTest, UnreadableFilesGiveNoValues)
         {"missing", path("missing.settings")},
         {"a folder", path("folder")},
         {"empty", writeFile("", "empty.settings")},
-        {"binary", writeFile("[Main]\na=1\n" + randomBytes(4096, 1), "binary.settings")},
         {"UTF-16", writeFile(utf16, "utf16.settings")},
     };
     for (const auto &c : cases) {
@@ -213,6 +213,105 @@ TEST_F(IniFileTest, UnreadableFilesGiveNoValues)
         EXPECT_TRUE(ini.readNumberedList("Main").isEmpty());
         EXPECT_FALSE(ini.isChanged());
     }
+}
+
+TEST_F(IniFileTest, ABadLineCostsOnlyItselfAndIsWrittenBackAsItWas)
+{
+    static const char nulLine[] = "Broken=with a \0 NUL\r\n";
+    const QByteArray nul(nulLine, sizeof nulLine - 1);
+    const QByteArray original = "orphan=before any section\r\n"
+                                "[Styles]\r\n"
+                                "Count=2\r\n"
+        + nul
+        + "1=Heading\r\n"
+          "\x01\x02 binary junk\r\n"
+          "; a comment\r\n"
+          "no equals sign here\r\n"
+          "count=3\r\n"
+          "2=Body\r\n"
+          "[Style_Body]\r\n"
+          "Font=Arial\r\n"
+        + QByteArray(1, '\0') + randomBytes(64, 3).replace('\n', 'n').replace('\r', 'r') + "\r\n"
+        + "Size=12\r\n";
+    const QString file = writeFile(original);
+
+    IniFile ini(file);
+    EXPECT_EQ(ini.readNumberedList("Styles"), (QStringList {"Heading", "Body"}));
+    EXPECT_EQ(ini.readString("Style_Body", "Font", "?"), "Arial");
+    EXPECT_EQ(ini.readInteger("Style_Body", "Size", 0), 12);
+    EXPECT_FALSE(ini.valueExists("Styles", "Broken"));
+
+    ini.writeString("Style_Body", "Font", "Verdana");
+    ini.save();
+    QByteArray expected = original;
+    expected.replace("\r\n", "\n").replace("Font=Arial", "Font=Verdana");
+    expected.replace("\n[Style_Body]", "\n\n[Style_Body]").replace("\n[Styles]", "\n\n[Styles]");
+    EXPECT_EQ(readFile(file), expected);
+    const IniFile reread(file);
+    EXPECT_EQ(reread.readNumberedList("Styles"), (QStringList {"Heading", "Body"}));
+    EXPECT_EQ(reread.readString("Style_Body", "Font", "?"), "Verdana");
+}
+
+TEST_F(IniFileTest, AFileThatCannotBeReadIsNeverWritten)
+{
+    Fifo fifo(path("pipe.settings"));
+    ASSERT_TRUE(fifo.isMade());
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.settings")));
+    {
+        QFile large(path("large.settings"));
+        ASSERT_TRUE(large.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(large.write("[Main]\na=1\n") > 0);
+        ASSERT_TRUE(large.resize(IniFile::kMaxFileBytes + 1)); // sparse: costs no disk
+    }
+    ASSERT_TRUE(QDir(m_folder.path()).mkdir("folder.settings"));
+    const struct
+    {
+        const char *name;
+        QString path;
+        const char *why;
+    } cases[] = {
+        {"a FIFO", path("pipe.settings"), "not a regular file"},
+        {"a link to /dev/zero", path("zero.settings"), "not a regular file"},
+        {"larger than a settings file can be", path("large.settings"), "more than the"},
+        {"a folder", path("folder.settings"), "folder"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFileInfo before(c.path);
+        IniFile ini(c.path);
+        EXPECT_FALSE(ini.sectionExists("Main"));
+        ini.writeString("Main", "a", "2");
+        try {
+            ini.save();
+            ADD_FAILURE() << "saved";
+        } catch (const AppError &error) {
+            EXPECT_TRUE(error.message().contains(c.why)) << error.message().toStdString();
+        }
+        const QFileInfo after(c.path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isFile(), before.isFile());
+        EXPECT_EQ(after.size(), before.size());
+    }
+    EXPECT_FALSE(fifo.hadToUnblock()) << "the FIFO was opened for a blocking read";
+}
+
+TEST_F(IniFileTest, AChangeThatIsUndoneDoesNotRewriteTheFile)
+{
+    const QByteArray original = "[Window]\nWidth=100\n";
+    const QString file = writeFile(original);
+    const QDateTime old = QDateTime::currentDateTime().addDays(-3);
+    {
+        QFile touch(file);
+        ASSERT_TRUE(touch.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(touch.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    IniFile ini(file);
+    ini.writeInteger("Window", "Width", 200);
+    ini.writeInteger("Window", "Width", 100);
+    ini.save();
+    EXPECT_FALSE(ini.isChanged());
+    EXPECT_EQ(QFileInfo(file).lastModified(), old);
+    EXPECT_EQ(readFile(file), original);
 }
 
 TEST_F(IniFileTest, ReadsGarbageWithoutFailing)

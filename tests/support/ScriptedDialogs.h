@@ -21,6 +21,13 @@ public:
         questions.append(question);
         return take(yesNoAnswers, QStringLiteral("a Yes/No answer"));
     }
+    // The answer is the index into answers; the question is recorded with its answers.
+    int askChoice(QWidget *, const QString &question, const QStringList &answers) override
+    {
+        questions.append(question);
+        choices.append(answers);
+        return take(choiceAnswers, QStringLiteral("a choice"));
+    }
     QString inputBox(QWidget *, const QString &prompt, const QString &defaultText) override
     {
         prompts.append(prompt);
@@ -65,6 +72,8 @@ public:
     QQueue<std::optional<FontChoice>> fontAnswers;
     QQueue<QColor> colorAnswers;
     QQueue<bool> yesNoAnswers;
+    QQueue<int> choiceAnswers;
+    QList<QStringList> choices;
     QQueue<std::optional<QString>> inputAnswers;
     QQueue<QString> fileAnswers;
     QQueue<int> iconAnswers;
@@ -72,12 +81,11 @@ public:
     QStringList unexpected;
 
 private:
-    template<typename T>
-    T take(QQueue<T> &queue, const QString &what)
+    template<typename T> T take(QQueue<T> &queue, const QString &what)
     {
         if (queue.isEmpty()) {
             unexpected.append(what);
-            return T{};
+            return T {};
         }
         return queue.dequeue();
     }

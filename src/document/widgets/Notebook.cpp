@@ -1,11 +1,14 @@
 #include "Notebook.h"
 
 #include "AppError.h"
+#include "BackgroundSaver.h"
 #include "BackgroundTask.h"
+#include "Cancelled.h"
 #include "Dialogs.h"
 #include "ImageView.h"
 #include "NoteEditors.h"
 #include "NoteRecords.h"
+#include "NotebookBackups.h"
 #include "NotebookFile.h"
 #include "RichTextControl.h"
 #include "TaskListView.h"
@@ -13,12 +16,15 @@
 #include "TreeRecords.h"
 #include "UserInfo.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+
+#include <exception>
 
 namespace {
 
@@ -29,14 +35,51 @@ const QString kOpenFilter = QStringLiteral(
     "Mindquill v2 - Prime File (*.mqdPrime *.mqdprime);;Jotpad FIle (*.JPD) (*.JPD *.jpd)");
 const QString kSaveFilter = QStringLiteral("Mindquill Prime File (*.mqdPrime)");
 
+QString messageOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AppError &error) {
+        return error.message();
+    } catch (const std::exception &error) {
+        return QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        return QStringLiteral("An unknown error stopped the save.");
+    }
+}
+
+// The Save dialog names the file before it is saved. When that save fails, this gives the
+// notebook back the name its title shows, so that no later save or start goes to a file that was
+// never written.
+class NameKeeper
+{
+public:
+    explicit NameKeeper(QString &name) : m_name(name), m_kept(name) { }
+    ~NameKeeper()
+    {
+        if (std::uncaught_exceptions() > m_exceptions)
+            m_name = m_kept;
+    }
+    NameKeeper(const NameKeeper &) = delete;
+    NameKeeper &operator=(const NameKeeper &) = delete;
+
+private:
+    QString &m_name;
+    const QString m_kept;
+    const int m_exceptions = std::uncaught_exceptions();
+};
+
 } // namespace
 
 Notebook::Notebook(QWidget &window, QTreeWidget &tree, NoteEditors &editors, Dialogs &dialogs)
-    : m_window(window), m_tree(tree), m_editors(editors), m_dialogs(dialogs)
+    : m_window(window), m_tree(tree), m_editors(editors), m_dialogs(dialogs),
+      m_saver(std::make_unique<BackgroundSaver>(window))
 {
     connect(&m_tree, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem *current) { onCurrentItemChanged(current); });
 }
+
+Notebook::~Notebook() = default;
 
 QString Notebook::untitledTitle()
 {
@@ -53,6 +96,7 @@ QString Notebook::GetEditorName()
 
 void Notebook::NewDocument()
 {
+    waitForSave();
     AskSaveFirst();
     FFileName.clear();
     m_window.setWindowTitle(untitledTitle());
@@ -62,20 +106,33 @@ void Notebook::NewDocument()
     m_editors.picture().clearPicture();
     m_editors.setPageIndex(0);
     FCurrentNodeId = -1;
+    m_stamp = FileStamp();
+    emit documentReplaced();
 }
 
 void Notebook::OpenDocument(const QString &fileName)
 {
     // Everything that can fail with the file is done before the open notebook is touched, so a
     // file that cannot be read leaves the notebook on screen as it was.
+    waitForSave();
+    // Cancel, too, leaves everything as it was.
     NotebookXml document;
-    runInBackground(&m_window, QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
-                    [&] { document = NotebookFile::load(fileName); });
+    FileStamp stamp;
+    m_opening = true;
+    const auto opened = qScopeGuard([this] { m_opening = false; });
+    try {
+        runCancellable(
+            &m_window, QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()),
+            [&](std::stop_token stop) { document = NotebookFile::load(fileName, stamp, stop); });
+    } catch (const Cancelled &) {
+        return;
+    }
     const RebuiltTree tree = TreeRecords::read(document, FNextNodeId);
 
     m_editors.setPageIndex(0);
     FDocument = std::move(document);
     FFileName = fileName;
+    m_stamp = stamp;
     showTree(tree);
     FChanged = false;
     setNamedTitle();
@@ -97,34 +154,153 @@ void Notebook::OpenDocument(const QString &fileName)
         }
         LoadSelectedNode();
     }
+    // Showing the notes stored them back unchanged: nothing is unsaved yet.
+    FDocument.forgetChangesUpTo(FDocument.changeNumber());
+    emit documentReplaced();
+}
+
+void Notebook::openAsUntitledCopy(const QString &fileName)
+{
+    AskSaveFirst();
+    OpenDocument(fileName);
+    FFileName.clear();
+    m_stamp = FileStamp();
+    m_window.setWindowTitle(untitledTitle());
+    FChanged = true; // it is in no file of its own until the user saves it
+    emit documentReplaced();
+}
+
+void Notebook::adoptFileName(const QString &fileName)
+{
+    FFileName = fileName;
+    setNamedTitle();
+}
+
+void Notebook::showDocumentTree(int noteOnShow)
+{
+    LoadTree();
+    QTreeWidgetItem *item = FindNodeById(noteOnShow);
+    if (!item && m_tree.topLevelItemCount() > 0)
+        item = m_tree.topLevelItem(0);
+    if (item) {
+        m_tree.setCurrentItem(item);
+        LoadSelectedNode();
+    }
 }
 
 void Notebook::SaveDocument(const QString &fileName)
 {
-    writeFile(fileName);
-    FFileName = fileName;
-    FChanged = false;
-    setNamedTitle();
+    saveAndWait(fileName, true);
 }
 
 // The copy leaves the notebook as it was: its file, title and unsaved state. Taking the tree's
 // snapshot clears the changed flag, which must not make unsaved work look saved.
 void Notebook::SaveDocumentCopy(const QString &fileName)
 {
+    waitForSave();
     const auto keepChanged = qScopeGuard([this, changed = FChanged] { FChanged = changed; });
-    writeFile(fileName);
+    saveAndWait(fileName, false);
 }
 
-void Notebook::writeFile(const QString &fileName)
+void Notebook::saveInBackground(bool userAsked)
 {
+    saveInBackground(userAsked, FFileName);
+}
+
+void Notebook::saveInBackground(bool userAsked, const QString &nameBefore)
+{
+    waitForSave();
+    if (FCurrentNodeId != -1)
+        SaveCurrentNode();
+    startSave(FFileName, userAsked ? SaveKind::UserAsked : SaveKind::Automatic, true, nameBefore);
+}
+
+void Notebook::waitForSave()
+{
+    m_saver->wait();
+}
+
+bool Notebook::isSaving() const
+{
+    return m_saver->busy();
+}
+
+void Notebook::saveAndWait(const QString &fileName, bool keepsName)
+{
+    startSave(fileName, SaveKind::Waited, keepsName, FFileName);
+    waitForSave();
+    if (m_waitedFailure)
+        std::rethrow_exception(std::exchange(m_waitedFailure, nullptr));
+}
+
+// Everything the worker needs is taken here, on the window's thread: the snapshot, the names,
+// the backup settings. The window may change the notebook as soon as this returns.
+void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
+                         const QString &nameBefore)
+{
+    waitForSave();
+    if (keepsName && m_stamp.exists() && fileName == m_stamp.path && confirmReplace
+        && !confirmReplace())
+        return;
+    const bool changedBefore = FChanged;
     SaveTree();
     dropRecordsOfRemovedNotes();
     FDocument.replaceElement(QStringLiteral("Properties"), [&](pugi::xml_node properties) {
         Xml::setAttribute(properties.append_child("Settings"), "LastPage", FCurrentNodeId);
         Xml::setAttribute(properties.append_child("Editor"), "LastEditor", GetEditorName());
     });
-    runInBackground(&m_window, QStringLiteral("Saving %1...").arg(QFileInfo(fileName).fileName()),
-                    [&] { NotebookFile::save(fileName, FDocument); });
+    std::shared_ptr<const NotebookSnapshot> snapshot = FDocument.snapshot();
+    const quint64 changeNumber = FDocument.changeNumber();
+    const QString name = QFileInfo(fileName).fileName();
+    const int keep = keepsName ? backupCount : 0;
+    const QString folder = backupFolder;
+    auto stamp = std::make_shared<FileStamp>();
+    emit statusMessage(QStringLiteral("Saving %1...").arg(name));
+    m_saver->start(
+        QStringLiteral("Saving %1...").arg(name), kind == SaveKind::UserAsked,
+        [fileName, snapshot = std::move(snapshot), keep, folder, stamp]() mutable {
+            *stamp = NotebookFile::save(fileName, *snapshot, [&] {
+                if (keep > 0)
+                    NotebookBackups::keep(fileName, folder, keep);
+            });
+            snapshot.reset(); // the window may free what only this save still needed
+        },
+        [=](std::exception_ptr failure) {
+            // Nothing of a failed save reached the file: the notebook is as unsaved as it was
+            // before, and more when it changed meanwhile.
+            if (failure)
+                FChanged = FChanged || changedBefore;
+            saveFinished(fileName, kind, keepsName, changeNumber, *stamp, failure);
+            // A name chosen for this save is given up with it, so that no later save or start
+            // goes to a file that was never written.
+            if (failure && keepsName && FFileName == fileName)
+                FFileName = nameBefore;
+        });
+}
+
+void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsName,
+                            quint64 changeNumber, const FileStamp &stamp,
+                            std::exception_ptr failure)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    if (failure) {
+        emit statusMessage(QStringLiteral("Saving %1 failed").arg(name));
+        emit saveFailed(fileName);
+        if (kind == SaveKind::Waited)
+            m_waitedFailure = failure;
+        else
+            m_dialogs.showError(&m_window, messageOf(failure));
+        return;
+    }
+    if (keepsName) {
+        FDocument.forgetChangesUpTo(changeNumber);
+        m_stamp = stamp;
+        FFileName = fileName;
+        setNamedTitle();
+        emit saved(fileName);
+    }
+    emit statusMessage(QStringLiteral("Saved %1 at %2")
+                           .arg(name, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }
 
 // Records of notes that are no longer in the tree are dropped, so that deleted text does not
@@ -148,7 +324,7 @@ void Notebook::dropRecordsOfRemovedNotes()
             stale.push_back(child);
     }
     for (const pugi::xml_node &node : stale)
-        FDocument.root().remove_child(node);
+        FDocument.removeChild(node);
 }
 
 void Notebook::AskSaveFirst()
@@ -158,6 +334,7 @@ void Notebook::AskSaveFirst()
         return;
     if (!m_dialogs.askYesNo(&m_window, QStringLiteral("Would you like to save first?")))
         return;
+    const NameKeeper keeper(FFileName);
     if (FFileName.isEmpty() && !chooseFileName())
         return;
     storeNoteAndSave();
@@ -173,15 +350,19 @@ void Notebook::btnOpenClick()
 
 void Notebook::btnSaveClick()
 {
+    const QString nameBefore = FFileName;
+    const NameKeeper keeper(FFileName);
     if (FFileName.isEmpty())
         chooseFileName();
-    storeNoteAndSave();
+    saveInBackground(true, nameBefore);
 }
 
 void Notebook::MenuItem17Click()
 {
+    const QString nameBefore = FFileName;
+    const NameKeeper keeper(FFileName);
     chooseFileName(); // cancelled, the notebook is still saved under its present name
-    storeNoteAndSave();
+    saveInBackground(true, nameBefore);
 }
 
 bool Notebook::chooseFileName()

@@ -1,11 +1,17 @@
 #pragma once
 
+#include "FileStamp.h"
 #include "NotebookXml.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
 
+#include <exception>
+#include <functional>
+#include <memory>
+
+class BackgroundSaver;
 class Dialogs;
 class NoteEditors;
 class QTreeWidget;
@@ -21,12 +27,38 @@ class Notebook : public QObject
     Q_OBJECT
 public:
     Notebook(QWidget &window, QTreeWidget &tree, NoteEditors &editors, Dialogs &dialogs);
+    ~Notebook() override;
 
     // Document file.
     void NewDocument();
     void OpenDocument(const QString &fileName);
     void SaveDocument(const QString &fileName);
     void SaveDocumentCopy(const QString &fileName);
+    // Stores the note on show and saves to FFileName on the worker thread; returns at once. Of
+    // a save the user asked for (not an autosave), a progress window shows when it is slow.
+    void saveInBackground(bool userAsked);
+    // The same; when it fails, the notebook's name goes back to nameBefore (a name just chosen
+    // in the Save dialog is given up).
+    void saveInBackground(bool userAsked, const QString &nameBefore);
+    // Waits for a save running in the background; the window is painted meanwhile.
+    void waitForSave();
+    bool isSaving() const;
+    // The file as it was last opened or saved by this window.
+    const FileStamp &fileStamp() const { return m_stamp; }
+    void setFileStamp(const FileStamp &stamp) { m_stamp = stamp; }
+    // Before a save replaces a file, this many older versions of it are kept in backupFolder
+    // (a folder per notebook name is made there); 0 keeps none.
+    int backupCount = 0;
+    QString backupFolder;
+    // Asked before a save replaces the notebook's own file; a save goes on only when it returns
+    // true (the file may have been changed by another program).
+    std::function<bool()> confirmReplace;
+    // Opening, saving or waiting for one: no time to start other work on the notebook.
+    bool isBusy() const { return m_opening || isSaving(); }
+    // Opens a notebook file as an untitled notebook with unsaved changes (a backup, say).
+    void openAsUntitledCopy(const QString &fileName);
+    // Makes fileName the notebook's file, with the title that names it.
+    void adoptFileName(const QString &fileName);
     void AskSaveFirst();
     static QString GetEditorName();
 
@@ -40,6 +72,12 @@ public:
     void SaveCurrentNode();
     void LoadSelectedNode();
     void btnSaveNoteClick() { SaveCurrentNode(); }
+
+    // The tree's entries as they are shown, for the "Tree" element.
+    QList<TreeEntry> treeEntries() const;
+    // Shows the tree of the document's "Tree" element and the note the given id names (or the
+    // first one); nothing on show is stored first.
+    void showDocumentTree(int noteOnShow);
 
     // Command handlers.
     void MenuItem11Click() { NewDocument(); } // File > New
@@ -74,13 +112,28 @@ public:
     int FCurrentNodeId = -1;
     int FNextNodeId = 0;
 
+signals:
+    // A save to fileName ended well; the notebook's changes up to that save are on disk.
+    void saved(const QString &fileName);
+    void saveFailed(const QString &fileName);
+    // Words for the status bar about saving.
+    void statusMessage(const QString &text);
+    // New or Open put another notebook in the window (or the same file read again).
+    void documentReplaced();
+
 private:
-    void writeFile(const QString &fileName);
+    enum class SaveKind { Waited, UserAsked, Automatic };
+    // Takes the snapshot and starts writing it to fileName. keepsName: fileName is the notebook's
+    // own file, whose changed state and stamp the save settles.
+    void startSave(const QString &fileName, SaveKind kind, bool keepsName,
+                   const QString &nameBefore);
+    void saveAndWait(const QString &fileName, bool keepsName);
+    void saveFinished(const QString &fileName, SaveKind kind, bool keepsName, quint64 changeNumber,
+                      const FileStamp &stamp, std::exception_ptr failure);
     // Asks for a file name with the Save dialog; false when the user cancels.
     bool chooseFileName();
     void storeNoteAndSave();
     void showTree(const RebuiltTree &tree);
-    QList<TreeEntry> treeEntries() const;
     void dropRecordsOfRemovedNotes();
     void setNamedTitle();
     void onCurrentItemChanged(QTreeWidgetItem *current);
@@ -90,4 +143,8 @@ private:
     NoteEditors &m_editors;
     Dialogs &m_dialogs;
     bool m_autoExpand = false;
+    bool m_opening = false;
+    std::unique_ptr<BackgroundSaver> m_saver;
+    FileStamp m_stamp;
+    std::exception_ptr m_waitedFailure;
 };

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "NotebookXml.h"
+#include "TreeRecords.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <vector>
+
+// Recovery copies: what a notebook window changed since its last save, written now and then so
+// that a crash loses little. A copy is a small notebook file whose "Recovery" element says whose
+// changes it holds; beside it are the "Tree" element and the changed top-level elements, and the
+// names of the elements the window removed.
+namespace NotebookRecovery {
+
+struct Copy
+{
+    QString path; // the recovery file
+    QString notebookFile; // the notebook it belongs to; empty for an untitled one
+    QDateTime written;
+    qint64 processId = 0; // the program that wrote it
+};
+
+// The recovery file of a notebook: named after it and a hash of its full path, so that two
+// notebooks of the same name do not share one. An untitled notebook's is named after the process.
+QString fileFor(const QString &recoveryFolder, const QString &notebookFile, qint64 processId);
+
+// The copy of what `document` holds beyond its last save: the given tree and every changed
+// element (NotebookXml::changedElements).
+NotebookXml build(const NotebookXml &document, const QString &notebookFile, qint64 processId,
+                  int nextNodeId, int lastPage, const QList<TreeEntry> &tree);
+
+// The copies in the folder, oldest first; files that cannot be read are left out.
+QList<Copy> list(const QString &recoveryFolder);
+
+// Puts the copy's elements into the notebook: every element it holds replaces the notebook's of
+// the same name, and the elements it names as removed are removed. Returns the note on show.
+int apply(const NotebookXml &copy, NotebookXml &document);
+
+} // namespace NotebookRecovery
