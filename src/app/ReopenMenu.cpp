@@ -24,8 +24,10 @@ ReopenMenu::ReopenMenu(QMenu &menu, RecentNotebooks recent, QString desktopList,
 
 void ReopenMenu::notebookUsed(const QString &file)
 {
-    if (file.isEmpty())
+    // Autosaves name the same notebook again and again; it is on top of both lists already.
+    if (file.isEmpty() || file == m_lastUsed)
         return;
+    m_lastUsed = file;
     // Both lists are conveniences: when they cannot be written, nothing of the user's is lost,
     // and the notebook opens or saves all the same.
     try {
@@ -72,6 +74,7 @@ void ReopenMenu::refresh()
     connect(removeMissing, &QAction::triggered, this, [this] {
         m_runCommand([this] {
             m_recent.removeMissing();
+            m_lastUsed.clear();
             refresh();
         });
     });
@@ -81,6 +84,7 @@ void ReopenMenu::refresh()
     connect(clear, &QAction::triggered, this, [this] {
         m_runCommand([this] {
             m_recent.clear();
+            m_lastUsed.clear();
             refresh();
         });
     });

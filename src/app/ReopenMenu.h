@@ -34,6 +34,7 @@ private:
     QMenu &m_menu;
     RecentNotebooks m_recent;
     QString m_desktopList;
+    QString m_lastUsed;
     Dialogs &m_dialogs;
     QWidget &m_window;
     std::function<void(const QString &)> m_open;
