@@ -94,7 +94,7 @@ TEST(MainWindow, MenusCarryTheirCaptionsAndKeys)
     for (QAction *menu : window.menuBar()->actions())
         menus << menu->text();
     EXPECT_EQ(menus.join(u'|'), QStringLiteral("&File|&Edit|&Formating|&Tree|Tools|&Help"));
-    EXPECT_EQ(entries(0), QStringLiteral("&New|&Open|&Save|Save &As|Save To Template|-|&Import|&Export|-|&Exit"));
+    EXPECT_EQ(entries(0), QStringLiteral("&New|&Open|&Reopen|&Save|Save &As|Save To Template|Open &Backup...|-|&Import|&Export|-|&Exit"));
     EXPECT_EQ(entries(2), QStringLiteral("&Bold|&Italic|&Underline|-|Alignment|-|Set  Bulletted|-|Font"));
     EXPECT_EQ(entries(3), QStringLiteral("Add|Add Root|-|Delete|-|Edit &Title"));
     EXPECT_FALSE(window.action(QStringLiteral("MenuItem27"))->isEnabled());
