@@ -1,7 +1,9 @@
 #include "TfrmMain.h"
 
 #include "AppError.h"
+#include "AppIcon.h"
 #include "AppPaths.h"
+#include "AppTheme.h"
 #include "BoilerplateCommands.h"
 #include "Dialogs.h"
 #include "DropDownComboBox.h"
@@ -46,6 +48,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -80,6 +83,7 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(kProductCaption);
+    setWindowIcon(AppIcon::application());
     setGeometry(kDesignedLeft, kDesignedTop, kDesignedWidth, kDesignedHeight);
 
     buildEditors();
@@ -171,6 +175,7 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_reEdit->setMaxLength(999999);
     m_reEditor->setMaxLength(999999);
     refreshToolStates();
+    AppTheme::keepPaperLight(*m_reEdit);
 }
 
 TfrmMain::~TfrmMain()
@@ -456,6 +461,14 @@ void TfrmMain::hideSplash()
 
 void TfrmMain::openFromCommandLine(const QString &path)
 {
+    // A notebook named on the command line that is not there (a stale desktop shortcut, a typing
+    // error) gets one plain message, and the program starts with an empty notebook.
+    if (!QFileInfo(path).isFile()) {
+        m_dialogs.showError(m_splash ? static_cast<QWidget *>(m_splash.get()) : this,
+                            QStringLiteral("The notebook %1 does not exist.")
+                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+        return;
+    }
     runCommand([&] { m_notebook->OpenDocument(path); });
 }
 
@@ -514,14 +527,15 @@ void TfrmMain::btnRichClick(int page)
     setPageIndex(page);
 }
 
-// The help file beside the program: the Windows help file when there is one, else the HTML help
-// we ship. Nothing is reported when it cannot be opened.
+// The help file shipped with the program: the Windows help file when there is one, else the HTML
+// help we ship. Nothing is reported when it cannot be opened.
 void TfrmMain::mnuHelpContentsClick()
 {
-    const QString base = AppPaths::programFolder() + QFileInfo(AppPaths::programFile()).completeBaseName();
+    const QString base = QFileInfo(AppPaths::programFile()).completeBaseName();
     for (const QString &suffix : {QStringLiteral(".chm"), QStringLiteral(".html")}) {
-        if (QFileInfo::exists(base + suffix)) {
-            AppPaths::openWithDesktop(base + suffix);
+        const QString help = AppPaths::shippedFile(base + suffix);
+        if (QFileInfo::exists(help)) {
+            AppPaths::openWithDesktop(help);
             return;
         }
     }

@@ -37,6 +37,7 @@ class QToolButton;
 class QTreeWidget;
 class RichTextControl;
 class SearchPanel;
+class ReopenMenu;
 class SpellChecker;
 class StyleCommands;
 class TaskCommands;
@@ -102,6 +103,7 @@ public:
     QLineEdit *searchBox() const { return m_searchBox; }
     QDockWidget *searchDock() const { return m_searchDock; }
     QAction *action(const QString &objectName) const;
+    ReopenMenu &reopenMenu() const { return *m_reopen; }
     QString statusText(int panel) const;
 
     // Opens the notebook named on the command line; an error is shown and start-up goes on.
@@ -226,5 +228,6 @@ private:
     std::unique_ptr<FolderImportCommand> m_folderImport;
     std::unique_ptr<NoteSheet> m_noteSheet;
     std::unique_ptr<ToolStates> m_toolStates;
+    ReopenMenu *m_reopen = nullptr; // owned by its menu
     bool m_closing = false;
 };

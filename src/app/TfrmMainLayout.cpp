@@ -1,6 +1,7 @@
 // The main window's layout and menu bar.
 #include "TfrmMain.h"
 
+#include "AppPaths.h"
 #include "BoilerplateCommands.h"
 #include "DropDownComboBox.h"
 #include "ExchangeCommands.h"
@@ -11,19 +12,11 @@
 #include "ImageView.h"
 #include "NoteTree.h"
 #include "Notebook.h"
-    // F3 goes on with the search the user sees: the notebook's results while their panel is
-    // open with matches, else the find dialog's text in the note.
-    addCommand(edit, QStringLiteral("mnuFindNext"), QStringLiteral("Find &Next"),
-               QKeySequence(Qt::Key_F3), [this] { findNextClick(); });
-    addCommand(edit, QStringLiteral("mnuFindPrevious"), QStringLiteral("Find Pre&vious"),
-               QKeySequence(Qt::SHIFT | Qt::Key_F3), [this] { m_findReplace->findPrevious(); });
-    buildUndoCommands(edit);
-    edit->addSeparator();
-    addCommand(edit, QStringLiteral("mnuSearchNotebook"), QStringLiteral("Search &Notebook..."),
-               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F), [this] { m_search->activate(); });
-    addCommand(edit, QStringLiteral("mnuFindNextMatch"), QStringLiteral("Find Next &Match"), {},
-               [this] { m_search->findNext(); });
-    edit->addSeparator();
+#include "NotebookExport.h"
+#include "NotebookGuard.h"
+#include "NotebookSearch.h"
+#include "RecentlyUsedXbel.h"
+#include "ReopenMenu.h"
 #include "RichTextControl.h"
 #include "SheetFormatPage.h"
 #include "SpellChecker.h"
@@ -407,6 +400,17 @@ void TfrmMain::buildMenus()
                [&nb] { nb.MenuItem11Click(); });
     addCommand(file, QStringLiteral("MenuItem12"), QStringLiteral("&Open"), {},
                [&nb] { nb.btnOpenClick(); });
+    QMenu *reopen = file->addMenu(QStringLiteral("&Reopen"));
+    reopen->setObjectName(QStringLiteral("mnuReopen"));
+    m_reopen = new ReopenMenu(
+        *reopen, RecentNotebooks(AppPaths::settingsFile()), RecentlyUsedXbel::defaultPath(),
+        m_dialogs, *this,
+        [&nb](const QString &notebook) {
+            nb.AskSaveFirst();
+            nb.OpenDocument(notebook);
+        },
+        [this](const std::function<void()> &command) { runCommand(command); });
+    connect(&nb, &Notebook::fileNamed, m_reopen, &ReopenMenu::notebookUsed);
     addCommand(file, QStringLiteral("MenuItem13"), QStringLiteral("&Save"),
                QKeySequence(Qt::CTRL | Qt::Key_S), [&nb] { nb.btnSaveClick(); });
     addCommand(file, QStringLiteral("MenuItem17"), QStringLiteral("Save &As"),

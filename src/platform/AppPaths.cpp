@@ -68,7 +68,27 @@ QString settingsFile()
 
 QString defaultSettingsFile()
 {
-    return programFolder() + settingsFileName();
+    return shippedFile(settingsFileName());
+}
+
+QString installedDataFolder(const QString &programFolder)
+{
+    return withTrailingSlash(
+        QDir::cleanPath(programFolder + QStringLiteral("/../share/mindquill-prime")));
+}
+
+QString shippedFile(const QString &relative)
+{
+    return shippedFile(relative, programFolder());
+}
+
+QString shippedFile(const QString &relative, const QString &programFolder)
+{
+    const QString beside = withTrailingSlash(programFolder) + relative;
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed = installedDataFolder(programFolder) + relative;
+    return QFileInfo::exists(installed) ? installed : beside;
 }
 
 bool ensureDataFolder()

@@ -16,8 +16,18 @@ QString dataFolder();
 // The user's settings file: the program's file name with the extension ".settings", in the data
 // folder.
 QString settingsFile();
-// The settings file shipped beside the program, named like the user's.
+// The settings file shipped with the program (see shippedFile), named like the user's.
 QString defaultSettingsFile();
+
+// The data folder of an installed program: the program lives in PREFIX/bin/ and its data in
+// PREFIX/share/mindquill-prime/.
+QString installedDataFolder(const QString &programFolder);
+// Where a file or folder shipped with the program (the word list, the help page, "Boilerplates/",
+// "Templates/") is found: beside the program when it is there, as in a build folder or a
+// copied program folder, else in the installed data folder when it is there, else beside the
+// program. relative may end with a slash; the result keeps it.
+QString shippedFile(const QString &relative);
+QString shippedFile(const QString &relative, const QString &programFolder);
 
 // Creates the data folder when missing (its parent must exist); returns whether it exists.
 bool ensureDataFolder();

@@ -1,9 +1,10 @@
 #include "ToolIcons.h"
 
+#include "PaintedIcon.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace ToolIcons {
 
@@ -59,12 +60,8 @@ void drawLetters(QPainter &p, const QString &text, const QColor &color)
     p.drawText(QRect(0, 0, kSize, kSize), Qt::AlignCenter, text);
 }
 
-QPixmap draw(const QString &name)
+void draw(QPainter &p, const QString &name)
 {
-    QPixmap pixmap(kSize, kSize);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
     if (name.startsWith(QLatin1String("edit-find")) || name.startsWith(QLatin1String("zoom"))) {
         drawMagnifier(p);
         if (name.startsWith(QLatin1String("zoom"))) {
@@ -109,7 +106,6 @@ QPixmap draw(const QString &name)
     } else {
         drawLetters(p, initials(name), QColor(70, 100, 150));
     }
-    return pixmap;
 }
 
 } // namespace
@@ -131,7 +127,8 @@ QIcon drawn(const QString &name)
     static QHash<QString, QIcon> cache;
     auto it = cache.find(name);
     if (it == cache.end())
-        it = cache.insert(name, QIcon(draw(name)));
+        it = cache.insert(
+            name, PaintedIcon::make([name](QPainter &p, const QColor &) { draw(p, name); }, kSize));
     return *it;
 }
 

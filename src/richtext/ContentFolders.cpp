@@ -14,7 +14,9 @@ ContentFolders::ContentFolders(const QString &subfolder, const QString &programF
 
 ContentFolders ContentFolders::beside(const QString &subfolder)
 {
-    return ContentFolders(subfolder, AppPaths::programFolder(), AppPaths::dataFolder());
+    const QString shipped = AppPaths::shippedFile(subfolder);
+    return ContentFolders(subfolder, shipped.left(shipped.size() - subfolder.size()),
+                          AppPaths::dataFolder());
 }
 
 QStringList ContentFolders::files(const QString &mask) const

@@ -13,7 +13,8 @@ public:
     // subfolder ends with a slash; programFolder and userFolder are the folders that hold it.
     ContentFolders(const QString &subfolder, const QString &programFolder,
                    const QString &userFolder);
-    // The program's and the user's data folder of the running program.
+    // The folder shipped with the running program (beside it or in its installed data folder,
+    // see AppPaths::shippedFile) and the user's data folder.
     static ContentFolders beside(const QString &subfolder);
 
     QString programSide() const { return m_programSide; }

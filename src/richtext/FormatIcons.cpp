@@ -1,8 +1,8 @@
 #include "FormatIcons.h"
 
-#include <QApplication>
+#include "PaintedIcon.h"
+
 #include <QPainter>
-#include <QPalette>
 
 namespace {
 
@@ -65,20 +65,7 @@ namespace FormatIcons {
 
 QIcon drawnIcon(const Drawing &draw)
 {
-    const QColor ink = QApplication::palette().color(QPalette::ButtonText);
-    QIcon icon;
-    for (const int side : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(side / 32.0, side / 32.0);
-        draw(painter, ink);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return PaintedIcon::make(draw, 32);
 }
 
 QIcon themed(const char *name, const QIcon &fallback)

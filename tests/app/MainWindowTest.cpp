@@ -94,10 +94,11 @@ TEST(MainWindow, MenusCarryTheirCaptionsAndKeys)
     for (QAction *menu : window.menuBar()->actions())
         menus << menu->text();
     EXPECT_EQ(menus.join(u'|'), QStringLiteral("&File|&Edit|&Formating|&Tree|Tools|&Help"));
-    // The File and Tree menus as they were, with the organising commands added after them.
-    EXPECT_EQ(entries(0), QStringLiteral("&New|&Open|&Save|Save &As|Save To Template|-|&Import|&Export|"
-                                         "Import Folder...|Export Notebook...|"
-                                         "Export Note as PDF...|-|&Print...|-|&Exit"));
+    // The File menu as it was, with Reopen, Open Backup and the organising commands added.
+    EXPECT_EQ(entries(0), QStringLiteral("&New|&Open|&Reopen|&Save|Save &As|Save To Template|"
+                                         "Open &Backup...|-|&Import|&Export|Import Folder...|"
+                                         "Export Notebook...|Export Note as PDF...|-|&Print...|-|"
+                                         "&Exit"));
     EXPECT_EQ(entries(2), QStringLiteral("&Bold|&Italic|&Underline|-|Alignment|-|Set  Bulletted|-|Font"));
     EXPECT_EQ(entries(3), QStringLiteral("Add|Add Root|-|Delete|-|Edit &Title|-|Move &Up|Move &Down|"
                                          "&Indent|&Outdent|-|&Sort Children by Title"));

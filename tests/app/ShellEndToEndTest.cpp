@@ -173,7 +173,9 @@ TEST_F(Shell, LastProjectIsOfferedAndOpenedOnYes)
 TEST_F(Shell, CommandLineNotebookThatFailsIsReportedAndStartUpCompletes)
 {
     auto window = start({home.filePath(QStringLiteral("missing.mqdPrime"))});
-    EXPECT_EQ(dialogs.errors.size(), 1);
+    EXPECT_EQ(dialogs.errors,
+              QStringList {QStringLiteral("The notebook %1 does not exist.")
+                               .arg(home.filePath(QStringLiteral("missing.mqdPrime")))});
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Mindquill v2.0 - Prime"));
     EXPECT_TRUE(window->isVisible());
 }

@@ -126,6 +126,34 @@ TEST(AppPaths, CopiesTheDefaultSettingsOnlyWhenTheUserHasNone)
     EXPECT_EQ(readFile(user), "[Window]\nWidth=1024\n");
 }
 
+TEST(AppPaths, ShippedFilesAreFoundBesideTheProgramOrInTheInstalledDataFolder)
+{
+    QTemporaryDir temp;
+    const QString bin = temp.path() + "/usr/bin/";
+    const QString data = temp.path() + "/usr/share/mindquill-prime/";
+    ASSERT_TRUE(QDir().mkpath(bin) && QDir().mkpath(data + "Templates"));
+    writeFile(bin + "english.dict", "beside\n");
+    writeFile(data + "english.dict", "installed\n");
+    writeFile(data + "mindquill.html", "<html/>");
+
+    EXPECT_EQ(AppPaths::installedDataFolder(bin), data);
+    EXPECT_EQ(AppPaths::installedDataFolder(temp.path() + "/usr/bin"), data);
+    const struct
+    {
+        QString relative;
+        QString expected;
+    } cases[] = {
+        {"english.dict", bin + "english.dict"}, // beside the program wins
+        {"mindquill.html", data + "mindquill.html"}, // only installed
+        {"Templates/", data + "Templates/"}, // a folder keeps its slash
+        {"Boilerplates/", bin + "Boilerplates/"}, // nowhere: beside the program
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.relative.toStdString());
+        EXPECT_EQ(AppPaths::shippedFile(c.relative, bin), c.expected);
+    }
+}
+
 TEST(AppPaths, OpenWithDesktopHandsFilesAndAddressesOn)
 {
     UrlRecorder recorder({"file", "https", "mailto"});

@@ -400,6 +400,7 @@ void Notebook::setNamedTitle()
 {
     m_window.setWindowTitle(kProductCaption + QStringLiteral(" - [")
                             + QFileInfo(FFileName).fileName() + u']');
+    emit fileNamed(FFileName);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -127,6 +127,11 @@ public:
 
     static QString untitledTitle();
 
+signals:
+    // The notebook was opened, or saved, under this file name.
+    void fileNamed(const QString &fileName);
+
+public:
     NotebookXml FDocument;
     QString FFileName;
     bool FChanged = false;

@@ -1,5 +1,7 @@
 #include "TreeIcons.h"
 
+#include "PaintedIcon.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -476,8 +478,9 @@ const QList<QIcon> &TreeIcons::icons()
     static const QList<QIcon> cache = [] {
         QList<QIcon> icons;
         icons.reserve(Count);
-        for (const QPixmap &pixmap : pixmaps())
-            icons.append(QIcon(pixmap));
+        for (int i = 0; i < Count; ++i)
+            icons.append(
+                PaintedIcon::make([i](QPainter &p, const QColor &) { drawIcon(p, i); }, Size));
         return icons;
     }();
     return cache;

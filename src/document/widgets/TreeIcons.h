@@ -4,8 +4,9 @@
 #include <QList>
 #include <QPixmap>
 
-// The image list of the note tree: Count icons of Size x Size pixels, drawn once in code and
-// shared by the tree and the icon picker. A note stores its icon as an index into this list.
+// The image list of the note tree: Count icons designed at Size x Size pixels, drawn in code at
+// any size asked for and shared by the tree and the icon picker. A note stores its icon as an
+// index into this list.
 //
 //   0            a note with children (closed folder)
 //   1            a note without children (page)

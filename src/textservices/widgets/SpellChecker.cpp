@@ -38,9 +38,11 @@ void SpellChecker::LoadDictionary(const QString &folder)
 
 void SpellChecker::beginLoadDictionary(const QString &folder)
 {
-    const QString base = folder.isEmpty() ? AppPaths::programFolder() : folder;
-    FDictionaryPath = base.endsWith(u'/') ? base + QStringLiteral("english.dict")
-                                          : base + QStringLiteral("/english.dict");
+    const QString name = QStringLiteral("english.dict");
+    if (folder.isEmpty())
+        FDictionaryPath = AppPaths::shippedFile(name);
+    else
+        FDictionaryPath = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
     m_loading = std::async(std::launch::async, [path = FDictionaryPath] {
         SpellDictionary dictionary;
         if (QFileInfo::exists(path))
