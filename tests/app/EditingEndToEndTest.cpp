@@ -199,6 +199,8 @@ TEST_F(Editing, CopyOffersRtfAndPastePrefersRtfThenHtmlThenText)
         {"HTML beside plain text", {QStringLiteral("text/html"), QStringLiteral("text/plain")},
          QStringLiteral("from html"), true},
         {"plain text", {QStringLiteral("text/plain")}, QStringLiteral("from text"), false},
+        {"HTML tables 50 deep, too deep to lay out: its text", {QStringLiteral("deep/html")},
+         QStringLiteral("from deep"), false},
     };
     for (const Case &c : cases) {
         auto *data = new QMimeData;
@@ -207,6 +209,9 @@ TEST_F(Editing, CopyOffersRtfAndPastePrefersRtfThenHtmlThenText)
                 data->setData(type, rtf);
             else if (type == QLatin1String("text/html"))
                 data->setHtml(QStringLiteral("<p>from <b>html</b></p>"));
+            else if (type == QLatin1String("deep/html"))
+                data->setHtml(QStringLiteral("<b>") + QStringLiteral("<table><tr><td>").repeated(50)
+                              + QStringLiteral("from deep"));
             else
                 data->setText(QStringLiteral("from text"));
         }
@@ -214,7 +219,7 @@ TEST_F(Editing, CopyOffersRtfAndPastePrefersRtfThenHtmlThenText)
         edit().clearContent();
         edit().setSelStyle({}); // what was pasted before leaves no bold behind
         trigger("mnuPaste");
-        EXPECT_EQ(edit().plainText(), c.expectedText) << c.what;
+        EXPECT_EQ(edit().plainText().trimmed(), c.expectedText) << c.what;
         edit().setSelStart(int(c.expectedText.size()) - 1);
         EXPECT_EQ(edit().selStyle().testFlag(RichTextControl::Bold), c.expectedBold)
             << c.what << " " << edit().rtf().constData();
