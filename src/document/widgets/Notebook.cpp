@@ -143,7 +143,6 @@ void Notebook::OpenDocument(const QString &fileName)
     showTree(tree);
     FChanged = false;
     setNamedTitle();
-    emit documentReplaced();
 
     // The note last on show comes back, else the first; it is loaded once. An empty notebook
     // leaves no note on show and nothing of the previous notebook in the editors.

@@ -146,8 +146,6 @@ signals:
     void noteOnShowChanged();
     // The note's records were written from the editors (which still show it).
     void noteStored(int nodeId);
-    // Another notebook took the place of the one on show (New, Open).
-    void documentReplaced();
 
 signals:
     // A save to fileName ended well; the notebook's changes up to that save are on disk.
