@@ -1,6 +1,7 @@
 // The main window's search panel, the commands that move notes in the tree, and Undo and Redo.
 #include "TfrmMain.h"
 
+#include "FindReplace.h"
 #include "NoteTree.h"
 #include "NotebookSearch.h"
 #include "RichTextControl.h"
