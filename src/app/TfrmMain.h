@@ -176,6 +176,7 @@ private:
     void showCommandError(const QString &message);
     bool treeHasFocus() const;
     void findNextClick(); // F3
+    void historyStep(bool back); // Undo (back) or Redo, on the tree or the text
     void hideSplash();
     void connectContentChanges();
     void refreshToolStates();

@@ -2,6 +2,7 @@
 #include "TfrmMain.h"
 
 #include "FindReplace.h"
+#include "FormattingCommands.h"
 #include "NoteTree.h"
 #include "NotebookSearch.h"
 #include "RichTextControl.h"
@@ -86,6 +87,15 @@ bool TfrmMain::treeHasFocus() const
     return !focus || focus == m_panel2 || m_panel2->isAncestorOf(focus);
 }
 
+void TfrmMain::historyStep(bool back)
+{
+    if (treeHasFocus()) {
+        back ? m_treeHistory->undo() : m_treeHistory->redo();
+    } else if (pageIndex() == 0) {
+        back ? m_formatting->undoClick() : m_formatting->redoClick();
+    }
+}
+
 void TfrmMain::findNextClick()
 {
     if (m_searchDock->isVisible() && m_searchPanel->hitCount() > 0)
@@ -97,22 +107,10 @@ void TfrmMain::findNextClick()
 void TfrmMain::buildUndoCommands(QMenu *edit)
 {
     QUndoStack &history = m_treeHistory->stack();
-    const auto treeHasFocus = [this] { return this->treeHasFocus(); };
-    const auto step = [this, treeHasFocus](void (TreeHistory::*onTree)(),
-                                           void (QTextEdit::*onText)()) {
-        return [this, treeHasFocus, onTree, onText] {
-            if (treeHasFocus())
-                (m_treeHistory.get()->*onTree)();
-            else if (QApplication::focusWidget() == m_reEdit)
-                (m_reEdit->*onText)();
-        };
-    };
     QAction *undo = addCommand(edit, QStringLiteral("mnuUndo"), QStringLiteral("&Undo"),
-                               QKeySequence(Qt::CTRL | Qt::Key_Z),
-                               step(&TreeHistory::undo, &QTextEdit::undo));
+                               QKeySequence(Qt::CTRL | Qt::Key_Z), [this] { historyStep(true); });
     QAction *redo = addCommand(edit, QStringLiteral("mnuRedo"), QStringLiteral("&Redo"),
-                               QKeySequence(Qt::CTRL | Qt::Key_Y),
-                               step(&TreeHistory::redo, &QTextEdit::redo));
+                               QKeySequence(Qt::CTRL | Qt::Key_Y), [this] { historyStep(false); });
     redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     // The tree's next step is named in the hint, as in "Undo Move Up".

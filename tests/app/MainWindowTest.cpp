@@ -99,7 +99,8 @@ TEST(MainWindow, MenusCarryTheirCaptionsAndKeys)
                                          "Open &Backup...|-|&Import|&Export|Import Folder...|"
                                          "Export Notebook...|Export Note as PDF...|-|&Print...|-|"
                                          "&Exit"));
-    EXPECT_EQ(entries(2), QStringLiteral("&Bold|&Italic|&Underline|-|Alignment|-|Set  Bulletted|-|Font"));
+    EXPECT_EQ(entries(2), QStringLiteral("&Bold|&Italic|&Underline|-|Alignment|-|Set  Bulletted|"
+                                         "Increase &Indent|&Decrease Indent|-|Font"));
     EXPECT_EQ(entries(3), QStringLiteral("Add|Add Root|-|Delete|-|Edit &Title|-|Move &Up|Move &Down|"
                                          "&Indent|&Outdent|-|&Sort Children by Title"));
     EXPECT_FALSE(window.action(QStringLiteral("MenuItem27"))->isEnabled());

@@ -266,7 +266,7 @@ TEST_F(SafetyWindow, CloseAnsweredNoRemovesTheRecoveryCopy)
     guard().waitForRecoveryCopy();
     const QString copy = guard().recoveryFile();
     ASSERT_TRUE(QFileInfo::exists(copy));
-    dialogs.yesNoAnswers.enqueue(false);
+    dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::No);
     EXPECT_TRUE(window.FormClose());
     EXPECT_FALSE(QFileInfo::exists(copy));
 }

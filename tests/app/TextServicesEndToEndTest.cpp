@@ -133,6 +133,10 @@ TEST_F(TextServices, FindAndReplaceDialogsWorkOnTheNote)
     EXPECT_EQ(window->reEdit()->selStart(), 4);
     next->click();
     EXPECT_EQ(window->reEdit()->selStart(), 14);
+    next->click(); // past the last one the search goes round to the top and says so
+    EXPECT_EQ(window->reEdit()->selStart(), 4);
+    EXPECT_EQ(window->statusText(2), QStringLiteral("Search wrapped to the top"));
+    find.setFindText(QStringLiteral("whale"));
     next->click();
     EXPECT_EQ(dialogs.messages, QStringList {QStringLiteral("Text not found")});
     find.reject();

@@ -42,7 +42,7 @@ protected:
     int changes = 0;
 };
 
-TEST_F(FindReplaceTest, FindWalksThroughTheMatchesWithoutWrapping)
+TEST_F(FindReplaceTest, FindWalksThroughTheMatchesAndWrapsAround)
 {
     setText(QStringLiteral("one cat, two Cat, concatenate"));
     FindDialog &find = commands.FindDlg();
@@ -52,7 +52,10 @@ TEST_F(FindReplaceTest, FindWalksThroughTheMatchesWithoutWrapping)
     EXPECT_EQ(findNext(find), std::pair(13, 3)) << "Cat matches without match case";
     EXPECT_EQ(findNext(find), std::pair(21, 3)) << "inside concatenate without whole word";
     EXPECT_TRUE(dialogs.messages.isEmpty());
-    EXPECT_EQ(findNext(find), std::pair(21, 3)) << "no wrap: the last match stays selected";
+    EXPECT_EQ(findNext(find), std::pair(4, 3)) << "past the last match the search wraps around";
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    find.setFindText(QStringLiteral("dog"));
+    findNext(find);
     EXPECT_EQ(dialogs.messages, QStringList {QStringLiteral("Text not found")});
 }
 

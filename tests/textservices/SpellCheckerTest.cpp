@@ -95,44 +95,49 @@ TEST_F(SpellCheckerTest, F7OffersSameSoundingWordsForTheWordAtTheCaret)
     }
 }
 
-TEST_F(SpellCheckerTest, TheSameWordOrABlankLeavesThePanelAsItWas)
+// F7 selects the next word the list does not know, from the word at the caret on and round the
+// end of the note, and offers its suggestions, nearest first.
+TEST_F(SpellCheckerTest, F7GoesToTheNextUnknownWordAndRoundTheEnd)
 {
-    setText(QStringLiteral("robrt  end"), 2);
+    setText(QStringLiteral("robrt and colr"), 2);
     spell.actSpellExecute();
-    panel().txtReplace->setText(QStringLiteral("edited"));
-    spell.actSpellExecute();
-    EXPECT_EQ(panel().txtReplace->text(), QStringLiteral("edited")) << "F7 twice on one word";
-
-    reEdit.setSelStart(5); // the caret after the word, before a space: no word
-    spell.actSpellExecute();
-    EXPECT_TRUE(spell.FLastSpellWord.isEmpty());
-    EXPECT_EQ(panel().txtNotFound->text(), QStringLiteral("robrt"));
+    EXPECT_EQ(reEdit.selText(), QStringLiteral("robrt"));
     EXPECT_EQ(suggestions(), (QStringList {"robert", "rupert"}));
+    spell.actSpellExecute(); // "and" is not in this list either
+    EXPECT_EQ(reEdit.selText(), QStringLiteral("and"));
+    spell.actSpellExecute();
+    EXPECT_EQ(reEdit.selText(), QStringLiteral("colr"));
+    EXPECT_EQ(suggestions().value(0), QStringLiteral("collar")) << "one letter away comes first";
+    spell.actSpellExecute();
+    EXPECT_EQ(reEdit.selText(), QStringLiteral("robrt")) << "round the end of the note";
 
     panel().btnSpellClose->click();
     EXPECT_FALSE(panel().isVisibleTo(&page));
 }
 
-TEST_F(SpellCheckerTest, ReplacePastesTheSuggestionWithOneSpaceThroughTheClipboard)
+// Replace puts the suggestion in place of the selection or of the whole word at the caret, as one
+// undo step, and leaves the clipboard alone.
+TEST_F(SpellCheckerTest, ReplaceSwapsTheWordWithoutTheClipboard)
 {
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
     setText(QStringLiteral("the color red"), 5);
     spell.actSpellExecute();
-    ASSERT_EQ(suggestions(), (QStringList {"collar", "colour"}));
+    ASSERT_EQ(reEdit.selText(), QStringLiteral("color"));
     panel().lbSuggest->setCurrentRow(1);
     spell.lbSuggestClick();
-    EXPECT_EQ(panel().txtReplace->text(), QStringLiteral("colour"));
-    // The paste replaces the selection the user made; the word looked up is not selected for him.
-    reEdit.setSelStart(4);
-    reEdit.setSelLength(6);
+    const QString chosen = panel().txtReplace->text();
     panel().btnReplace->click();
-    EXPECT_EQ(reEdit.plainText(), QStringLiteral("the colour red"));
-    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("colour "));
+    EXPECT_EQ(reEdit.plainText(), QStringLiteral("the %1 red").arg(chosen));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
     EXPECT_EQ(changes, 1);
+    reEdit.undo();
+    EXPECT_EQ(reEdit.plainText(), QStringLiteral("the color red")) << "one undo step";
 
-    reEdit.setSelStart(0);
+    reEdit.setSelStart(6); // the caret inside the word, nothing selected
     panel().lbSuggest->setCurrentRow(0);
     spell.lbSuggestDblClick(); // a double click replaces at once
-    EXPECT_EQ(reEdit.plainText(), QStringLiteral("collar the colour red"));
+    EXPECT_EQ(reEdit.plainText(),
+              QStringLiteral("the %1 red").arg(panel().lbSuggest->item(0)->text()));
     EXPECT_EQ(changes, 2);
 }
 

@@ -626,14 +626,14 @@ void Notebook::LoadSelectedNode()
     if (!selected)
         return;
     RichTextControl &text = m_editors.richText();
-    if (FCurrentNodeId != -1) {
+    if (FCurrentNodeId != -1)
         SaveCurrentNode();
+    const auto shown = qScopeGuard([this] { emit noteOnShowChanged(); });
+    const QuietEditors quiet(*this); // putting the text aside and loading is no edit
+    if (FCurrentNodeId != -1)
         text.leaveNote(FCurrentNodeId); // its text keeps its undo history for a return
-    }
     const int id = nodeId(selected);
     FCurrentNodeId = id;
-    const auto shown = qScopeGuard([this] { emit noteOnShowChanged(); });
-    const QuietEditors quiet(*this);
     fillEditors(id);
 }
 

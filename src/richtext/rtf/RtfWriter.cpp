@@ -441,7 +441,14 @@ void Writer::writePicture(const QTextImageFormat &format)
 
 QString Writer::familyOf(const QTextCharFormat &format) const
 {
-    const QString family = formatFamily(format);
+    QString family = formatFamily(format);
+    // Qt tells fonts of one family from different foundries apart as "Family [foundry]"; other
+    // programs know the family name only.
+    if (family.endsWith(u']')) {
+        const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
+        if (open > 0)
+            family.truncate(open);
+    }
     return family.isEmpty() ? m_defaultFamily : family;
 }
 
@@ -642,13 +649,6 @@ QString formatFamily(const QTextCharFormat &format)
     }
     if (family.isEmpty())
         family = format.property(QTextFormat::FontFamily).toString();
-    // Qt tells fonts of one family from different foundries apart as "Family [foundry]"; other
-    // programs know the family name only.
-    if (family.endsWith(u']')) {
-        const qsizetype open = family.lastIndexOf(QStringLiteral(" ["));
-        if (open > 0)
-            family.truncate(open);
-    }
     return family;
 }
 

@@ -68,11 +68,13 @@ void FindReplace::findPrevious()
     find(*m_findDlg, true);
 }
 
-// Down from the end of the selection (the caret when nothing is selected), or up from its start.
+// Down from the end of the selection (from the start of the note when nothing is selected), or
+// up from its start.
 void FindReplace::find(const FindDialog &dialog, bool up)
 {
     const int start = m_reEdit.selStart();
-    findFrom(dialog, up ? start : start + m_reEdit.selLength(), up);
+    const int length = m_reEdit.selLength();
+    findFrom(dialog, up ? start : (length > 0 ? start + length : 0), up);
 }
 
 void FindReplace::findFrom(const FindDialog &dialog, int start, bool up)
