@@ -345,9 +345,7 @@ TEST(Mqnote, VersionPrintsTheVersionRecordOfAFileOrOfItself)
     }
 }
 
-// Off until mended: it fails since the background save, the note-on-show rules and the
-// editing changes came together (each passed on its own branch).
-TEST(Mqnote, DISABLED_SheetDumpAndConvert)
+TEST(Mqnote, SheetDumpAndConvert)
 {
     const QString xlsx = testDataPath(QStringLiteral("sheet/openpyxl.xlsx"));
     const ProcessResult dump = mqnote({QStringLiteral("sheet-dump"), xlsx});

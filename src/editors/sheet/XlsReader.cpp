@@ -263,7 +263,8 @@ QByteArray XlsImport::workbookStream(const QByteArray &bytes) const
                            .arg(m_fileName,
                                 messages.messages().isEmpty()
                                     ? QString()
-                                    : QStringLiteral(" (%1)").arg(messages.messages().first())));
+                                    : QStringLiteral(" (%1)").arg(
+                                          messages.messages().first().simplified())));
     };
     if (!ole || !messages.messages().isEmpty())
         containerDamaged();
