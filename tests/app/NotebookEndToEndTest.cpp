@@ -406,9 +406,7 @@ TEST_F(NotebookWindow, SaveErrorsAreReportedAndNothingIsLost)
     nb().FChanged = false;
 }
 
-// Off until mended: it fails since the background save, the note-on-show rules and the
-// editing changes came together (each passed on its own branch).
-TEST_F(NotebookWindow, DISABLED_AFailedSaveKeepsTheChangeMarkAndClosingStillAsks)
+TEST_F(NotebookWindow, AFailedSaveKeepsTheChangeMarkAndClosingStillAsks)
 {
     TmpfsMount disk(1 << 20);
     if (!disk.isMounted())
@@ -439,7 +437,7 @@ TEST_F(NotebookWindow, DISABLED_AFailedSaveKeepsTheChangeMarkAndClosingStillAsks
     EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("book.mqdPrime")});
 
     // Closing asks; Yes tries again, fails, and the window stays open with the work in it.
-    dialogs.yesNoAnswers.enqueue(true);
+    dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::Yes);
     EXPECT_FALSE(window.close());
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors[0].contains(QLatin1String("No space left on device")));
