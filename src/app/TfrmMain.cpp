@@ -463,10 +463,11 @@ void TfrmMain::openFromCommandLine(const QString &path)
 {
     // A notebook named on the command line that is not there (a stale desktop shortcut, a typing
     // error) gets one plain message, and the program starts with an empty notebook.
-    if (!QFileInfo(path).isFile()) {
-        m_dialogs.showError(m_splash ? static_cast<QWidget *>(m_splash.get()) : this,
-                            QStringLiteral("The notebook %1 does not exist.")
-                                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
+    // Something that is there but is no notebook file (a folder, a pipe, a device) is refused
+    // by the open itself, which says what it is.
+    if (!QFileInfo::exists(path)) {
+        showCommandError(QStringLiteral("The notebook %1 does not exist.")
+                             .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
         return;
     }
     runCommand([&] { m_notebook->OpenDocument(path); });

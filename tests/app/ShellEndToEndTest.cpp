@@ -284,9 +284,7 @@ TEST_F(Shell, UnwritableSettingsAreReportedAndTheProgramStillCloses)
     EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral(".settings")));
 }
 
-// Off until mended: it fails since the background save, the note-on-show rules and the
-// editing changes came together (each passed on its own branch).
-TEST_F(Shell, DISABLED_OpeningAPipeADeviceOrAFolderSaysSoAndChangesNothing)
+TEST_F(Shell, OpeningAPipeADeviceOrAFolderSaysSoAndChangesNothing)
 {
     Fifo fifo(home.filePath(QStringLiteral("pipe.mqdPrime")));
     ASSERT_TRUE(fifo.isMade());
@@ -308,7 +306,7 @@ TEST_F(Shell, DISABLED_OpeningAPipeADeviceOrAFolderSaysSoAndChangesNothing)
         EXPECT_EQ(window->windowTitle(), QStringLiteral("Mindquill v2.0 - Prime"));
 
         addNote(*window, QStringLiteral("Kept"));
-        dialogs.yesNoAnswers.enqueue(false); // File > Open asks to save the untitled changes
+        dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::No); // File > Open asks to save first
         dialogs.fileAnswers.enqueue(c.path);
         window->runCommand([&] { window->notebook().btnOpenClick(); });
         expectErrors(1, c.words);
