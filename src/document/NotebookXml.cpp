@@ -56,6 +56,9 @@ pugi::xml_node elementDeeperThan(pugi::xml_node top, int limit)
     return {};
 }
 
+// Records whose elements nest deeper than this are written without indentation.
+constexpr int IndentedDepth = 16;
+
 } // namespace
 
 struct NotebookXml::Store
@@ -228,8 +231,18 @@ NotebookSnapshot::~NotebookSnapshot()
 void NotebookSnapshot::write(pugi::xml_writer &writer) const
 {
     writer.write(m_head.constData(), size_t(m_head.size()));
-    for (const pugi::xml_node &child : m_children)
-        child.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8, 1);
+    for (const pugi::xml_node &child : m_children) {
+        // Indenting costs two bytes per level on every line, so an element nested hundreds of
+        // levels deep (a hand-made or foreign file) would be written many times its size. Such
+        // an element goes on one line as it is; the program's own records stay indented.
+        if (!elementDeeperThan(child, IndentedDepth)) {
+            child.print(writer, "  ", pugi::format_indent, pugi::encoding_utf8, 1);
+            continue;
+        }
+        writer.write("  ", 2);
+        child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        writer.write("\n", 1);
+    }
     writer.write(m_tail.constData(), size_t(m_tail.size()));
 }
 

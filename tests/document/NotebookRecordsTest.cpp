@@ -91,6 +91,23 @@ TEST(NotebookXml, WritesTheDeepestNotebookAllowedAndReadsItBack)
     EXPECT_EQ(parse(written).serialize(), written);
 }
 
+TEST(NotebookXml, WritingGrowsWithTheInputNotWithItsNesting)
+{
+    // Many chains nested as deep as reading allows: indented line by line, each closing tag
+    // would carry up to 500 spaces and the text would be written ~70 times its size.
+    const int chains = 200;
+    const int levels = NotebookXml::MaxDepth - 1;
+    const QByteArray chain
+        = QByteArray("<x>").repeated(levels - 1) + QByteArray("</x>").repeated(levels - 1);
+    const QByteArray input = "<JotpadDocument><Task3><Task3IDX0 Task=\"shallow\"/></Task3><Note1>"
+        + chain.repeated(chains) + "</Note1></JotpadDocument>";
+    const QByteArray written = parse(input).serialize();
+    EXPECT_LT(written.size(), 2 * input.size());
+    EXPECT_EQ(parse(written).serialize(), written);
+    // The shallow record beside it keeps its indentation.
+    EXPECT_TRUE(written.contains("<Task3>\n    <Task3IDX0 "));
+}
+
 TEST(NotebookXml, IntegersAreStrictDecimal)
 {
     struct Case
