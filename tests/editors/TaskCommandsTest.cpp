@@ -1,5 +1,5 @@
-// The Tasks page's commands on a page of their own: the detail panel, its write-back on list
-// clicks, the shown task and the stopwatch.
+// The Tasks page's commands on a page of their own: the detail panel, which writes every edit
+// into the shown task at once, deleting with a question, and the stopwatch.
 #include "AppError.h"
 #include "ScriptedDialogs.h"
 #include "TaskCommands.h"
@@ -108,9 +108,7 @@ TEST_F(TaskPageFixture, AddGivesTheDefaultsAndLeavesThePanelAlone)
     EXPECT_EQ(page.lvTasks->taskCount(), 1);
 }
 
-// Off until mended: it fails since the background save, the note-on-show rules and the
-// editing changes came together (each passed on its own branch).
-TEST_F(TaskPageFixture, DISABLED_PanelEditsReachTheShownTaskOnlyAtTheNextClick)
+TEST_F(TaskPageFixture, PanelEditsReachTheShownTaskAtOnce)
 {
     addTask(QStringLiteral("A"));
     addTask(QStringLiteral("B"));
@@ -119,46 +117,70 @@ TEST_F(TaskPageFixture, DISABLED_PanelEditsReachTheShownTaskOnlyAtTheNextClick)
     EXPECT_EQ(page.txtTaskName->text(), QStringLiteral("A"));
     EXPECT_EQ(page.cboTaskPriority->currentText(), QStringLiteral("Low"));
 
+    // Each edit is in the row before anything else happens: a save right now stores it.
     page.cboTaskPriority->setEditText(QStringLiteral("Whenever"));
-    page.memTaskNotes->setPlainText(QStringLiteral("call first"));
-    page.seTaskTimer->setValue(42);
-    page.deTaskDueDate->setDate(QDate(2027, 1, 2));
-    EXPECT_EQ(row(0)->text(Priority), QStringLiteral("Low")) << "stored note takes the old values";
-
-    clickRunningCommands(nullptr); // empty space: writes back, keeps the panel and the shown task
     EXPECT_EQ(row(0)->text(Priority), QStringLiteral("Whenever"));
+    page.memTaskNotes->setPlainText(QStringLiteral("call first"));
     EXPECT_EQ(row(0)->text(Notes), QStringLiteral("call first"));
+    page.seTaskTimer->setValue(42);
     EXPECT_EQ(row(0)->text(Seconds), QStringLiteral("42"));
+    page.deTaskDueDate->setDate(QDate(2027, 1, 2));
     EXPECT_EQ(row(0)->text(DueDate), QStringLiteral("02/01/2027"));
     EXPECT_EQ(row(0)->text(Name), QStringLiteral("A"));
+    EXPECT_EQ(row(1)->text(Priority), QStringLiteral("Low")) << "only the shown task changes";
+
+    clickRunningCommands(nullptr); // empty space keeps the panel and the shown task
     EXPECT_EQ(commands.FShownTask(), row(0));
     EXPECT_EQ(page.memTaskNotes->toPlainText(), QStringLiteral("call first"));
 
+    // Showing the next task fills the panel without writing anything into either row.
     clickRunningCommands(row(1));
     EXPECT_EQ(commands.FShownTask(), row(1));
     EXPECT_EQ(page.memTaskNotes->toPlainText(), QStringLiteral("Enter Your Notes Here...."));
     EXPECT_EQ(row(1)->text(Notes), QStringLiteral("Enter Your Notes Here...."));
+    EXPECT_EQ(row(0)->text(Notes), QStringLiteral("call first"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-// Off until mended: it fails since the background save, the note-on-show rules and the
-// editing changes came together (each passed on its own branch).
-TEST_F(TaskPageFixture, DISABLED_DeletingAnyRowForgetsTheShownTask)
+TEST_F(TaskPageFixture, DeleteAsksThenEmptiesThePanelAndLeavesNoRowSelected)
 {
     addTask(QStringLiteral("A"));
     addTask(QStringLiteral("B"));
-    clickRunningCommands(row(0));
-    page.memTaskNotes->setPlainText(QStringLiteral("edited before the deletion"));
-    page.lvTasks->setCurrentItem(row(1));
-    commands.BitBtn2Click();
-    EXPECT_EQ(commands.FShownTask(), nullptr);
-    ASSERT_EQ(page.lvTasks->taskCount(), 1);
-    clickRunningCommands(row(0));
-    EXPECT_EQ(row(0)->text(Notes), QStringLiteral("Enter Your Notes Here....")) << "not written back";
-
-    page.lvTasks->clearTasks(); // list emptied as the clear command does, shown row gone
-    EXPECT_EQ(commands.FShownTask(), nullptr);
     addTask(QStringLiteral("C"));
+    clickRunningCommands(row(0));
+    page.lvTasks->setCurrentItem(row(1));
+
+    dialogs.yesNoAnswers.enqueue(false); // No keeps everything
+    commands.BitBtn2Click();
+    EXPECT_EQ(page.lvTasks->taskCount(), 3);
+    EXPECT_EQ(commands.FShownTask(), row(0));
+
+    dialogs.yesNoAnswers.enqueue(true);
+    commands.BitBtn2Click();
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("Delete the task \"B\"?"));
+    ASSERT_EQ(page.lvTasks->taskCount(), 2);
+    EXPECT_EQ(commands.FShownTask(), nullptr);
+    EXPECT_EQ(page.lvTasks->selectedTask(), nullptr) << "a second Delete must find nothing";
+    EXPECT_TRUE(page.txtTaskName->text().isEmpty());
+    EXPECT_TRUE(page.memTaskNotes->toPlainText().isEmpty());
+
+    // A second press (a double click on the button) deletes nothing and asks nothing.
+    commands.BitBtn2Click();
+    EXPECT_EQ(page.lvTasks->taskCount(), 2);
+
+    // Edits in the emptied panel reach no row.
+    page.memTaskNotes->setPlainText(QStringLiteral("typed into no task"));
+    EXPECT_EQ(row(0)->text(Notes), QStringLiteral("Enter Your Notes Here...."));
+    EXPECT_EQ(row(1)->text(Notes), QStringLiteral("Enter Your Notes Here...."));
+
+    // Clear asks with the count; the list emptied forgets the shown task.
+    clickRunningCommands(row(0));
+    dialogs.yesNoAnswers.enqueue(true);
+    commands.clearTasks();
+    EXPECT_EQ(dialogs.questions.last(), QStringLiteral("Remove all 2 tasks of this note?"));
+    EXPECT_EQ(page.lvTasks->taskCount(), 0);
+    EXPECT_EQ(commands.FShownTask(), nullptr);
+    addTask(QStringLiteral("D"));
     clickRunningCommands(row(0));
     EXPECT_EQ(row(0)->text(Notes), QStringLiteral("Enter Your Notes Here...."));
 }
@@ -179,9 +201,7 @@ TEST_F(TaskPageFixture, EditRenamesTheSelectedRowWithItsCaptionPreset)
     EXPECT_EQ(dialogs.prompts.size(), 4);
 }
 
-// Off until mended: it fails since the background save, the note-on-show rules and the
-// editing changes came together (each passed on its own branch).
-TEST_F(TaskPageFixture, DISABLED_StopwatchCountsInThePanelAndLocksTheWindow)
+TEST_F(TaskPageFixture, StopwatchCountsInThePanelAndTheRowAndLocksTheWindow)
 {
     addTask(QStringLiteral("A"));
     clickRunningCommands(row(0));
@@ -204,7 +224,7 @@ TEST_F(TaskPageFixture, DISABLED_StopwatchCountsInThePanelAndLocksTheWindow)
         commands.tmrTaskTimer();
     EXPECT_EQ(page.lblTaskTime->text(), QStringLiteral("01:01:01"));
     EXPECT_EQ(page.seTaskTimer->value(), 3661);
-    EXPECT_EQ(row(0)->text(Seconds), QStringLiteral("0"));
+    EXPECT_EQ(row(0)->text(Seconds), QStringLiteral("3661")) << "a save while timing keeps it";
 
     commands.btnStopTaskClick();
     commands.updateTaskButtons();
