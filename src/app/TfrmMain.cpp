@@ -157,6 +157,9 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     connect(m_notebook.get(), &Notebook::nodeChosen, this,
             [this] { runCommand([this] { m_notebook->LoadSelectedNode(); }); });
     connect(m_notebook.get(), &Notebook::noteOnShowChanged, this, &TfrmMain::refreshToolStates);
+    // Undo and Redo follow the keyboard between the tree and the text at once: a Ctrl+Z right
+    // after a click into the tree must not find the text's disabled Undo.
+    connect(qApp, &QApplication::focusChanged, this, &TfrmMain::refreshToolStates);
     const auto editorTouched = [this] { m_formatting->UpdateFormatControls(); };
     connect(m_reEdit, &RichTextControl::keyDown, this, editorTouched);
     connect(m_reEdit, &RichTextControl::clicked, this, editorTouched);
@@ -181,6 +184,8 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
 TfrmMain::~TfrmMain()
 {
     m_dialogs.notebookFolder = nullptr; // the dialogs may outlive the window
+    // Taking the widgets down moves the focus; the window is no longer there to follow it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
 }
 
 // The notebook is changed when the content of an editor changes: the rich text document, the

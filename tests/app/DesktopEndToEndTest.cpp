@@ -216,9 +216,7 @@ double lightShare(const QImage &image)
     return opaque ? double(light) / opaque : 0;
 }
 
-// Off until mended: it fails since the background save, the note-on-show rules and the
-// editing changes came together (each passed on its own branch).
-TEST_F(Desktop, DISABLED_DarkThemeKeepsTheEditorsPageAndDrawsIconsInLightInk)
+TEST_F(Desktop, DarkThemeKeepsTheEditorsPageAndDrawsIconsInLightInk)
 {
     const QPalette before = QApplication::palette();
     struct Restore
@@ -228,9 +226,12 @@ TEST_F(Desktop, DISABLED_DarkThemeKeepsTheEditorsPageAndDrawsIconsInLightInk)
     } restore {before};
     QApplication::setPalette(AppTheme::darkPalette());
     auto window = start();
+    // The colours of the page being written on (with no note on show the editor is disabled
+    // and greyed, which is not what is checked here).
     const QPalette page = window->reEdit()->palette();
-    EXPECT_GE(page.color(QPalette::Base).lightness(), 240) << "the editor's page stays light";
-    EXPECT_GE(contrast(page.color(QPalette::Text), page.color(QPalette::Base)), 7.0);
+    const QColor base = page.color(QPalette::Active, QPalette::Base);
+    EXPECT_GE(base.lightness(), 240) << "the editor's page stays light";
+    EXPECT_GE(contrast(page.color(QPalette::Active, QPalette::Text), base), 7.0);
     EXPECT_TRUE(AppTheme::isDark(window->palette()));
     EXPECT_TRUE(AppTheme::isDark(window->tvNotesMaster()->palette()));
 

@@ -272,9 +272,7 @@ TEST_F(OrganiseWindow, SortChildrenOrdersByTitleAsWordsAndNumbers)
     EXPECT_EQ(shape(), QStringList({"Parent", "-note 10", "-Zebra", "-apple", "-note 9"}));
 }
 
-// Off until mended: it fails since the background save, the note-on-show rules and the
-// editing changes came together (each passed on its own branch).
-TEST_F(OrganiseWindow, DISABLED_UndoOfDeleteBringsBackTheBranchWithEveryRecord)
+TEST_F(OrganiseWindow, UndoOfDeleteBringsBackTheBranchWithEveryRecord)
 {
     addNote(QStringLiteral("Keep"), false, QStringLiteral("kept"));
     addNote(QStringLiteral("Parent"), false, QStringLiteral("parent text"));
