@@ -1,6 +1,7 @@
 #include "ExportCommands.h"
 
 #include "AppError.h"
+#include "FileIO.h"
 #include "ExportNote.h"
 #include "HtmlExport.h"
 #include "MarkdownExport.h"
@@ -10,7 +11,6 @@
 
 #include <QDate>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ExportCommands {
 
@@ -38,13 +38,6 @@ QList<TreeEntry> entries(const NotebookXml &xml, int nodeId, bool branch)
         return all.mid(i, end - i);
     }
     throw AppError(QStringLiteral("The notebook has no note with the id %1.").arg(nodeId));
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(QStringLiteral("Could not write \"%1\": %2").arg(path, file.errorString()));
 }
 
 } // namespace
@@ -79,11 +72,11 @@ int exportNotebook(const QStringList &args)
     const QString title = nodeId >= 0 && !notes.isEmpty() ? notes.first().title
                                                           : QFileInfo(file).completeBaseName();
     if (format == QLatin1String("html"))
-        writeFile(out, HtmlExport::page(notes, title));
+        FileIO::writeAtomically(out, HtmlExport::page(notes, title));
     else if (format == QLatin1String("md"))
         MarkdownExport::write(notes, out);
     else if (format == QLatin1String("pdf"))
-        writeFile(out, PdfExport::pdf(notes, title));
+        FileIO::writeAtomically(out, PdfExport::pdf(notes, title));
     else
         throw AppError(QStringLiteral("The format must be html, md or pdf."));
     return 0;

@@ -1,6 +1,7 @@
 #include "MarkdownExport.h"
 
 #include "AppError.h"
+#include "FileIO.h"
 #include "CellAddress.h"
 #include "NoteDocument.h"
 
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextDocument>
 
@@ -81,10 +81,7 @@ public:
     void file(const QString &path, const QByteArray &bytes)
     {
         const bool existed = QFileInfo::exists(path);
-        QSaveFile out(path);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-            throw AppError(
-                QStringLiteral("Could not write \"%1\": %2").arg(path, out.errorString()));
+        FileIO::writeAtomically(path, bytes);
         if (!existed)
             m_made.append(path);
     }

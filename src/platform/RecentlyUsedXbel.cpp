@@ -1,8 +1,10 @@
 #include "RecentlyUsedXbel.h"
 
+#include "AppError.h"
+#include "FileIO.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <pugixml.hpp>
@@ -134,12 +136,13 @@ bool add(const QString &xbelPath, const Use &use)
     std::ostringstream text;
     document.save(text, "  ", pugi::format_default, pugi::encoding_utf8);
     QDir().mkpath(QFileInfo(xbelPath).absolutePath());
-    QSaveFile out(xbelPath);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
     const std::string bytes = text.str();
-    out.write(bytes.data(), qint64(bytes.size()));
-    return out.commit();
+    try {
+        FileIO::writeAtomically(xbelPath, QByteArray::fromStdString(bytes));
+    } catch (const AppError &) {
+        return false; // the desktop's list is a courtesy: a failure costs the user nothing
+    }
+    return true;
 }
 
 } // namespace RecentlyUsedXbel

@@ -75,7 +75,7 @@ void RichTextControl::saveToStream(QIODevice &stream) const
 QByteArray RichTextControl::rtf() const
 {
     QByteArray bytes = rtf::RtfWriter::write(*document());
-    m_lastWritten = {document(), document()->revision(), NoteHistories::hashOf(bytes)};
+    m_lastWritten = {document(), document()->revision(), bytes};
     return bytes;
 }
 
@@ -89,7 +89,8 @@ void RichTextControl::leaveNote(int key)
     empty->setDefaultFont(current->defaultFont());
     if (stored && current->parent() == this) {
         setDocument(empty.release());
-        m_histories.keep(key, std::unique_ptr<QTextDocument>(current), m_lastWritten.hash, caret);
+        m_histories.keep(key, std::unique_ptr<QTextDocument>(current),
+                         NoteHistories::hashOf(m_lastWritten.rtf), caret);
     } else {
         takeDocument(empty.release());
     }

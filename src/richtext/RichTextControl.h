@@ -154,7 +154,7 @@ private:
     {
         const QTextDocument *document = nullptr;
         int revision = -1;
-        std::uint64_t hash = 0;
+        QByteArray rtf; // shared with what was stored; hashed only when the note is left
     };
     mutable Written m_lastWritten;
     NoteHistories m_histories;

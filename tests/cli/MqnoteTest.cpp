@@ -507,3 +507,29 @@ TEST(Mqnote, SearchExportAndImportTheNotebook)
     EXPECT_TRUE(text.contains("Pots")) << "the note's own text";
     EXPECT_FALSE(text.contains("id=\"note-1\"")) << "and no other note";
 }
+
+TEST(Mqnote, ExportOntoAFullDiskSaysSoAndLeavesTheOldPageAlone)
+{
+    TmpfsMount disk(256 << 10);
+    if (!disk.isMounted())
+        GTEST_SKIP() << disk.whyNotMounted().toStdString();
+    QTemporaryDir dir;
+    const QString file = writeNotebook(dir);
+    const QString page = disk.filePath(QStringLiteral("notebook.html"));
+    const QStringList exportAll {QStringLiteral("export"), file, QStringLiteral("--format"),
+                                 QStringLiteral("html"), page};
+    expectRuns({{exportAll, 0, {}}});
+    QFile written(page);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray before = written.readAll();
+    written.close();
+
+    ASSERT_TRUE(disk.fill());
+    const ProcessResult run = mqnote(exportAll);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("No space left on device")) << run.err.toStdString();
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before);
+    EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("notebook.html")});
+}

@@ -1,6 +1,7 @@
 #include "NotebookExport.h"
 
 #include "AppError.h"
+#include "FileIO.h"
 #include "Dialogs.h"
 #include "ExportNote.h"
 #include "HtmlExport.h"
@@ -14,20 +15,12 @@
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include <exception>
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(QStringLiteral("Could not write \"%1\": %2").arg(path, file.errorString()));
-}
 
 TreeEntry entryOf(const QTreeWidgetItem *item)
 {
@@ -106,13 +99,13 @@ bool NotebookExport::exportTo(TfrmExport::Scope scope, TfrmExport::Format format
             const QList<ExportNote> notes = collectExportNotes(xml, chosen, today);
             switch (format) {
             case TfrmExport::Format::Html:
-                writeFile(target, HtmlExport::page(notes, title, progress));
+                FileIO::writeAtomically(target, HtmlExport::page(notes, title, progress));
                 break;
             case TfrmExport::Format::Markdown:
                 MarkdownExport::write(notes, target, progress);
                 break;
             case TfrmExport::Format::Pdf:
-                writeFile(target, PdfExport::pdf(notes, title, progress));
+                FileIO::writeAtomically(target, PdfExport::pdf(notes, title, progress));
                 break;
             }
         });
