@@ -1,6 +1,7 @@
 #include "FolderImport.h"
 
 #include "AppError.h"
+#include "HtmlNesting.h"
 #include "NoteRecords.h"
 #include "NotebookXml.h"
 #include "RtfReader.h"
@@ -125,9 +126,13 @@ QByteArray rtfOf(const QFileInfo &file, QString &title, const QString &pictureFi
         QString text = markdownBody(decodeText(bytes), title, pictureFile);
         tasks = takeTaskTable(text);
         document.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
-    } else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm"))
-        document.setHtml(decodeText(bytes));
-    else
+    } else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
+        const QString html = decodeText(bytes);
+        if (HtmlNesting::isLayable(html))
+            document.setHtml(html);
+        else
+            document.setPlainText(HtmlNesting::plainText(html));
+    } else
         document.setPlainText(decodeText(bytes));
     return rtf::RtfWriter::write(document);
 }

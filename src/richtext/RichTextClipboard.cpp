@@ -1,11 +1,10 @@
 #include "RichTextClipboard.h"
 
-#include "RtfDocumentBuilder.h"
+#include "HtmlNesting.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -18,27 +17,6 @@ namespace RichTextClipboard {
 namespace {
 
 const QString kHtml = QStringLiteral("text/html");
-
-// How deep the tables of HTML nest. Qt lays out a table inside a table in time that grows about
-// fivefold with every level (20 levels took 24 s here), so HTML nested deeper than the RTF reader
-// builds tables is pasted as its text. Tags in comments count too: that errs on the safe side.
-int tableNesting(const QString &html)
-{
-    static const QRegularExpression tag(QStringLiteral("<(/?)table[\\s/>]"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    int depth = 0;
-    int deepest = 0;
-    for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
-        depth = it.next().capturedLength(1) > 0 ? std::max(0, depth - 1) : depth + 1;
-        deepest = std::max(deepest, depth);
-    }
-    return deepest;
-}
-
-bool isLayableHtml(const QString &html)
-{
-    return tableNesting(html) <= rtf::RtfDocumentBuilder::kMaxTableDepth;
-}
 
 QByteArray rtfOf(const QMimeData &source)
 {
@@ -90,7 +68,7 @@ std::optional<QTextDocumentFragment> formattedContent(const QMimeData &source)
             all.setPosition(last.position() - 1, QTextCursor::KeepAnchor);
         return all.selection();
     }
-    if (source.hasHtml() && isLayableHtml(source.html()))
+    if (source.hasHtml() && HtmlNesting::isLayable(source.html()))
         return QTextDocumentFragment::fromHtml(source.html());
     return std::nullopt;
 }
@@ -101,8 +79,8 @@ QString plainText(const QMimeData &source)
         return source.text();
     if (const std::optional<QTextDocumentFragment> content = formattedContent(source))
         return content->toPlainText();
-    if (source.hasHtml()) // too deep to be laid out as it stands
-        return QTextDocumentFragment::fromHtml(source.html()).toPlainText();
+    if (source.hasHtml()) // too deep for Qt's reader
+        return HtmlNesting::plainText(source.html());
     return {};
 }
 

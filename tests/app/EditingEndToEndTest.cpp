@@ -185,6 +185,8 @@ TEST_F(Editing, CopyOffersRtfAndPastePrefersRtfThenHtmlThenText)
         {"plain text", {QStringLiteral("text/plain")}, QStringLiteral("from text"), false},
         {"HTML tables 50 deep, too deep to lay out: its text", {QStringLiteral("deep/html")},
          QStringLiteral("from deep"), false},
+        {"HTML lists 12,000 deep, too deep for Qt's reader: its text",
+         {QStringLiteral("deep-lists/html")}, QStringLiteral("from & lists"), false},
     };
     for (const Case &c : cases) {
         auto *data = new QMimeData;
@@ -193,6 +195,9 @@ TEST_F(Editing, CopyOffersRtfAndPastePrefersRtfThenHtmlThenText)
                 data->setData(type, rtf);
             else if (type == QLatin1String("text/html"))
                 data->setHtml(QStringLiteral("<p>from <b>html</b></p>"));
+            else if (type == QLatin1String("deep-lists/html"))
+                data->setHtml(QStringLiteral("<ul><li>").repeated(12000)
+                              + QStringLiteral("from &amp; lists"));
             else if (type == QLatin1String("deep/html"))
                 data->setHtml(QStringLiteral("<b>") + QStringLiteral("<table><tr><td>").repeated(50)
                               + QStringLiteral("from deep"));

@@ -1,4 +1,6 @@
 // Whatever bytes come in, the reader gives a document: no crash, no hang, no runaway memory.
+#include "HtmlNesting.h"
+#include "RtfDocumentBuilder.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
 
@@ -128,3 +130,41 @@ TEST(RtfRobustness, RandomBytesAndMutationsNeverCrash)
 }
 
 } // namespace
+
+TEST(HtmlNesting, OnlyHtmlWithinTheBoundsGoesToQtsReader)
+{
+    const auto lists = [](int depth) {
+        return QStringLiteral("<ul><li>").repeated(depth) + QStringLiteral("deep")
+            + QStringLiteral("</li></ul>").repeated(depth);
+    };
+    const auto tables = [](int depth) {
+        return QStringLiteral("<table><tr><td>").repeated(depth) + QStringLiteral("x");
+    };
+    struct Case
+    {
+        const char *what;
+        QString html;
+        bool layable;
+    };
+    const Case cases[] = {
+        {"lists at the bound", lists(HtmlNesting::kMaxBlockDepth), true},
+        {"lists one deeper", lists(HtmlNesting::kMaxBlockDepth + 1), false},
+        {"12,000 nested lists (20 s in Qt's reader)", lists(12000), false},
+        {"many lists side by side", lists(3).repeated(5000), true},
+        {"tables at the bound", tables(rtf::RtfDocumentBuilder::kMaxTableDepth), true},
+        {"tables one deeper", tables(rtf::RtfDocumentBuilder::kMaxTableDepth + 1), false},
+        {"upper-case tags", QStringLiteral("<UL>").repeated(100), false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HtmlNesting::isLayable(c.html), c.layable) << c.what;
+}
+
+TEST(HtmlNesting, PlainTextKeepsTheWordsAndLineBreaks)
+{
+    EXPECT_EQ(HtmlNesting::plainText(QStringLiteral(
+                  "<head><style>p{}</style></head><!-- note --><p>Fish &amp; chips</p>"
+                  "<ul><li>one<li>two</li></ul>a<br>b &#233;&#x41; &lt;tag&gt; &#0;")),
+              QStringLiteral("Fish & chips\nonetwo\na\nb \u00e9A <tag> \uFFFD"));
+    EXPECT_EQ(HtmlNesting::plainText(QStringLiteral("<ul><li>").repeated(12000) + "deep"),
+              QStringLiteral("deep"));
+}
