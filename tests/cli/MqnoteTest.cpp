@@ -430,6 +430,22 @@ TEST(Mqnote, RepackWritesThroughTheSavePathAndLeavesOutAloneOnFailure)
     EXPECT_EQ(file.readAll(), before);
 }
 
+// Fills the disk and runs a command that writes out there again: it must fail in one line that
+// names the cause, and leave out (holding before) as the only file on the disk.
+void expectFullDiskRefusal(TmpfsMount &disk, const QStringList &arguments, const QString &out,
+                           const QByteArray &before)
+{
+    ASSERT_TRUE(disk.fill());
+    const ProcessResult run = mqnote(arguments);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("No space left on device")) << run.err.toStdString();
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), before);
+    EXPECT_EQ(disk.entries(), QStringList {QFileInfo(out).fileName()});
+}
+
 TEST(Mqnote, RepackOntoAFullDiskSaysSoAndLeavesOutAlone)
 {
     TmpfsMount disk(256 << 10);
@@ -449,14 +465,7 @@ TEST(Mqnote, RepackOntoAFullDiskSaysSoAndLeavesOutAlone)
 
     NoteRecords::writeNote(xml, 2, "{\\rtf1 another note}");
     NotebookFile::save(in, xml);
-    ASSERT_TRUE(disk.fill());
-    const ProcessResult run = mqnote({QStringLiteral("repack"), in, out});
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("No space left on device")) << run.err.toStdString();
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), before);
-    EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("out.mqdPrime")});
+    expectFullDiskRefusal(disk, {QStringLiteral("repack"), in, out}, out, before);
 }
 
 } // namespace
@@ -523,13 +532,5 @@ TEST(Mqnote, ExportOntoAFullDiskSaysSoAndLeavesTheOldPageAlone)
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray before = written.readAll();
     written.close();
-
-    ASSERT_TRUE(disk.fill());
-    const ProcessResult run = mqnote(exportAll);
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains("No space left on device")) << run.err.toStdString();
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), before);
-    EXPECT_EQ(disk.entries(), QStringList {QStringLiteral("notebook.html")});
+    expectFullDiskRefusal(disk, exportAll, page, before);
 }
