@@ -287,6 +287,19 @@ TEST_F(SheetWindow, AtTheDesignedWidthEverySheetToolIsVisible)
             EXPECT_TRUE(bar->rect().contains(tool->geometry())) << tool->objectName().toStdString();
         }
     }
+    // Something to look at: a title running on, a date column, a sum in the formula bar.
+    Worksheet &sheet = grid().worksheet();
+    sheet.setCellInput(0, 0, QStringLiteral("Deliveries of the first week of March"));
+    CellFormat date;
+    date.numberFormat = QStringLiteral("yyyy-mm-dd");
+    for (int row = 2; row <= 4; ++row) {
+        sheet.setCellInput(row, 0, QString::number(45716 + row));
+        sheet.setFormat(row, 0, date);
+        sheet.setCellInput(row, 1, QString::number(row * 12.5));
+    }
+    sheet.setCellInput(5, 1, QStringLiteral("=SUM(B3:B5)"));
+    grid().moveCursorTo(2, 6);
+    EXPECT_EQ(grid().model()->index(2, 0).data().toString(), QStringLiteral("2025-03-02"));
     keepPicture(window, "sheet-page-1019.png");
 }
 
