@@ -78,9 +78,10 @@ Kind kindOf(const QString &code)
         return letters.contains(u'd') || letters.contains(u'y') ? Date : Time;
     if (letters.contains(u'%'))
         return Percent;
-    if (code.contains(u"[$") || letters.contains(u'$') || letters.contains(u'£')
-        || letters.contains(u'€') || letters.contains(u'¥'))
-        return Currency;
+    // Currency symbols stand quoted ("$"#,##0.00), escaped or bracketed ([$€-407]).
+    for (const QChar symbol : {u'$', u'£', u'€', u'¥'})
+        if (code.contains(symbol))
+            return Currency;
     return Number;
 }
 
