@@ -59,7 +59,7 @@ int main(int argc, char **argv)
     QString expanded;
     const double expandTime = bench::bestOfRuns(5, [&] {
         asked = 0;
-        expanded = ExpandMacros(text, values);
+        expanded = ExpandMacros(text, values).value_or(QString());
     });
 
     // The floor: one case-insensitive search through the whole text for each of the three

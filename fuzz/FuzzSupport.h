@@ -2,6 +2,8 @@
 
 // What the fuzz targets share: default flags (dictionary, input size), the start of Qt, and
 // stopping at the first undefined behaviour. Included by exactly one source file of each target.
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <cstdio>

@@ -3,6 +3,7 @@
 // spell panel's Replace, field prompts, focus after adding a note and the start-up question.
 #include "AppPaths.h"
 #include "FileIO.h"
+#include "KeepPicture.h"
 #include "FindDialog.h"
 #include "FindReplace.h"
 #include "FormattingCommands.h"
@@ -69,6 +70,7 @@ protected:
             arguments = {notebookFile({QStringLiteral("Note")}, {QString()})};
         window = std::make_unique<TfrmMain>(dialogs);
         window->FormCreate({arguments, 0});
+        window->resize(1019, 700); // the window's designed size
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -458,6 +460,13 @@ TEST_F(Editing, UnknownWordsAreUnderlinedAndOfferedForCorrection)
 
     std::unique_ptr<QMenu> menu(checker.menuAt(6));
     ASSERT_GE(menu->actions().size(), 4);
+    if (!qEnvironmentVariableIsEmpty("MQ_SCREENSHOTS")) {
+        QTextCursor misspelt(edit().document());
+        misspelt.setPosition(6);
+        menu->popup(edit().viewport()->mapToGlobal(edit().cursorRect(misspelt).bottomLeft()));
+        keepPicture(*window, "spelling-as-you-type.png", menu.get());
+        menu->hide();
+    }
     EXPECT_EQ(menu->actions().first()->text(), QStringLiteral("spelling"));
     window->notebook().FChanged = false;
     menu->actions().first()->trigger();
@@ -516,6 +525,19 @@ TEST_F(Editing, LinksAreMadeShownOpenedWithCtrlClickAndKeptWithTheNote)
     };
     EXPECT_EQ(edit().linkAt(pointAt(7)), QStringLiteral("https://example.org/page"));
     EXPECT_EQ(edit().linkAt(pointAt(2)), QString());
+
+    // Resting the mouse on the link names its address.
+    const QPoint onLink = edit().viewport()->mapTo(&edit(), pointAt(7));
+    QHelpEvent hover(QEvent::ToolTip, onLink, edit().mapToGlobal(onLink));
+    QApplication::sendEvent(&edit(), &hover);
+    QWidget *tip = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->inherits("QTipLabel") && widget->isVisible())
+            tip = widget;
+    }
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(tip->property("text").toString().contains(QStringLiteral("https://example.org/page")));
+    keepPicture(*window, "link-tooltip.png", tip);
 
     UrlRecorder desktop({QStringLiteral("https"), QStringLiteral("javascript")});
     QTest::mouseClick(edit().viewport(), Qt::LeftButton, {}, pointAt(7));

@@ -270,7 +270,10 @@ QByteArray XlsImport::workbookStream(const QByteArray &bytes) const
         containerDamaged();
     GsfInput *stream = gsf_infile_child_by_name(ole, "Workbook");
     if (!stream) {
-        const bool biff5 = gsf_infile_child_by_name(ole, "Book") != nullptr;
+        GsfInput *book = gsf_infile_child_by_name(ole, "Book");
+        const bool biff5 = book != nullptr;
+        if (book)
+            g_object_unref(book);
         if (!messages.messages().isEmpty())
             containerDamaged();
         g_object_unref(ole);

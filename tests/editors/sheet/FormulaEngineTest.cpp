@@ -100,6 +100,13 @@ TEST(FormulaEngine, BadFormulasGiveErrorsAndKeepTheirText)
         "=LEFT()",
         "=1%%%-",
         "=Sheet9!A1",
+        // An operator left without its right operand inside a call or before a separator (the
+        // evaluator once read below its stack for these).
+        "=SUM(C12*):2",
+        "=SUM(A1*)",
+        "=SUM(-)",
+        "=SUM(1,2^,3)",
+        "=IF(1<,2,3)",
     };
     for (const char *formula : formulas) {
         sheet.setCellInput(2, 2, QString::fromUtf8(formula));

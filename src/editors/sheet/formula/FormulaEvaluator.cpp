@@ -129,7 +129,19 @@ Value evaluate(const CompiledFormula &formula, CallContext &context)
         return formula.error.isError() ? formula.error : Value::error(CellError::Name);
     std::vector<Value> stack;
     stack.reserve(16);
+    // What each token takes from the stack; a token stream that does not add up is an error,
+    // never a read outside the stack.
+    const auto operandsOf = [](const FormulaToken &token) -> size_t {
+        if (token.kind == FormulaToken::Kind::Function)
+            return size_t(std::max(token.argc, 0));
+        if (token.kind == FormulaToken::Kind::Operator)
+            return token.op == Op::Negate || token.op == Op::Percent ? 1 : 2;
+        return 0;
+    };
     for (const FormulaToken &token : formula.tokens) {
+        if (stack.size() < operandsOf(token)
+            || (token.kind == FormulaToken::Kind::Operator && stack.empty()))
+            return Value::error(CellError::Name);
         switch (token.kind) {
         case FormulaToken::Kind::Constant:
         case FormulaToken::Kind::Reference:

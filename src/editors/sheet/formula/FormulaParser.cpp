@@ -238,9 +238,12 @@ private:
         --m_depth;
     }
 
-    // Pops operators down to the innermost parenthesis or call.
+    // Pops operators down to the innermost parenthesis or call. An operator still waiting for
+    // its operand ("SUM(A1*)", "(-)") makes the formula malformed.
     Pending &unwind()
     {
+        if (m_expectOperand && !m_stack.empty() && m_stack.back().kind == Pending::Operator)
+            fail();
         while (!m_stack.empty() && m_stack.back().kind == Pending::Operator) {
             emitOperator(m_stack.back());
             m_stack.pop_back();
