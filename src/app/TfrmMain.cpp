@@ -160,7 +160,12 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     connect(m_notebook.get(), &Notebook::noteOnShowChanged, this, &TfrmMain::refreshToolStates);
     // Undo and Redo follow the keyboard between the tree and the text at once: a Ctrl+Z right
     // after a click into the tree must not find the text's disabled Undo.
-    connect(qApp, &QApplication::focusChanged, this, &TfrmMain::refreshToolStates);
+    // A focus that goes nowhere is left alone: it comes from a widget being taken down (the
+    // about box), while the window's children cannot be searched.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now)
+            refreshToolStates();
+    });
     connect(&m_grid->history().stack(), &QUndoStack::indexChanged, this,
             &TfrmMain::refreshToolStates);
     const auto editorTouched = [this] { m_formatting->UpdateFormatControls(); };

@@ -241,15 +241,15 @@ void Grid::paintSpilledTexts()
                 }
             }
             const QModelIndex index = m_model->index(row, col);
-            const auto alignment
-                = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt()) | Qt::TextSingleLine;
+            const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
             painter.setFont(font);
             painter.setPen(palette().color(QPalette::Text));
             const QRect area = QRect(left, top, right - left, height)
                                    .adjusted(TextSpill::kMargin, 0, -TextSpill::kMargin, 0);
             painter.save();
             painter.setClipRect(QRect(left, top, right - left, height), Qt::IntersectClip);
-            painter.drawText(area, int(alignment), worksheet().displayText(row, col));
+            painter.drawText(area, int(alignment) | Qt::TextSingleLine,
+                             worksheet().displayText(row, col));
             painter.restore();
         }
     }

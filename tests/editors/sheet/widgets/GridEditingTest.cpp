@@ -351,6 +351,8 @@ TEST_F(GridEditing, LongTextRunsOnIntoEmptyCellsBesideIt)
     put(2, 6, text); // held back by a number in C6
     put(3, 6, QStringLiteral("7"));
     put(2, 8, QStringLiteral("123456789012345678")); // numbers never run on
+    put(4, 10, text.left(12)); // right aligned and shorter: ends where its cell ends
+    sheet().setFormat(9, 3, right);
     grid.clearSelection();
     grid.setCurrentIndex({});
     const QImage image = picture();
@@ -365,6 +367,11 @@ TEST_F(GridEditing, LongTextRunsOnIntoEmptyCellsBesideIt)
     EXPECT_FALSE(hasInk(image, leftHalf(5, 4))) << "right-aligned text runs left only";
     EXPECT_FALSE(hasInk(image, leftHalf(3, 6))) << "a cell with a value stops it";
     EXPECT_FALSE(hasInk(image, leftHalf(3, 8)));
+    EXPECT_TRUE(hasInk(image, leftHalf(3, 10)));
+    EXPECT_FALSE(hasInk(image, leftHalf(1, 10)));
+    const QRect start = cellRect(2, 10);
+    EXPECT_FALSE(hasInk(image, QRect(start.left() + 1, start.top() + 2, 8, start.height() - 4)))
+        << "drawn from the right";
     EXPECT_EQ(grid.spillSpan(1, 1).first, 1);
     EXPECT_GE(grid.spillSpan(1, 1).last, 3);
     EXPECT_EQ(grid.spillSpan(5, 1).last, 1);
