@@ -30,6 +30,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <malloc.h>
 #include <ctime>
 #include <functional>
 
@@ -106,7 +107,7 @@ int main(int argc, char **argv)
     qputenv("MQ_DATA_HOME", dataHome.path().toUtf8());
     QApplication app(argc, argv);
 
-    const bench::GeneratedNotebook made = bench::generateNotebook(2400);
+    bench::GeneratedNotebook made = bench::generateNotebook(2400);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.mqdPrime"));
     {
@@ -122,8 +123,14 @@ int main(int argc, char **argv)
     Notebook &nb = window.notebook();
     nb.OpenDocument(path);
     nb.backupCount = 0; // the same work in both: no backup link
-    std::printf("notebook: %.1f MB file, %.1f MB of XML, %d notes\n\n", mb(made.file.size()),
+    std::printf("notebook: %.1f MB file, %.1f MB of XML, %d notes\n", mb(made.file.size()),
                 mb(made.xmlSize), made.notes);
+    // The generated file and pictures are on disk now: the process holds what the program
+    // holds and nothing of the benchmark's own.
+    made.file = made.bigRtf = made.bigJpeg = QByteArray();
+    malloc_trim(0);
+    std::printf("the open notebook: resident %.1f MB = %.2f x XML\n\n", mb(statusBytes("VmRSS:")),
+                double(statusBytes("VmRSS:")) / double(made.xmlSize));
 
     // As it was: on the window's thread the snapshot of the tree, then serialising, packing and
     // writing on a worker while the window took no input.

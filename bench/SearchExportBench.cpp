@@ -17,7 +17,6 @@
 #include "IndexBuilder.h"
 #include "MarkdownExport.h"
 #include "NoteDocument.h"
-#include "NoteRecords.h"
 #include "NotebookContainer.h"
 #include "NotebookXml.h"
 #include "RtfPlainText.h"
@@ -74,25 +73,26 @@ int main(int argc, char *argv[])
     std::printf("Notebook: %d notes, %.1f MB file, %.1f MB XML, %.1f MB RTF\n", made.notes,
                 made.file.size() / 1e6, made.xmlSize / 1e6, made.rtfBytes / 1e6);
 
-    // Reading every note's RTF once: into a document as the editor does, and as plain text.
+    // The index: the copy taken on the window's thread, then the build on the worker.
+    std::vector<NoteSource> sources;
+    const double snapshotTime
+        = bench::bestOfRuns(3, [&] { sources = IndexBuilder::snapshot(xml, notes.ids); });
+
+    // Reading every note's RTF once, from the same copied records: into a document as the
+    // editor does, and as plain text.
     const double intoDocuments = bench::bestOfRuns(2, [&] {
-        for (const int id : notes.ids) {
+        for (const NoteSource &source : sources) {
             QTextDocument document;
-            NoteDocument::load(NoteRecords::readNote(xml, id).value_or(QByteArray()), document);
+            NoteDocument::load(Base64::decode(source.noteBase64), document);
         }
     });
     qsizetype plainChars = 0;
     const double asPlainText = bench::bestOfRuns(2, [&] {
         plainChars = 0;
-        for (const int id : notes.ids)
-            plainChars += rtf::plainTextOfRtf(NoteRecords::readNote(xml, id).value_or(QByteArray()))
-                              .size();
+        for (const NoteSource &source : sources)
+            plainChars += rtf::plainTextOfRtf(Base64::decode(source.noteBase64)).size();
     });
 
-    // The index: the copy taken on the window's thread, then the build on the worker.
-    std::vector<NoteSource> sources;
-    const double snapshotTime
-        = bench::bestOfRuns(3, [&] { sources = IndexBuilder::snapshot(xml, notes.ids); });
     SearchIndex index;
     const std::atomic<bool> never(false);
     const double buildTime

@@ -78,8 +78,12 @@ extern "C" const char *__ubsan_default_options()
 }
 
 // Caches that system libraries fill once per process and never free (the list of the tests,
-// tests/support/lsan.supp): windows take their fonts from fontconfig.
+// tests/support/lsan.supp): windows take their fonts from fontconfig. And libgsf, which opens
+// the xls container: on some damaged containers it drops a directory entry (180 bytes) that it
+// never frees, after the reader has let go of everything it was given. libgsf allocates through
+// glib, and the stack cannot be followed past glib to name libgsf.
 extern "C" const char *__lsan_default_suppressions()
 {
-    return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libdbus\n";
+    return "leak:libfontconfig\nleak:libQt6Gui\nleak:libQt6Core\nleak:libdbus\n"
+           "leak:libglib-2.0.so\n";
 }

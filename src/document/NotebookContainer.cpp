@@ -345,6 +345,35 @@ void Packer::startPart()
         return part;
     }));
     m_pending = QByteArray();
+    putReadyParts();
+}
+
+void Packer::setOutput(std::function<void(QByteArrayView)> out)
+{
+    m_out = std::move(out);
+    putReadyParts();
+}
+
+void Packer::put(QByteArrayView bytes)
+{
+    if (m_size == 0) {
+        m_crc = libdeflate_crc32(0, kHeader, kHeaderSize);
+        m_size = kHeaderSize;
+        m_out(QByteArrayView(kHeader, kHeaderSize));
+    }
+    m_crc = libdeflate_crc32(m_crc, bytes.data(), size_t(bytes.size()));
+    m_size += bytes.size();
+    m_out(bytes);
+}
+
+// The packed parts at the front that are done go out, in order; each is freed once written.
+void Packer::putReadyParts()
+{
+    while (m_out && !m_parts.empty()
+           && m_parts.front().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        put(m_parts.front().get());
+        m_parts.pop_front();
+    }
 }
 
 QByteArray Packer::finish()
@@ -356,17 +385,11 @@ QByteArray Packer::finish()
 
 quint64 Packer::finish(const std::function<void(QByteArrayView)> &out)
 {
+    if (!m_out)
+        m_out = out;
     m_adler = libdeflate_adler32(m_adler, m_pending.constData(), size_t(m_pending.size()));
     QByteArray last = deflateRaw(m_pending);
     m_pending = QByteArray();
-    uint32_t crc = 0;
-    qsizetype size = 0;
-    const auto put = [&](QByteArrayView bytes) {
-        crc = libdeflate_crc32(crc, bytes.data(), size_t(bytes.size()));
-        size += bytes.size();
-        out(bytes);
-    };
-    put(QByteArrayView(kHeader, kHeaderSize));
     while (!m_parts.empty()) {
         put(m_parts.front().get()); // each part is freed once written
         m_parts.pop_front();
@@ -374,8 +397,12 @@ quint64 Packer::finish(const std::function<void(QByteArrayView)> &out)
     put(last);
     const uint32_t adler = qToBigEndian(m_adler);
     put(QByteArrayView(reinterpret_cast<const char *>(&adler), kChecksumSize));
+    const quint64 hash = (quint64(m_crc) << 32) ^ quint64(m_size);
     m_adler = 1;
-    return (quint64(crc) << 32) ^ quint64(size);
+    m_crc = 0;
+    m_size = 0;
+    m_out = nullptr;
+    return hash;
 }
 
 quint64 Packer::contentHash(QByteArrayView packed)

@@ -56,10 +56,14 @@ public:
     Packer(const Packer &) = delete;
     Packer &operator=(const Packer &) = delete;
 
+    // From now on the packed stream goes to out piece by piece, each part as soon as it and
+    // those before it are packed, so that the packed file is never held whole.
+    void setOutput(std::function<void(QByteArrayView)> out);
     void write(const char *data, qsizetype size);
     // The whole stream; the packer is empty afterwards.
     QByteArray finish();
-    // The same handed to out piece by piece, with no copy of the whole; returns its contentHash.
+    // The rest of the stream handed to out (or to the output set before), with no copy of the
+    // whole; returns the contentHash of the whole stream.
     quint64 finish(const std::function<void(QByteArrayView)> &out);
     // A hash of the packed bytes, to notice later whether the file was changed: CRC-32 and
     // size, so it costs a fraction of the packing.
@@ -67,10 +71,15 @@ public:
 
 private:
     void startPart();
+    void put(QByteArrayView bytes);
+    void putReadyParts();
 
     QByteArray m_pending;
     std::deque<std::future<QByteArray>> m_parts;
+    std::function<void(QByteArrayView)> m_out;
     uint32_t m_adler = 1;
+    uint32_t m_crc = 0; // of what went out so far, for contentHash
+    qsizetype m_size = 0;
     int m_threads = 1;
 };
 

@@ -108,13 +108,16 @@ FileStamp save(const QString &path, const NotebookSnapshot &snapshot,
 {
     if (path.isEmpty())
         throw AppError(QStringLiteral("Cannot create the file: no file name was given."));
+    // The packed parts go into the new file beside the old one as they are done; a failure
+    // (the size limit included) takes the new file away again and leaves the old one alone.
+    AtomicFile file(path);
     NotebookContainer::Packer packer;
+    packer.setOutput([&](QByteArrayView bytes) { file.write(bytes); });
     PackerWriter writer(packer, limit);
     snapshot.write(writer);
     if (beforeReplace)
         beforeReplace();
-    AtomicFile file(path);
-    const quint64 hash = packer.finish([&](QByteArrayView bytes) { file.write(bytes); });
+    const quint64 hash = packer.finish({});
     file.commit();
     FileStamp stamp = FileStamp::peek(path);
     stamp.hash = hash;

@@ -214,11 +214,16 @@ NotebookSnapshot::NotebookSnapshot(std::shared_ptr<NotebookXml::Store> store, pu
     ByteArrayWriter headWriter(m_head);
     tag.print(headWriter, "  ", pugi::format_indent | pugi::format_no_declaration,
               pugi::encoding_utf8);
-    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling())
+    for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
         m_children.push_back(child);
+        m_mixed = m_mixed || child.type() == pugi::node_pcdata
+            || child.type() == pugi::node_cdata;
+    }
     if (!m_children.empty()) {
         m_head.chop(int(qstrlen(" />\n")));
-        m_head.append(">\n");
+        // Text beside the records (a hand-made file) must not gain the line breaks and
+        // indentation around it, or every save would add more.
+        m_head.append(m_mixed ? ">" : ">\n");
         m_tail = "</" + QByteArray(root.name()) + ">\n";
     }
 }
@@ -232,6 +237,10 @@ void NotebookSnapshot::write(pugi::xml_writer &writer) const
 {
     writer.write(m_head.constData(), size_t(m_head.size()));
     for (const pugi::xml_node &child : m_children) {
+        if (m_mixed) {
+            child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+            continue;
+        }
         // Indenting costs two bytes per level on every line, so an element nested hundreds of
         // levels deep (a hand-made or foreign file) would be written many times its size. Such
         // an element goes on one line as it is; the program's own records stay indented.

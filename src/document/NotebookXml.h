@@ -91,6 +91,7 @@ private:
     QByteArray m_head; // the declaration and the root's start tag
     QByteArray m_tail; // the root's end tag
     std::vector<pugi::xml_node> m_children;
+    bool m_mixed = false; // text among the root's children: written as it is, unindented
 };
 
 // Attribute and text access with the program's rules: integers are plain decimal, and a value

@@ -2,6 +2,9 @@
 
 #include "TextMatcher.h"
 
+#include <algorithm>
+#include <future>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -82,46 +85,70 @@ QList<SearchHit> SearchIndex::search(const SearchQuery &query, const QList<NoteT
     for (const QString &term : query.terms)
         matchers.emplace_back(term, query.options.matchCase, query.options.wholeWords);
 
-    for (const NoteTitle &entry : notes) {
-        const QByteArray title = entry.title.toUtf8();
-        const IndexedNote *indexed = note(entry.nodeId);
-        const QByteArrayView body = indexed ? QByteArrayView(indexed->text) : QByteArrayView();
-        SearchHit hit;
-        bool everyTerm = true;
-        qsizetype firstInBody = -1;
-        TextMatcher::Match first;
-        bool firstInTitle = false;
-        for (size_t t = 0; t < matchers.size() && everyTerm; ++t) {
-            const TextMatcher &matcher = matchers[t];
-            const TextMatcher::Match inTitle = matcher.find(title);
-            const TextMatcher::Match inBody = matcher.find(body);
-            const int count = (inTitle.found() ? matcher.count(title) : 0)
-                + (inBody.found() ? matcher.count(body) : 0);
-            everyTerm = count > 0;
-            hit.count += count;
-            if (inTitle.found() && !firstInTitle) {
-                firstInTitle = true;
-                hit.term = query.terms[qsizetype(t)];
-                first = inTitle;
-            } else if (!firstInTitle && inBody.found()
-                       && (firstInBody < 0 || inBody.begin < firstInBody)) {
-                firstInBody = inBody.begin;
-                hit.term = query.terms[qsizetype(t)];
-                first = inBody;
-            }
+    // A large notebook is searched in contiguous parts on the cores there are, each part's hits
+    // in tree order, then put together in that order.
+    const auto searchPart = [&](qsizetype begin, qsizetype end) {
+        QList<SearchHit> found;
+        for (qsizetype i = begin; i < end; ++i) {
+            if (std::optional<SearchHit> hit = match(query, matchers, notes[i]))
+                found.append(std::move(*hit));
         }
-        if (!everyTerm)
-            continue;
-        hit.nodeId = entry.nodeId;
-        hit.title = entry.title;
-        if (firstInTitle) {
-            hit.field = NoteField::Title;
-            hit.context = entry.title;
-        } else {
-            hit.field = indexed->fieldAt(first.begin);
-            hit.context = context(body, first.begin, first.end);
-        }
-        hits.append(hit);
-    }
+        return found;
+    };
+    constexpr qsizetype kNotesPerPart = 256;
+    const qsizetype parts = std::clamp<qsizetype>(
+        std::min<qsizetype>(notes.size() / kNotesPerPart, std::thread::hardware_concurrency()), 1,
+        8);
+    if (parts == 1)
+        return searchPart(0, notes.size());
+    std::vector<std::future<QList<SearchHit>>> results;
+    for (qsizetype p = 1; p < parts; ++p)
+        results.push_back(std::async(std::launch::async, searchPart, notes.size() * p / parts,
+                                     notes.size() * (p + 1) / parts));
+    hits = searchPart(0, notes.size() / parts);
+    for (auto &result : results)
+        hits.append(result.get());
     return hits;
+}
+
+std::optional<SearchHit> SearchIndex::match(const SearchQuery &query,
+                                            const std::vector<TextMatcher> &matchers,
+                                            const NoteTitle &entry) const
+{
+    const QByteArray title = entry.title.toUtf8();
+    const IndexedNote *indexed = note(entry.nodeId);
+    const QByteArrayView body = indexed ? QByteArrayView(indexed->text) : QByteArrayView();
+    SearchHit hit;
+    qsizetype firstInBody = -1;
+    TextMatcher::Match first;
+    bool firstInTitle = false;
+    for (size_t t = 0; t < matchers.size(); ++t) {
+        const TextMatcher &matcher = matchers[t];
+        const TextMatcher::Match inTitle = matcher.find(title);
+        const TextMatcher::Match inBody = matcher.find(body);
+        const int count = matcher.countFrom(title, inTitle) + matcher.countFrom(body, inBody);
+        if (count == 0)
+            return std::nullopt; // every term must be found
+        hit.count += count;
+        if (inTitle.found() && !firstInTitle) {
+            firstInTitle = true;
+            hit.term = query.terms[qsizetype(t)];
+            first = inTitle;
+        } else if (!firstInTitle && inBody.found()
+                   && (firstInBody < 0 || inBody.begin < firstInBody)) {
+            firstInBody = inBody.begin;
+            hit.term = query.terms[qsizetype(t)];
+            first = inBody;
+        }
+    }
+    hit.nodeId = entry.nodeId;
+    hit.title = entry.title;
+    if (firstInTitle) {
+        hit.field = NoteField::Title;
+        hit.context = entry.title;
+    } else {
+        hit.field = indexed->fieldAt(first.begin);
+        hit.context = context(body, first.begin, first.end);
+    }
+    return hit;
 }

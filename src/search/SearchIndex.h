@@ -7,7 +7,11 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <unordered_map>
+#include <vector>
+
+class TextMatcher;
 
 // A note of the tree as the search sees it, in display order.
 struct NoteTitle
@@ -51,5 +55,10 @@ public:
                            qsizetype maxBefore = 40, qsizetype maxAfter = 60);
 
 private:
+    // The hit of one note, when it has every term.
+    std::optional<SearchHit> match(const SearchQuery &query,
+                                   const std::vector<TextMatcher> &matchers,
+                                   const NoteTitle &entry) const;
+
     std::unordered_map<int, IndexedNote> m_notes;
 };

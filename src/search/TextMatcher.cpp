@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // The code point starting at byte i and the byte after it. The index's text is valid UTF-8 (it
@@ -60,6 +64,71 @@ TextMatcher::TextMatcher(const QString &term, bool matchCase, bool wholeWords)
         const QByteArray bytes = QString::fromUcs4(&variant, 1).toUtf8();
         m_firstBytes[static_cast<unsigned char>(bytes[0])] = true;
     }
+    // For the scan of 16 bytes at a time: the bytes a match can start with and the bytes that
+    // can follow them, each at most two. The second byte belongs to the first character when
+    // that is written with several bytes, else to the second character when that is ASCII.
+    // Characters outside ASCII also fold to 'k' and 's' (the Kelvin sign, the long s), so those
+    // are never looked for ahead as the second character.
+    QList<unsigned char> leads, seconds;
+    bool secondKnown = true;
+    for (const char32_t variant :
+         {first, QChar::toLower(first), QChar::toUpper(first), QChar::toTitleCase(first)}) {
+        const QByteArray bytes = QString::fromUcs4(&variant, 1).toUtf8();
+        if (!leads.contains(uchar(bytes[0])))
+            leads.append(uchar(bytes[0]));
+        if (bytes.size() > 1) {
+            if (!seconds.contains(uchar(bytes[1])))
+                seconds.append(uchar(bytes[1]));
+        } else if (m_folded.size() > 1 && m_folded[1] < 0x80 && m_folded[1] != 'k'
+                   && m_folded[1] != 's') {
+            const char32_t next = m_folded[1];
+            for (const char32_t form : {next, char32_t(next >= 'a' && next <= 'z' ? next - 32 : next)}) {
+                if (!seconds.contains(uchar(form)))
+                    seconds.append(uchar(form));
+            }
+        } else {
+            secondKnown = false;
+        }
+    }
+    if (leads.size() <= 2) {
+        m_fastScan = true;
+        m_lead = {leads.first(), leads.last()};
+        if (secondKnown && !seconds.isEmpty() && seconds.size() <= 2)
+            m_second = {seconds.first(), seconds.last()};
+    }
+}
+
+qsizetype TextMatcher::nextCandidate(const unsigned char *bytes, qsizetype from,
+                                     qsizetype size) const
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    if (m_fastScan) {
+        const __m128i lead0 = _mm_set1_epi8(char(m_lead[0]));
+        const __m128i lead1 = _mm_set1_epi8(char(m_lead[1]));
+        const bool second = m_second[0] != 0;
+        const __m128i second0 = _mm_set1_epi8(char(m_second[0]));
+        const __m128i second1 = _mm_set1_epi8(char(m_second[1]));
+        for (; i + 17 <= size; i += 16) {
+            const __m128i here
+                = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+            __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(here, lead0), _mm_cmpeq_epi8(here, lead1));
+            if (second) {
+                const __m128i next
+                    = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i + 1));
+                hit = _mm_and_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(next, second0),
+                                                      _mm_cmpeq_epi8(next, second1)));
+            }
+            if (const int mask = _mm_movemask_epi8(hit))
+                return i + __builtin_ctz(unsigned(mask));
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        if (m_firstBytes[bytes[i]])
+            return i;
+    }
+    return size;
 }
 
 bool TextMatcher::isWordCharacter(char32_t ch)
@@ -112,9 +181,8 @@ TextMatcher::Match TextMatcher::find(QByteArrayView text, qsizetype from) const
         }
         return {};
     }
-    for (qsizetype i = from; i < size; ++i) {
-        if (!m_firstBytes[bytes[i]])
-            continue;
+    for (qsizetype i = nextCandidate(bytes, from, size); i < size;
+         i = nextCandidate(bytes, i + 1, size)) {
         const qsizetype end = matchAt(text, i);
         if (end >= 0 && (!m_wholeWords || isWholeWord(text, i, end)))
             return {i, end};
@@ -124,8 +192,13 @@ TextMatcher::Match TextMatcher::find(QByteArrayView text, qsizetype from) const
 
 int TextMatcher::count(QByteArrayView text) const
 {
+    return countFrom(text, find(text));
+}
+
+int TextMatcher::countFrom(QByteArrayView text, Match first) const
+{
     int n = 0;
-    for (Match m = find(text); m.found(); m = find(text, m.end))
+    for (Match m = first; m.found(); m = find(text, m.end))
         ++n;
     return n;
 }

@@ -25,16 +25,26 @@ public:
     Match find(QByteArrayView text, qsizetype from = 0) const;
     // The number of matches, each starting after the end of the one before.
     int count(QByteArrayView text) const;
+    // The same, counting on from a first match already found.
+    int countFrom(QByteArrayView text, Match first) const;
 
     static bool isWordCharacter(char32_t ch);
 
 private:
     qsizetype matchAt(QByteArrayView text, qsizetype at) const; // the end, or -1
+    // The first byte at or after from where a match may start, or size.
+    qsizetype nextCandidate(const unsigned char *bytes, qsizetype from, qsizetype size) const;
     bool isWholeWord(QByteArrayView text, qsizetype begin, qsizetype end) const;
 
     QByteArray m_needle; // UTF-8, for match case
     std::vector<char32_t> m_folded; // the folded code points, without match case
     std::array<bool, 256> m_firstBytes {}; // bytes a match can start with
+    // When a match can start with at most two bytes, both ASCII (the common case), and, for a
+    // longer term, its second byte is one of two ASCII bytes too: those bytes, for a scan of 16
+    // bytes at a time. A zero second pair means the second byte is not checked ahead.
+    std::array<unsigned char, 2> m_lead {};
+    std::array<unsigned char, 2> m_second {};
+    bool m_fastScan = false;
     bool m_matchCase;
     bool m_wholeWords;
 };

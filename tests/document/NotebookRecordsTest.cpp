@@ -91,6 +91,21 @@ TEST(NotebookXml, WritesTheDeepestNotebookAllowedAndReadsItBack)
     EXPECT_EQ(parse(written).serialize(), written);
 }
 
+TEST(NotebookXml, TextBesideTheRecordsIsWrittenAsItStands)
+{
+    // A hand-made file with text among the root's children: writing what was read back gives
+    // the same text, so saves do not pile up line breaks around it.
+    for (const char *input :
+         {"<JotpadDocument><Note1>e30=</Note1>:Picture1/><Settings1 A=\"1\"/></JotpadDocument>",
+          "<JotpadDocument>text first<Note1>e30=</Note1></JotpadDocument>",
+          "<JotpadDocument><Note1>e30=</Note1><![CDATA[ kept ]]></JotpadDocument>"}) {
+        const QByteArray once = parse(input).serialize();
+        EXPECT_EQ(parse(once).serialize(), once) << input;
+        const NotebookXml read = parse(input), reread = parse(once);
+        EXPECT_STREQ(reread.root().text().get(), read.root().text().get()) << input;
+    }
+}
+
 TEST(NotebookXml, WritingGrowsWithTheInputNotWithItsNesting)
 {
     // Many chains nested as deep as reading allows: indented line by line, each closing tag

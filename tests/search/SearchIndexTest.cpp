@@ -53,7 +53,25 @@ INSTANTIATE_TEST_SUITE_P(
         MatchCase {"NothingInEmptyText", "", "a", false, false, 0, -1},
         MatchCase {"TermLongerThanText", "ab", "abc", false, false, 0, -1},
         MatchCase {"NonLatinScript", QStringLiteral("Привет мир ПРИВЕТ"), QStringLiteral("привет"),
-                   false, true, 2, 0}),
+                   false, true, 2, 0},
+        // Long texts are scanned 16 bytes at a time: matches on either side of a block's edge,
+        // in the last bytes, and false starts (right first letter, wrong second) between them.
+        MatchCase {"AcrossBlockEdges",
+                   QStringLiteral("mx mY mEeting me.. MEETING mmeeting meetin") + QString(13, u'.')
+                       + QStringLiteral("Meeting"),
+                   QStringLiteral("meeting"), false, false, 4, 6},
+        MatchCase {"InTheLastBytes", QString(40, u'a') + QStringLiteral("Zq"), QStringLiteral("zQ"),
+                   false, false, 1, 40},
+        MatchCase {"OneLetterTerm", QString(31, u'-') + QStringLiteral("X-x"), QStringLiteral("x"),
+                   false, false, 2, 31},
+        MatchCase {"KelvinSignAsSecondLetter",
+                   QString(20, u' ') + QStringLiteral("s\u212Ay skY"), QStringLiteral("sky"),
+                   false, false, 2, 20},
+        MatchCase {"AccentedFirstLetterInLongText",
+                   QString(30, u'.') + QStringLiteral("Ærsted ørsted ØRSTED é"),
+                   QStringLiteral("Ørsted"), false, false, 2, 38},
+        MatchCase {"DigitsAndPunctuation", QString(20, u' ') + QStringLiteral("12.50 12,50 12.50"),
+                   QStringLiteral("12.50"), false, false, 2, 20}),
     [](const ::testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
 
 QList<NoteTitle> titles(std::initializer_list<std::pair<int, const char *>> notes)
@@ -108,6 +126,29 @@ TEST_F(SearchIndexFixture, ListsNotesInTreeOrderWithCountsFieldsAndContext)
     ASSERT_EQ(baker.size(), 1);
     EXPECT_EQ(baker[0].field, NoteField::Tasks);
     EXPECT_EQ(baker[0].context, QStringLiteral("Call the baker"));
+}
+
+TEST(SearchIndex, ALargeNotebookGivesEveryHitInTreeOrder)
+{
+    // Thousands of notes are searched in parts on several cores: the hits must be those of a
+    // note-by-note search, in the order of the tree (here not the order of the ids).
+    SearchIndex index;
+    QList<NoteTitle> notes;
+    QList<int> expected;
+    for (int i = 0; i < 3001; ++i) {
+        const int id = (i * 7919) % 3001 + 1;
+        const bool apple = i % 3 == 0 || i == 3000;
+        index.setNote(id, IndexedNote::make(apple ? QStringLiteral("an Apple a day")
+                                                  : QStringLiteral("a pear"),
+                                            {}, {}));
+        notes.append({id, QStringLiteral("note %1").arg(i)});
+        if (apple)
+            expected.append(id);
+    }
+    QList<int> found;
+    for (const SearchHit &hit : index.search(SearchQuery::parse(QStringLiteral("apple"), {}), notes))
+        found.append(hit.nodeId);
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(SearchIndexFixture, AllWordsInAnyOrderNeedsEveryWord)
