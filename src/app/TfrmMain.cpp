@@ -27,6 +27,7 @@
 #include "RichTextControl.h"
 #include "SheetFormatCommands.h"
 #include "SheetFormatPage.h"
+#include "SheetHistory.h"
 #include "SpellChecker.h"
 #include "StyleCommands.h"
 #include "TaskCommands.h"
@@ -159,7 +160,14 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     connect(m_notebook.get(), &Notebook::noteOnShowChanged, this, &TfrmMain::refreshToolStates);
     // Undo and Redo follow the keyboard between the tree and the text at once: a Ctrl+Z right
     // after a click into the tree must not find the text's disabled Undo.
-    connect(qApp, &QApplication::focusChanged, this, &TfrmMain::refreshToolStates);
+    // A focus that goes nowhere is left alone: it comes from a widget being taken down (the
+    // about box), while the window's children cannot be searched.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
+        if (now)
+            refreshToolStates();
+    });
+    connect(&m_grid->history().stack(), &QUndoStack::indexChanged, this,
+            &TfrmMain::refreshToolStates);
     const auto editorTouched = [this] { m_formatting->UpdateFormatControls(); };
     connect(m_reEdit, &RichTextControl::keyDown, this, editorTouched);
     connect(m_reEdit, &RichTextControl::clicked, this, editorTouched);
@@ -186,6 +194,7 @@ TfrmMain::~TfrmMain()
     m_dialogs.notebookFolder = nullptr; // the dialogs may outlive the window
     // Taking the widgets down moves the focus; the window is no longer there to follow it.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    disconnect(&m_grid->history().stack(), nullptr, this, nullptr);
 }
 
 // The notebook is changed when the content of an editor changes: the rich text document, the
@@ -211,12 +220,16 @@ void TfrmMain::connectContentChanges()
 void TfrmMain::refreshToolStates()
 {
     m_toolStates->apply(pageIndex(), m_notebook->FCurrentNodeId != -1, m_taskCommands->isTiming());
-    // Undo and Redo act on the tree while it has the keyboard, else on the note's text.
+    // Undo and Redo act on the tree while it has the keyboard, else on the page on show.
     const QTextDocument &text = *m_reEdit->document();
-    const QUndoStack &tree = m_treeHistory->stack();
-    const bool onText = pageIndex() == 0 && !treeHasFocus();
-    m_toolStates->applyHistory(onText ? text.isUndoAvailable() : tree.canUndo(),
-                               onText ? text.isRedoAvailable() : tree.canRedo());
+    const bool onTree = treeHasFocus();
+    if (pageIndex() == 0 && !onTree) {
+        m_toolStates->applyHistory(text.isUndoAvailable(), text.isRedoAvailable());
+        return;
+    }
+    const QUndoStack &history
+        = pageIndex() == 2 && !onTree ? m_grid->history().stack() : m_treeHistory->stack();
+    m_toolStates->applyHistory(history.canUndo(), history.canRedo());
 }
 
 // Paragraph styles, boilerplates and templates.
@@ -264,8 +277,8 @@ void TfrmMain::connectToolButtons()
     onClick("btnCut", [&fmt] { fmt.btnCutClick(); });
     onClick("btnCopy", [&fmt] { fmt.btnCopyClick(); });
     onClick("btnPaste", [&fmt] { fmt.btnPasteClick(); });
-    onClick("btnUndo", [&fmt] { fmt.undoClick(); });
-    onClick("btnRedo", [&fmt] { fmt.redoClick(); });
+    onClick("btnUndo", [this] { historyStep(true); });
+    onClick("btnRedo", [this] { historyStep(false); });
     onClick("btnSaveAsBoiler", [this] { m_boilerplates->btnExport2Click(); });
     onClick("ToolButton24", [this] { m_styles->ToolButton24Click(); });
     onClick("ToolButton25", [this] { m_styles->ToolButton25Click(); });

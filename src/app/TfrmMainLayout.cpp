@@ -8,7 +8,9 @@
 #include "FindReplace.h"
 #include "FolderImportCommand.h"
 #include "FormattingCommands.h"
+#include "FormulaBar.h"
 #include "Grid.h"
+#include "GridCellCommands.h"
 #include "ImageView.h"
 #include "NoteTree.h"
 #include "Notebook.h"
@@ -97,10 +99,19 @@ void TfrmMain::buildEditors()
     richRow->addWidget(m_reEdit, 1);
     richRow->addWidget(m_spelling->pnlSpell());
 
+    // The sheet page: the formula bar above the grid.
+    auto *sheetPage = new QWidget;
+    sheetPage->setObjectName(QStringLiteral("pnlSheet"));
+    auto *sheetColumn = new QVBoxLayout(sheetPage);
+    sheetColumn->setContentsMargins(0, 0, 0, 0);
+    sheetColumn->setSpacing(0);
+    sheetColumn->addWidget(new FormulaBar(*m_grid));
+    sheetColumn->addWidget(m_grid, 1);
+
     m_nbEditors = new QStackedWidget;
     m_nbEditors->setObjectName(QStringLiteral("nbEditors"));
-    for (QWidget *page : {richPage, static_cast<QWidget *>(m_picture),
-                          static_cast<QWidget *>(m_grid), static_cast<QWidget *>(m_taskPage)})
+    for (QWidget *page : {richPage, static_cast<QWidget *>(m_picture), sheetPage,
+                          static_cast<QWidget *>(m_taskPage)})
         m_nbEditors->addWidget(page);
 }
 
@@ -443,12 +454,21 @@ void TfrmMain::buildMenus()
                QKeySequence(Qt::ALT | Qt::Key_F4), [this] { close(); });
 
     QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
-    addCommand(edit, QStringLiteral("mnuCut"), QStringLiteral("Cu&t"), QKeySequence(Qt::CTRL | Qt::Key_X),
-               [&fmt] { fmt.btnCutClick(); });
-    addCommand(edit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
-               [&fmt] { fmt.btnCopyClick(); });
+    // On the sheet page the clipboard commands act on the grid's cells.
+    GridCellCommands &cells = m_grid->cellCommands();
+    const auto onPage
+        = [this](const std::function<void()> &text, const std::function<void()> &sheet) {
+              return [this, text, sheet] { pageIndex() == 2 ? sheet() : text(); };
+          };
+    addCommand(edit, QStringLiteral("mnuCut"), QStringLiteral("Cu&t"),
+               QKeySequence(Qt::CTRL | Qt::Key_X),
+               onPage([&fmt] { fmt.btnCutClick(); }, [&cells] { cells.cut(); }));
+    addCommand(edit, QStringLiteral("mnuCopy"), QStringLiteral("&Copy"),
+               QKeySequence(Qt::CTRL | Qt::Key_C),
+               onPage([&fmt] { fmt.btnCopyClick(); }, [&cells] { cells.copy(); }));
     addCommand(edit, QStringLiteral("mnuPaste"), QStringLiteral("&Paste"),
-               QKeySequence(Qt::CTRL | Qt::Key_V), [&fmt] { fmt.btnPasteClick(); });
+               QKeySequence(Qt::CTRL | Qt::Key_V),
+               onPage([&fmt] { fmt.btnPasteClick(); }, [&cells] { cells.paste(); }));
     addCommand(edit, QStringLiteral("mnuInsertLink"), QStringLiteral("Insert &Link..."),
                QKeySequence(Qt::CTRL | Qt::Key_K), [&fmt] { fmt.insertLinkClick(); });
     addCommand(edit, QStringLiteral("mnuPasteSpecial"), QStringLiteral("Paste &Special (Plain Text)"),

@@ -3,10 +3,12 @@
 
 #include "FindReplace.h"
 #include "FormattingCommands.h"
+#include "Grid.h"
 #include "NoteTree.h"
 #include "NotebookSearch.h"
 #include "RichTextControl.h"
 #include "SearchPanel.h"
+#include "SheetHistory.h"
 #include "ToolIcons.h"
 #include "TreeHistory.h"
 #include "TreeMoveCommands.h"
@@ -79,8 +81,8 @@ void TfrmMain::buildTreeMoveCommands(QMenu *treeMenu)
             });
 }
 
-// Undo and Redo act on the tree while the tree panel has the focus, otherwise on the rich text
-// editor (which takes its own keys while it has the focus).
+// Undo and Redo act on the tree while the tree panel has the focus, otherwise on the page on
+// show: the rich text editor or the grid (each takes its own keys while it has the focus).
 bool TfrmMain::treeHasFocus() const
 {
     const QWidget *focus = QApplication::focusWidget();
@@ -93,6 +95,8 @@ void TfrmMain::historyStep(bool back)
         back ? m_treeHistory->undo() : m_treeHistory->redo();
     } else if (pageIndex() == 0) {
         back ? m_formatting->undoClick() : m_formatting->redoClick();
+    } else if (pageIndex() == 2) {
+        back ? m_grid->undo() : m_grid->redo();
     }
 }
 

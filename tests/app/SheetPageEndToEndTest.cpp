@@ -3,6 +3,7 @@
 #include "ClickableLabel.h"
 #include "ExchangeCommands.h"
 #include "ExternalEdit.h"
+#include "FormulaBar.h"
 #include "Grid.h"
 #include "ImageView.h"
 #include "IniFile.h"
@@ -18,17 +19,22 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QScreen>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -159,6 +165,142 @@ TEST_F(SheetWindow, TheSheetPageBringsItsToolsAndWorkInTheGridMarksTheNotebookCh
     EXPECT_EQ(window.sheetColumnCount(), 27);
     EXPECT_EQ(window.sheetRowCount(), 101);
     EXPECT_TRUE(window.notebook().FChanged);
+}
+
+// Types into the grid cell under the cursor through whatever has the keyboard, as the user does.
+void typeIntoFocus(const QString &text)
+{
+    QTest::keyClick(QApplication::focusWidget(), text.at(0).toLatin1());
+    QWidget *editor = QApplication::focusWidget();
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+TEST_F(SheetWindow, UndoAndRedoFollowTheGridAndMarkTheNotebookChanged)
+{
+    showPage(2);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid().setFocus();
+    grid().moveCursorTo(1, 1);
+    typeIntoFocus(QStringLiteral("12"));
+    typeIntoFocus(QStringLiteral("=A1/4"));
+    EXPECT_EQ(grid().worksheet().value(1, 0), QVariant(3.0));
+    QAction *undo = window.action(QStringLiteral("mnuUndo"));
+    QAction *redo = window.action(QStringLiteral("mnuRedo"));
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    window.notebook().FChanged = false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(grid().worksheet().value(1, 0).isValid());
+    EXPECT_TRUE(window.notebook().FChanged) << "an undone edit is a change";
+    EXPECT_TRUE(redo->isEnabled());
+    undo->trigger(); // the menu's Undo, on the sheet page
+    EXPECT_FALSE(grid().worksheet().value(0, 0).isValid());
+    EXPECT_FALSE(undo->isEnabled());
+
+    window.notebook().FChanged = false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(grid().worksheet().value(0, 0), QVariant(12.0));
+    EXPECT_TRUE(window.notebook().FChanged);
+    redo->trigger();
+    EXPECT_EQ(grid().worksheet().value(1, 0), QVariant(3.0));
+
+    // The Edit menu's clipboard commands work on the cells too.
+    select(1, 1, 1, 2);
+    window.action(QStringLiteral("mnuCopy"))->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("12\n3\n"));
+    grid().moveCursorTo(3, 1);
+    window.action(QStringLiteral("mnuPaste"))->trigger();
+    EXPECT_EQ(grid().worksheet().formula(1, 2), QStringLiteral("C1/4"));
+
+    // The formula bar above the grid follows the cursor.
+    auto *bar = window.findChild<FormulaBar *>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    grid().moveCursorTo(3, 2);
+    EXPECT_EQ(bar->cellAddress()->text(), QStringLiteral("C2"));
+    EXPECT_EQ(bar->formula()->text(), QStringLiteral("=C1/4"));
+}
+
+TEST_F(SheetWindow, AfterAToolTheKeyboardIsTheGridsAgain)
+{
+    showPage(2);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const struct
+    {
+        const char *what;
+        std::function<void()> use;
+    } tools[] = {
+        {"background box",
+         [this] {
+             page8().CbBackgroundColor()->setFocus();
+             QTest::keyClick(page8().CbBackgroundColor(), Qt::Key_Down);
+         }},
+        {"number format box",
+         [this] {
+             page8().cbNumberFormat()->setFocus();
+             QTest::keyClick(page8().cbNumberFormat(), Qt::Key_Down);
+         }},
+        {"font size box",
+         [this] {
+             page8().seFontSize1()->setFocus();
+             page8().seFontSize1()->selectAll();
+             QTest::keyClicks(page8().seFontSize1(), QStringLiteral("14"));
+             QTest::keyClick(page8().seFontSize1(), Qt::Key_Return);
+         }},
+        {"bold button, after the font box had the keyboard",
+         [this] {
+             page8().cboFont1()->setFocus();
+             QTest::mouseClick(page8().tbBold1(), Qt::LeftButton);
+         }},
+    };
+    int row = 1;
+    for (const auto &tool : tools) {
+        grid().moveCursorTo(1, row);
+        tool.use();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), &grid()) << tool.what;
+        typeIntoFocus(QStringLiteral("ab"));
+        EXPECT_EQ(grid().worksheet().value(row - 1, 0), QVariant(QStringLiteral("ab")))
+            << tool.what;
+        ++row;
+    }
+}
+
+TEST_F(SheetWindow, AtTheDesignedWidthEverySheetToolIsVisible)
+{
+    window.resize(1019, 675);
+    showPage(2);
+    QCoreApplication::processEvents();
+    for (QToolBar *bar : page8().findChildren<QToolBar *>()) {
+        const auto *more = bar->findChild<QWidget *>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!more || !more->isVisible()) << "tools hidden behind the extension button";
+        for (QAction *action : bar->actions()) {
+            QWidget *tool = bar->widgetForAction(action);
+            if (!tool || action->isSeparator())
+                continue;
+            EXPECT_TRUE(tool->isVisible()) << tool->objectName().toStdString();
+            EXPECT_TRUE(bar->rect().contains(tool->geometry())) << tool->objectName().toStdString();
+        }
+    }
+    // Something to look at: a title running on, a date column, a sum in the formula bar.
+    Worksheet &sheet = grid().worksheet();
+    sheet.setCellInput(0, 0, QStringLiteral("Deliveries of the first week of March"));
+    CellFormat date;
+    date.numberFormat = QStringLiteral("yyyy-mm-dd");
+    for (int row = 2; row <= 4; ++row) {
+        sheet.setCellInput(row, 0, QString::number(45716 + row));
+        sheet.setFormat(row, 0, date);
+        sheet.setCellInput(row, 1, QString::number(row * 12.5));
+    }
+    sheet.setCellInput(5, 1, QStringLiteral("=SUM(B3:B5)"));
+    grid().moveCursorTo(2, 6);
+    EXPECT_EQ(grid().model()->index(2, 0).data().toString(), QStringLiteral("2025-03-02"));
+    keepPicture(window, "sheet-page-1019.png");
 }
 
 TEST_F(SheetWindow, EachPageExportsAndImportsItsOwnContent)

@@ -74,12 +74,16 @@ QString Worksheet::displayText(int row, int col) const
 void Worksheet::setCellInput(int row, int col, const QString &typed)
 {
     const QString trimmed = typed.trimmed();
-    if (trimmed.size() > 1 && trimmed.startsWith(u'=')) {
+    if (trimmed.size() > 1 && trimmed.startsWith(u'=') && format(row, col).numberFormat != u"@") {
         setFormula(row, col, trimmed.mid(1));
         return;
     }
     QVariant value;
-    if (!trimmed.isEmpty()) {
+    if (format(row, col).numberFormat == u"@") {
+        // A cell formatted as text keeps what was typed, "0012" and "=A1" alike.
+        if (!typed.isEmpty())
+            value = typed;
+    } else if (!trimmed.isEmpty()) {
         // Long texts are no numbers; parsing them twice would only cost time.
         bool ok = false;
         double number = 0;
@@ -132,14 +136,19 @@ const CellFormat &Worksheet::format(int row, int col) const
     return m_formats[it == m_cells.end() ? 0 : it->second.formatIndex];
 }
 
-void Worksheet::setFormat(int row, int col, const CellFormat &format)
+int Worksheet::formatIndexOf(const CellFormat &format)
 {
     auto found = m_formatIndex.constFind(format);
     if (found == m_formatIndex.cend()) {
         m_formats.push_back(format);
         found = m_formatIndex.insert(format, int(m_formats.size() - 1));
     }
-    cellAt(row, col).formatIndex = *found;
+    return *found;
+}
+
+void Worksheet::setFormat(int row, int col, const CellFormat &format)
+{
+    cellAt(row, col).formatIndex = formatIndexOf(format);
     dropIfEmpty(m_cells.find(key(row, col)));
     changed();
 }
@@ -165,6 +174,76 @@ bool Worksheet::hasFormulas() const
         if (!cell.formula.isEmpty())
             return true;
     return false;
+}
+
+template<typename Visit> void Worksheet::forEachIn(const QRect &range, Visit visit) const
+{
+    if (range.isEmpty())
+        return;
+    // A tall range over a sparse sheet: walking the stored cells is quicker than every row.
+    if (quint64(range.height()) > m_cells.size()) {
+        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it)
+            if (range.contains(columnOf(it->first), rowOf(it->first)))
+                visit(it);
+        return;
+    }
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+        const quint64 last = key(row, range.right());
+        for (auto it = m_cells.lower_bound(key(row, range.left()));
+             it != m_cells.cend() && it->first <= last; ++it)
+            visit(it);
+    }
+}
+
+Worksheet::Contents Worksheet::contents(const QRect &range) const
+{
+    Contents found;
+    forEachIn(range, [&](CellMap::const_iterator it) {
+        found.push_back(
+            {it->first, {it->second.value, it->second.formula, m_formats[it->second.formatIndex]}});
+    });
+    return found;
+}
+
+void Worksheet::restoreContents(const QRect &range, const Contents &cells)
+{
+    // Every cell that had or gets a formula or a value goes to the engine.
+    std::vector<std::pair<quint64, bool>> touched;
+    std::vector<quint64> gone;
+    forEachIn(range, [&](CellMap::const_iterator it) {
+        touched.push_back({it->first, !it->second.formula.isEmpty()});
+        gone.push_back(it->first);
+    });
+    for (const quint64 k : gone)
+        m_cells.erase(k);
+    for (const auto &[k, content] : cells) {
+        Q_ASSERT(range.contains(columnOf(k), rowOf(k)));
+        m_cells[k] = Cell {content.value, content.formula, formatIndexOf(content.format)};
+        touched.push_back({k, !content.formula.isEmpty()});
+    }
+    const Workbook::UpdateGroup group(*m_workbook);
+    for (const auto &[k, formula] : touched)
+        m_workbook->cellChanged(this, rowOf(k), columnOf(k), formula);
+    changed();
+}
+
+Worksheet::Snapshot Worksheet::snapshot() const
+{
+    return {m_cells, m_formats, m_columnWidths, m_rowHeights};
+}
+
+void Worksheet::restore(const Snapshot &snapshot)
+{
+    m_cells = snapshot.cells;
+    m_formats = snapshot.formats;
+    m_formatIndex.clear();
+    for (int i = int(m_formats.size()) - 1; i >= 0; --i)
+        m_formatIndex.insert(m_formats[i], i);
+    m_columnWidths = snapshot.columnWidths;
+    m_rowHeights = snapshot.rowHeights;
+    m_workbook->m_rebuildPending = true;
+    m_workbook->m_structurePending = true;
+    changed();
 }
 
 void Worksheet::setFormulaResult(quint64 cellKey, const QVariant &result)

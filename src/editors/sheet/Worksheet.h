@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <map>
+#include <vector>
 
 class Workbook;
 
@@ -80,6 +81,30 @@ public:
     // Every stored cell, by row then column.
     const CellMap &cells() const { return m_cells; }
 
+    // What one cell holds, its format resolved: for undo and for copying cells.
+    struct CellContent
+    {
+        QVariant value;
+        QString formula;
+        CellFormat format;
+    };
+    using Contents = std::vector<std::pair<quint64, CellContent>>;
+    // The stored cells of a range, by row then column.
+    Contents contents(const QRect &range) const;
+    // Empties the range, formats too, and puts the given cells (all inside it) back.
+    void restoreContents(const QRect &range, const Contents &cells);
+
+    // The whole sheet, for changes that move cells: rows and columns inserted or deleted.
+    struct Snapshot
+    {
+        CellMap cells;
+        std::deque<CellFormat> formats;
+        QMap<int, int> columnWidths;
+        QMap<int, int> rowHeights;
+    };
+    Snapshot snapshot() const;
+    void restore(const Snapshot &snapshot);
+
     // Replaces formula results after a calculation; no change is signalled.
     void setFormulaResult(quint64 key, const QVariant &result);
     // Shifts the references of this sheet's formulas that point into the sheet named sheetName.
@@ -88,6 +113,9 @@ public:
 private:
     friend class Workbook;
     Cell &cellAt(int row, int col);
+    int formatIndexOf(const CellFormat &format);
+    // Calls visit with an iterator to every stored cell of the range.
+    template<typename Visit> void forEachIn(const QRect &range, Visit visit) const;
     void dropIfEmpty(CellMap::iterator it);
     void moveCells(bool rows, int at, int count);
     void moveSizes(QMap<int, int> &sizes, int at, int count);

@@ -1,13 +1,16 @@
 #include "Grid.h"
 
+#include "GridCellCommands.h"
 #include "GridCellDelegate.h"
 #include "SheetFile.h"
+#include "SheetHistory.h"
 #include "SheetTableModel.h"
 #include "Workbook.h"
 #include "Worksheet.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -30,9 +33,12 @@ private:
 
 Grid::Grid(QWidget *parent)
     : QTableView(parent), m_workbook(new Workbook(this)),
-      m_model(new SheetTableModel(*m_workbook, this))
+      m_model(new SheetTableModel(*m_workbook, this)),
+      m_history(new SheetHistory(*m_workbook, this)),
+      m_cellCommands(new GridCellCommands(*this, this))
 {
     setObjectName(QStringLiteral("Grid"));
+    m_model->setHistory(m_history);
     setModel(m_model);
     setItemDelegate(new GridCellDelegate(*m_workbook, this));
     setFrameShape(QFrame::NoFrame);
@@ -68,6 +74,14 @@ Grid::Grid(QWidget *parent)
             [this](int row, int, int height) { rememberRowHeight(row, height); });
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &Grid::selectionMoved);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &Grid::selectionMoved);
+
+    // An undone step shows where it changed the cells.
+    connect(m_history, &SheetHistory::restored, this, [this](int sheet, const QRect &range) {
+        if (sheet != 0 || range.isNull())
+            return;
+        moveCursorTo(range.left() + 1, range.top() + 1);
+        selectCells(range.translated(1, 1));
+    });
 
     m_model->resize(kStartRowCount - 1, kStartColCount - 1);
     setCurrentIndex(m_model->index(0, 0));
@@ -144,12 +158,111 @@ void Grid::moveCursorTo(int col, int row)
     scrollTo(cell);
 }
 
+void Grid::undo()
+{
+    m_history->stack().undo();
+}
+
+void Grid::redo()
+{
+    m_history->stack().redo();
+}
+
+void Grid::writeCell(int col, int row, const QString &typed)
+{
+    if (col < 1 || row < 1)
+        return;
+    m_history->changeCells(0, QRect(col - 1, row - 1, 1, 1), tr("Typing"),
+                           [&] { worksheet().setCellInput(row - 1, col - 1, typed); });
+}
+
+void Grid::selectCells(const QRect &range)
+{
+    const QModelIndex first = m_model->index(range.top() - 1, range.left() - 1);
+    const QModelIndex last = m_model->index(std::min(range.bottom(), m_model->rowCount()) - 1,
+                                            std::min(range.right(), m_model->columnCount()) - 1);
+    if (first.isValid() && last.isValid())
+        selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+}
+
+TextSpill Grid::spill() const
+{
+    return TextSpill(
+        worksheet(), [this](int col) { return columnWidth(col); }, m_model->columnCount());
+}
+
+TextSpill::Span Grid::spillSpan(int row, int col) const
+{
+    return spill().span(row, col, m_model->fontOf(row, col));
+}
+
+void Grid::paintEvent(QPaintEvent *event)
+{
+    QTableView::paintEvent(event);
+    paintSpilledTexts();
+}
+
+void Grid::paintSpilledTexts()
+{
+    const QRect view = viewport()->rect();
+    const int firstRow = rowAt(view.top());
+    int lastRow = rowAt(view.bottom());
+    if (firstRow < 0)
+        return;
+    if (lastRow < 0)
+        lastRow = m_model->rowCount() - 1;
+    int lastCol = columnAt(view.right());
+    if (lastCol < 0)
+        lastCol = m_model->columnCount() - 1;
+    const int firstCol = std::max(columnAt(view.left()), 0);
+    const TextSpill spans = spill();
+    const Worksheet::CellMap &cells = worksheet().cells();
+    QPainter painter(viewport());
+    const QColor base = palette().color(QPalette::Base);
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const int top = rowViewportPosition(row);
+        const int height = rowHeight(row) - (showGrid() ? 1 : 0);
+        // Only stored cells can hold text; a text far off to one side may still reach the view.
+        for (auto it = cells.lower_bound(Worksheet::key(row, 0));
+             it != cells.end() && Worksheet::rowOf(it->first) == row; ++it) {
+            const int col = Worksheet::columnOf(it->first);
+            if (col >= m_model->columnCount())
+                break;
+            const QFont font = m_model->fontOf(row, col);
+            const TextSpill::Span span = spans.span(row, col, font);
+            if (!span.spills() || span.last < firstCol || span.first > lastCol)
+                continue;
+            const int left = columnViewportPosition(span.first);
+            const int right = columnViewportPosition(span.last) + columnWidth(span.last);
+            if (showGrid()) {
+                for (int c = span.first; c < span.last; ++c) {
+                    const int line = columnViewportPosition(c) + columnWidth(c) - 1;
+                    painter.fillRect(QRect(line, top, 1, height), base);
+                }
+            }
+            const QModelIndex index = m_model->index(row, col);
+            const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+            painter.setFont(font);
+            painter.setPen(palette().color(QPalette::Text));
+            const QRect area = QRect(left, top, right - left, height)
+                                   .adjusted(TextSpill::kMargin, 0, -TextSpill::kMargin, 0);
+            painter.save();
+            painter.setClipRect(QRect(left, top, right - left, height), Qt::IntersectClip);
+            painter.drawText(area, int(alignment) | Qt::TextSingleLine,
+                             worksheet().displayText(row, col));
+            painter.restore();
+        }
+    }
+}
+
 void Grid::clearGrid()
 {
+    m_history->clear();
     m_workbook->clear();
     // Every cell goes, but the grid keeps its starting size so the user can type again at once.
     m_model->resize(0, 0);
     m_model->resize(kStartRowCount - 1, kStartColCount - 1);
+    moveCursorTo(1, 1);
     emit workbookReplaced();
 }
 
@@ -167,6 +280,7 @@ void Grid::loadWorkbook(Workbook &loaded)
 
 void Grid::showLoadedWorkbook()
 {
+    m_history->clear();
     const QRect used = worksheet().usedRange();
     const int rows = used.isNull() ? 0 : used.bottom() + 1;
     const int columns = used.isNull() ? 0 : used.right() + 1;
@@ -221,9 +335,52 @@ void Grid::moveCursorDown()
         moveCursorTo(cursor.column() + 1, cursor.row() + 2);
 }
 
+// The grid's own keys come before the window's shortcuts of the same keys (the text page's
+// copy and undo, for one) while the grid has the keyboard.
+bool Grid::event(QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride && state() != QAbstractItemView::EditingState) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool ours = key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo)
+            || key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut)
+            || key->matches(QKeySequence::Paste) || key->matches(QKeySequence::Delete)
+            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)
+            || key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_D);
+        if (ours) {
+            event->accept();
+            return true;
+        }
+    }
+    return QTableView::event(event);
+}
+
+bool Grid::runKeyCommand(QKeyEvent *event)
+{
+    if (event->matches(QKeySequence::Undo))
+        undo();
+    else if (event->matches(QKeySequence::Redo)
+             || event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y))
+        redo();
+    else if (event->matches(QKeySequence::Copy))
+        m_cellCommands->copy();
+    else if (event->matches(QKeySequence::Cut))
+        m_cellCommands->cut();
+    else if (event->matches(QKeySequence::Paste))
+        m_cellCommands->paste();
+    else if (event->matches(QKeySequence::Delete) || event->key() == Qt::Key_Backspace)
+        m_cellCommands->clearContents();
+    else if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_D))
+        m_cellCommands->fillDown();
+    else
+        return false;
+    return true;
+}
+
 void Grid::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown();
+    if (state() != QAbstractItemView::EditingState && runKeyCommand(event))
+        return;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && state() != QAbstractItemView::EditingState) {
         moveCursorDown();

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "TextSpill.h"
+
 #include <QTableView>
 
+class GridCellCommands;
+class SheetHistory;
 class SheetTableModel;
 class Workbook;
 class Worksheet;
@@ -28,6 +32,13 @@ public:
 
     Workbook &workbook() const { return *m_workbook; } // sysSource
     Worksheet &worksheet() const;
+    // The undo history of the cells; forgotten when the workbook is loaded or cleared.
+    SheetHistory &history() const { return *m_history; }
+    GridCellCommands &cellCommands() const { return *m_cellCommands; }
+    void undo();
+    void redo();
+    // Writes what the user typed into the grid cell (col, row), as one undo step.
+    void writeCell(int col, int row, const QString &typed);
 
     // The grid's size counting the header column and row; 0 once the grid has been cleared.
     int colCount() const;
@@ -42,6 +53,11 @@ public:
     int col() const;
     int row() const;
     void moveCursorTo(int col, int row);
+    // The worksheet columns the text of the worksheet cell (row, col) is drawn over.
+    TextSpill::Span spillSpan(int row, int col) const;
+
+    // Selects a range given in grid columns and rows, keeping the cursor where it is.
+    void selectCells(const QRect &range);
 
     // Empties the workbook and leaves the grid without rows and columns.
     void clearGrid();
@@ -62,13 +78,20 @@ signals:
     void sizesChanged(); // the user resized a row or a column
 
 protected:
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget *editor) override;
 
 private:
+    // Runs the command a key stands for; false when the key is not one of the grid's commands.
+    bool runKeyCommand(QKeyEvent *event);
     void moveCursorDown();
+    TextSpill spill() const;
+    // Draws the texts that run on into empty cells beside theirs, over the grid lines there.
+    void paintSpilledTexts();
     void applySheetSizes();
     void showLoadedWorkbook();
     void rememberColumnWidth(int col, int width);
@@ -76,5 +99,7 @@ private:
 
     Workbook *m_workbook;
     SheetTableModel *m_model;
+    SheetHistory *m_history;
+    GridCellCommands *m_cellCommands;
     bool m_applyingSizes = false;
 };

@@ -1,5 +1,6 @@
 #include "GridCellDelegate.h"
 
+#include "Grid.h"
 #include "Workbook.h"
 #include "Worksheet.h"
 
@@ -36,7 +37,17 @@ GridCellDelegate::GridCellDelegate(const Workbook &workbook, QObject *parent)
 void GridCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                              const QModelIndex &index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    const auto *grid = qobject_cast<const Grid *>(option.widget);
+    if (grid && grid->spillSpan(index.row(), index.column()).spills()) {
+        // The grid draws the text over the empty cells it runs into.
+        QStyleOptionViewItem cell = option;
+        initStyleOption(&cell, index);
+        cell.text.clear();
+        const QStyle *style = grid->style();
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, grid);
+    } else {
+        QStyledItemDelegate::paint(painter, option, index);
+    }
     const CellFormat &format = m_workbook.worksheet(0)->format(index.row(), index.column());
     const auto &palette = m_workbook.palette();
     painter->save();

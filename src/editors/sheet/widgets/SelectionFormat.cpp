@@ -15,12 +15,13 @@ struct Shown
     int background;
     bool bold, italic, underline;
     int vAlign;
+    QString numberFormat;
 
     explicit Shown(const CellFormat &format)
         : fontName(format.fontName.isEmpty() ? SheetTableModel::kDefaultFontName : format.fontName),
           fontSize(format.fontSize > 0 ? format.fontSize : SheetTableModel::kDefaultFontSize),
           background(format.background), bold(format.bold), italic(format.italic),
-          underline(format.underline), vAlign(format.vAlign)
+          underline(format.underline), vAlign(format.vAlign), numberFormat(format.numberFormat)
     {
     }
 };
@@ -35,7 +36,7 @@ SelectionFormat SelectionFormat::read(const Worksheet &sheet, const QRect &range
 
     std::optional<Shown> first;
     bool sameName = true, sameSize = true, sameBackground = true, sameStyles = true,
-         sameVertical = true;
+         sameVertical = true, sameNumberFormat = true;
     const auto take = [&](const CellFormat &format) {
         const Shown shown(format);
         if (!first) {
@@ -48,12 +49,15 @@ SelectionFormat SelectionFormat::read(const Worksheet &sheet, const QRect &range
         sameStyles = sameStyles && shown.bold == first->bold && shown.italic == first->italic
             && shown.underline == first->underline;
         sameVertical = sameVertical && shown.vAlign == first->vAlign;
+        sameNumberFormat = sameNumberFormat && shown.numberFormat == first->numberFormat;
     };
 
     // Cells that share a format share its index: each format is looked at once, and the search
     // stops as soon as nothing is common any more.
-    const auto nothingCommon
-        = [&] { return !sameName && !sameSize && !sameBackground && !sameStyles && !sameVertical; };
+    const auto nothingCommon = [&] {
+        return !sameName && !sameSize && !sameBackground && !sameStyles && !sameVertical
+            && !sameNumberFormat;
+    };
     const Worksheet::CellMap &cells = sheet.cells();
     QSet<int> seen;
     int previous = -1; // neighbours mostly share their format
@@ -90,5 +94,7 @@ SelectionFormat SelectionFormat::read(const Worksheet &sheet, const QRect &range
     }
     if (sameVertical)
         common.vAlign = first->vAlign;
+    if (sameNumberFormat)
+        common.numberFormat = first->numberFormat;
     return common;
 }

@@ -3,8 +3,10 @@
 #include "FormatToolBars.h"
 #include "FormattingCommands.h"
 #include "Grid.h"
+#include "NumberFormatKind.h"
 #include "SelectionFormat.h"
 #include "SheetFormatPage.h"
+#include "SheetHistory.h"
 #include "Workbook.h"
 #include "Worksheet.h"
 
@@ -95,6 +97,9 @@ void SheetFormatCommands::run(const std::function<void()> &handler)
         m_shared.runCommand(handler);
     else
         handler();
+    // Typing goes on in the grid, not in the box or button that ran the command.
+    if (m_grid.isVisible())
+        m_grid.setFocus(Qt::OtherFocusReason);
 }
 
 void SheetFormatCommands::connectPage(FormattingCommands &shared)
@@ -129,6 +134,8 @@ void SheetFormatCommands::connectPage(FormattingCommands &shared)
     }
     connect(m_page.CbBackgroundColor(), &QComboBox::activated, this,
             [this] { run([this] { CbBackgroundColorSelect(); }); });
+    connect(m_page.cbNumberFormat(), &QComboBox::activated, this,
+            [this] { run([this] { cbNumberFormatSelect(); }); });
     for (QAction *action : m_page.borderActions()) {
         connect(action, &QAction::triggered, this, [this, action] {
             run([this, action] { AcBorderNoneExecute(action->property("tag").toInt()); });
@@ -157,6 +164,16 @@ void SheetFormatCommands::connectPage(FormattingCommands &shared)
 QRect SheetFormatCommands::selectedCells() const
 {
     return m_grid.selectionRect().translated(-1, -1);
+}
+
+void SheetFormatCommands::recorded(const QString &text, const std::function<void()> &change)
+{
+    QRect cells = selectedCells();
+    if (m_grid.col() > 0 && m_grid.row() > 0) {
+        const QRect cursor(m_grid.col() - 1, m_grid.row() - 1, 1, 1);
+        cells = cells.isEmpty() ? cursor : cells.united(cursor);
+    }
+    m_grid.history().changeCells(0, cells, text, change);
 }
 
 void SheetFormatCommands::formatSelection(const std::function<void(CellFormat &)> &change)
@@ -227,6 +244,8 @@ void SheetFormatCommands::refresh()
     const int entry = common.background ? *common.background + 1 : kNoFill;
     background->setCurrentIndex(entry < background->count() ? entry : kNoFill);
 
+    m_page.cbNumberFormat()->setCurrentIndex(
+        common.numberFormat ? NumberFormatKind::kindOf(*common.numberFormat) : -1);
     m_page.tbBold1()->setChecked(common.bold);
     m_page.tbItalic1()->setChecked(common.italic);
     m_page.tbUnderline1()->setChecked(common.underline);
@@ -240,34 +259,40 @@ void SheetFormatCommands::refresh()
 
 void SheetFormatCommands::setOneStyle(RichTextControl::FontStyle style)
 {
-    const Workbook::UpdateGroup group(m_grid.workbook());
-    formatSelection([style](CellFormat &format) {
-        format.bold = style == RichTextControl::Bold;
-        format.italic = style == RichTextControl::Italic;
-        format.underline = style == RichTextControl::Underline;
-        format.strikeOut = style == RichTextControl::StrikeOut;
+    recorded(tr("Font Style"), [&] {
+        const Workbook::UpdateGroup group(m_grid.workbook());
+        formatSelection([style](CellFormat &format) {
+            format.bold = style == RichTextControl::Bold;
+            format.italic = style == RichTextControl::Italic;
+            format.underline = style == RichTextControl::Underline;
+            format.strikeOut = style == RichTextControl::StrikeOut;
+        });
+        fontNameFromBoxToCursorCell();
     });
-    fontNameFromBoxToCursorCell();
 }
 
 void SheetFormatCommands::alignByTag(int tag)
 {
-    const Workbook::UpdateGroup group(m_grid.workbook());
-    formatSelection([tag](CellFormat &format) { format.hAlign = tag - 100; });
-    fontNameFromBoxToCursorCell();
+    recorded(tr("Alignment"), [&] {
+        const Workbook::UpdateGroup group(m_grid.workbook());
+        formatSelection([tag](CellFormat &format) { format.hAlign = tag - 100; });
+        fontNameFromBoxToCursorCell();
+    });
 }
 
 void SheetFormatCommands::cboFontChange()
 {
-    fontNameFromBoxToCursorCell();
+    recorded(tr("Font"), [this] { fontNameFromBoxToCursorCell(); });
 }
 
 void SheetFormatCommands::seFontSizeChange()
 {
-    const Workbook::UpdateGroup group(m_grid.workbook());
-    const double points = m_page.seFontSize1()->value();
-    formatCursorCell([points](CellFormat &format) { format.fontSize = points; });
-    fontNameFromBoxToCursorCell();
+    recorded(tr("Font Size"), [this] {
+        const Workbook::UpdateGroup group(m_grid.workbook());
+        const double points = m_page.seFontSize1()->value();
+        formatCursorCell([points](CellFormat &format) { format.fontSize = points; });
+        fontNameFromBoxToCursorCell();
+    });
 }
 
 void SheetFormatCommands::btnFontClick()
@@ -278,9 +303,11 @@ void SheetFormatCommands::btnFontClick()
     m_lastFont = *choice;
     const QString name = choice->font.family();
     const double points = choice->font.pointSizeF();
-    formatSelection([&](CellFormat &format) {
-        format.fontName = name;
-        format.fontSize = points;
+    recorded(tr("Font"), [&] {
+        formatSelection([&](CellFormat &format) {
+            format.fontName = name;
+            format.fontSize = points;
+        });
     });
 }
 
@@ -288,7 +315,9 @@ void SheetFormatCommands::btnTopAlignClick(QToolButton *button)
 {
     const bool pressed = button->isChecked();
     const int alignment = pressed ? 0 : button->property("tag").toInt() - 110;
-    formatSelection([alignment](CellFormat &format) { format.vAlign = alignment; });
+    recorded(tr("Alignment"), [&] {
+        formatSelection([alignment](CellFormat &format) { format.vAlign = alignment; });
+    });
     button->setChecked(!pressed);
 }
 
@@ -310,13 +339,30 @@ void SheetFormatCommands::CbBackgroundColorSelect()
 {
     const int entry = m_page.CbBackgroundColor()->currentIndex();
     const int background = entry <= kNoFill ? -1 : entry - 1;
-    formatSelection([background](CellFormat &format) { format.background = background; });
+    recorded(tr("Background"), [&] {
+        formatSelection([background](CellFormat &format) { format.background = background; });
+    });
+}
+
+void SheetFormatCommands::cbNumberFormatSelect()
+{
+    const int kind = m_page.cbNumberFormat()->currentIndex();
+    if (kind < 0)
+        return;
+    const QString code = NumberFormatKind::code(NumberFormatKind::Kind(kind));
+    recorded(tr("Number Format"),
+             [&] { formatSelection([&code](CellFormat &format) { format.numberFormat = code; }); });
 }
 
 // ---------------------------------------------------------------------------------------------
 // Borders
 
 void SheetFormatCommands::AcBorderNoneExecute(int tag)
+{
+    recorded(tr("Borders"), [&] { drawBorders(tag); });
+}
+
+void SheetFormatCommands::drawBorders(int tag)
 {
     const QRect cells = selectedCells();
     if (cells.isEmpty())
@@ -348,43 +394,51 @@ void SheetFormatCommands::AcBorderNoneExecute(int tag)
 
 void SheetFormatCommands::ToolButton20Click()
 {
-    const int row = m_grid.row();
-    if (row < 1)
-        return;
-    // Room for the last used row, which moves down.
-    const QRect used = m_grid.worksheet().usedRange();
-    if (!used.isNull() && used.bottom() + 1 == m_grid.rowCount() - 1)
-        m_grid.setRowCount(m_grid.rowCount() + 1);
-    m_grid.worksheet().insertRows(row - 1, 1);
-    m_grid.moveCursorTo(m_grid.col(), row + 1);
+    m_grid.history().changeSheets(tr("Insert Row"), [this] {
+        const int row = m_grid.row();
+        if (row < 1)
+            return;
+        // Room for the last used row, which moves down.
+        const QRect used = m_grid.worksheet().usedRange();
+        if (!used.isNull() && used.bottom() + 1 == m_grid.rowCount() - 1)
+            m_grid.setRowCount(m_grid.rowCount() + 1);
+        m_grid.worksheet().insertRows(row - 1, 1);
+        m_grid.moveCursorTo(m_grid.col(), row + 1);
+    });
 }
 
 void SheetFormatCommands::ToolButton26Click()
 {
-    const int row = m_grid.row();
-    if (row < 1)
-        return;
-    m_grid.worksheet().deleteRows(row - 1, 1);
-    m_grid.moveCursorTo(m_grid.col(), row);
+    m_grid.history().changeSheets(tr("Delete Row"), [this] {
+        const int row = m_grid.row();
+        if (row < 1)
+            return;
+        m_grid.worksheet().deleteRows(row - 1, 1);
+        m_grid.moveCursorTo(m_grid.col(), row);
+    });
 }
 
 void SheetFormatCommands::ToolButton31Click()
 {
-    const int col = m_grid.col();
-    if (col < 1)
-        return;
-    const QRect used = m_grid.worksheet().usedRange();
-    if (!used.isNull() && used.right() + 1 == m_grid.colCount() - 1)
-        m_grid.setColCount(m_grid.colCount() + 1);
-    m_grid.worksheet().insertColumns(col - 1, 1);
-    m_grid.moveCursorTo(col + 1, m_grid.row());
+    m_grid.history().changeSheets(tr("Insert Column"), [this] {
+        const int col = m_grid.col();
+        if (col < 1)
+            return;
+        const QRect used = m_grid.worksheet().usedRange();
+        if (!used.isNull() && used.right() + 1 == m_grid.colCount() - 1)
+            m_grid.setColCount(m_grid.colCount() + 1);
+        m_grid.worksheet().insertColumns(col - 1, 1);
+        m_grid.moveCursorTo(col + 1, m_grid.row());
+    });
 }
 
 void SheetFormatCommands::ToolButton32Click()
 {
-    const int col = m_grid.col();
-    if (col < 1)
-        return;
-    m_grid.worksheet().deleteColumns(col - 1, 1);
-    m_grid.moveCursorTo(col, m_grid.row());
+    m_grid.history().changeSheets(tr("Delete Column"), [this] {
+        const int col = m_grid.col();
+        if (col < 1)
+            return;
+        m_grid.worksheet().deleteColumns(col - 1, 1);
+        m_grid.moveCursorTo(col, m_grid.row());
+    });
 }

@@ -43,6 +43,8 @@ public:
     void btnTopAlignClick(QToolButton *button);
     void CbBackgroundColorGetColors();
     void CbBackgroundColorSelect();
+    // The selected cells get the number format of the box's kind.
+    void cbNumberFormatSelect();
     // Draws the borders a border action's tag describes on the selection; tag 0 removes them.
     void AcBorderNoneExecute(int tag);
     void ToolButton20Click(); // insert a row at the cursor
@@ -58,6 +60,9 @@ private:
     // Changes the format of every selected cell in one grouped change.
     void formatSelection(const std::function<void(CellFormat &)> &change);
     void formatCursorCell(const std::function<void(CellFormat &)> &change);
+    // Runs a change of the selection and the cursor cell as one undo step.
+    void recorded(const QString &text, const std::function<void()> &change);
+    void drawBorders(int tag);
     void fontNameFromBoxToCursorCell();
     void refresh();
 

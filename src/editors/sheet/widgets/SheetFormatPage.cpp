@@ -2,6 +2,7 @@
 
 #include "FormatIcons.h"
 #include "FormatToolBars.h"
+#include "NumberFormatKind.h"
 #include "SheetIcons.h"
 
 #include <QAction>
@@ -50,22 +51,32 @@ constexpr BorderAction kBorderActions[] = {
 SheetFormatPage::SheetFormatPage(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Page8"));
-    // Two rows, like the text tools, so that the page fits the formatting group: font, styles
-    // and borders above; alignments, background and the row and column buttons below.
+    // Three rows, so that every tool fits the formatting group at the window's designed width:
+    // font, size and fill; styles, borders and horizontal alignment; vertical alignment, rows
+    // and columns, and the number format.
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(2);
+    layout->setSpacing(0);
     auto *upper = new QHBoxLayout;
+    auto *middle = new QHBoxLayout;
     auto *lower = new QHBoxLayout;
-    layout->addLayout(upper);
-    layout->addLayout(lower);
+    for (QHBoxLayout *row : {upper, middle, lower})
+        layout->addLayout(row);
     layout->addStretch(1);
 
     QToolBar *fontBar = addToolBar(upper);
-    m_cboFont1 = FormatToolBars::addFontNameBox(*fontBar, QStringLiteral("cboFont1"), 150);
+    m_cboFont1 = FormatToolBars::addFontNameBox(*fontBar, QStringLiteral("cboFont1"), 140);
     m_seFontSize1 = FormatToolBars::addFontSizeBox(*fontBar, QStringLiteral("seFontSize1"), 0);
+    QToolBar *fillBar = addToolBar(upper);
+    m_cbBackgroundColor = new QComboBox;
+    m_cbBackgroundColor->setObjectName(QStringLiteral("CbBackgroundColor"));
+    m_cbBackgroundColor->setToolTip(tr("Background Colour"));
+    m_cbBackgroundColor->setFixedWidth(120);
+    m_cbBackgroundColor->setMaxVisibleItems(25);
+    fillBar->addWidget(m_cbBackgroundColor);
+    upper->addStretch(1);
 
-    QToolBar *styleBar = addToolBar(upper);
+    QToolBar *styleBar = addToolBar(middle);
     m_tbBold1
         = addButton(styleBar, QStringLiteral("tbBold1"), tr("Bold"), FormatIcons::bold(), true);
     m_tbItalic1 = addButton(styleBar, QStringLiteral("tbItalic1"), tr("Italic"),
@@ -85,21 +96,14 @@ SheetFormatPage::SheetFormatPage(QWidget *parent) : QWidget(parent)
     m_tbBorders->setIconSize(QSize(kIconSide, kIconSide));
     m_tbBorders->setFocusPolicy(Qt::NoFocus);
     styleBar->addWidget(m_tbBorders);
-    upper->addStretch(1);
-
-    QToolBar *alignBar = addToolBar(lower);
+    QToolBar *alignBar = addToolBar(middle);
     m_tbLeftAlign1 = addButton(alignBar, QStringLiteral("tbLeftAlign1"), tr("Align Left"),
                                FormatIcons::alignment(Qt::AlignLeft), false, 101);
     m_tbCenterAlign1 = addButton(alignBar, QStringLiteral("tbCenterAlign1"), tr("Center"),
                                  FormatIcons::alignment(Qt::AlignHCenter), false, 102);
     m_tbRightAlign1 = addButton(alignBar, QStringLiteral("tbRightAlign1"), tr("Align Right"),
                                 FormatIcons::alignment(Qt::AlignRight), false, 103);
-    m_cbBackgroundColor = new QComboBox;
-    m_cbBackgroundColor->setObjectName(QStringLiteral("CbBackgroundColor"));
-    m_cbBackgroundColor->setToolTip(tr("Background Colour"));
-    m_cbBackgroundColor->setFixedWidth(120);
-    m_cbBackgroundColor->setMaxVisibleItems(25);
-    alignBar->addWidget(m_cbBackgroundColor);
+    middle->addStretch(1);
 
     QToolBar *verticalBar = addToolBar(lower);
     m_btnTopAlign = addButton(verticalBar, QStringLiteral("btnTopAlign"), tr("Align Top"),
@@ -117,6 +121,12 @@ SheetFormatPage::SheetFormatPage(QWidget *parent) : QWidget(parent)
                                SheetIcons::rowOrColumn(false, true), false);
     m_toolButton32 = addButton(rowBar, QStringLiteral("ToolButton32"), tr("Delete Column"),
                                SheetIcons::rowOrColumn(false, false), false);
+    QToolBar *numberBar = addToolBar(lower);
+    m_cbNumberFormat = new QComboBox;
+    m_cbNumberFormat->setObjectName(QStringLiteral("cbNumberFormat"));
+    m_cbNumberFormat->setToolTip(tr("Number Format"));
+    m_cbNumberFormat->addItems(NumberFormatKind::names());
+    numberBar->addWidget(m_cbNumberFormat);
     lower->addStretch(1);
 }
 

@@ -11,8 +11,9 @@ class QToolBar;
 class QToolButton;
 
 // The sheet's formatting tools: font name and size, font dialog, bold, italic, underline, the
-// borders drop-down, horizontal alignment, background colour, vertical alignment and the row and
-// column buttons. The page only holds the controls; SheetFormatCommands gives them their work.
+// borders drop-down, horizontal alignment, background colour, vertical alignment, the row and
+// column buttons and the number format box. The page only holds the controls;
+// SheetFormatCommands gives them their work.
 class SheetFormatPage : public QWidget
 {
     Q_OBJECT
@@ -34,6 +35,8 @@ public:
     QToolButton *tbCenterAlign1() const { return m_tbCenterAlign1; }
     QToolButton *tbRightAlign1() const { return m_tbRightAlign1; }
     QComboBox *CbBackgroundColor() const { return m_cbBackgroundColor; }
+    // General, Number, Percent, Currency, Date, Time, Text: in the order of NumberFormatKind.
+    QComboBox *cbNumberFormat() const { return m_cbNumberFormat; }
     QToolButton *btnTopAlign() const { return m_btnTopAlign; }
     QToolButton *btnVCenterAlign() const { return m_btnVCenterAlign; }
     QToolButton *btnVBottomAlign() const { return m_btnVBottomAlign; }
@@ -67,6 +70,7 @@ private:
     QToolButton *m_tbCenterAlign1 = nullptr;
     QToolButton *m_tbRightAlign1 = nullptr;
     QComboBox *m_cbBackgroundColor = nullptr;
+    QComboBox *m_cbNumberFormat = nullptr;
     QToolButton *m_btnTopAlign = nullptr;
     QToolButton *m_btnVCenterAlign = nullptr;
     QToolButton *m_btnVBottomAlign = nullptr;

@@ -1,10 +1,13 @@
 #include "SheetTableModel.h"
 
 #include "CellAddress.h"
+#include "NumberFormat.h"
+#include "SheetHistory.h"
 #include "Workbook.h"
 #include "Worksheet.h"
 
 #include <QBrush>
+#include <QLocale>
 
 const QString SheetTableModel::kDefaultFontName = QStringLiteral("Arial");
 
@@ -71,6 +74,15 @@ QVariant SheetTableModel::data(const QModelIndex &index, int role) const
         const QString formula = cells.formula(row, col);
         if (!formula.isEmpty())
             return QString(u'=' + formula);
+        // A number is edited as the number it is, not as its format shows it ("12.5%" would
+        // come back as text); dates and times keep their look.
+        const QVariant value = cells.value(row, col);
+        if (value.typeId() == QMetaType::Double
+            && !NumberFormat::isDateTime(cells.format(row, col).numberFormat)) {
+            QLocale locale;
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+            return locale.toString(value.toDouble(), 'g', 15);
+        }
         return cells.displayText(row, col);
     }
     case Qt::FontRole:
@@ -106,7 +118,13 @@ bool SheetTableModel::setData(const QModelIndex &index, const QVariant &value, i
 {
     if (!index.isValid() || role != Qt::EditRole)
         return false;
-    sheet().setCellInput(index.row(), index.column(), value.toString());
+    const int row = index.row();
+    const int col = index.column();
+    const auto write = [&] { sheet().setCellInput(row, col, value.toString()); };
+    if (m_history)
+        m_history->changeCells(0, QRect(col, row, 1, 1), tr("Typing"), write);
+    else
+        write();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QFont>
 
+class SheetHistory;
 class Workbook;
 class Worksheet;
 
@@ -25,6 +26,9 @@ public:
     // Changes the number of data rows and columns the grid shows.
     void resize(int rows, int columns);
 
+    // Cell edits become steps of this history.
+    void setHistory(SheetHistory *history) { m_history = history; }
+
     Worksheet &sheet() const;
     // The font a cell is drawn with: the format's name and size over the defaults.
     QFont fontOf(int row, int col) const;
@@ -36,6 +40,7 @@ private:
     void cellsChanged();
 
     Workbook &m_workbook;
+    SheetHistory *m_history = nullptr;
     int m_rows = 0;
     int m_columns = 0;
 };

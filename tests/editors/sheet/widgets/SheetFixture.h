@@ -10,7 +10,10 @@
 #include "Workbook.h"
 #include "Worksheet.h"
 
+#include <QCoreApplication>
 #include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -78,4 +81,43 @@ protected:
     Grid grid;
     SheetFormatPage page;
     SheetFormatCommands commands;
+};
+
+// The grid with the keyboard, typed into as the user does.
+class GridFixture : public SheetFixture
+{
+protected:
+    void SetUp() override
+    {
+        grid.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+        grid.setFocus();
+    }
+    // Types into the grid as the user does: the first key opens the cell's editor.
+    void type(const QString &text, Qt::Key end)
+    {
+        QTest::keyClick(&grid, text.at(0).toLatin1());
+        QLineEdit *editor = editorOpen();
+        ASSERT_NE(editor, nullptr) << "typing opens an editor";
+        QTest::keyClicks(editor, text.mid(1));
+        QTest::keyClick(editor, end);
+        QCoreApplication::processEvents(); // the item delegate ends an edit by Enter queued
+    }
+    QLineEdit *editorOpen()
+    {
+        for (QLineEdit *editor : grid.viewport()->findChildren<QLineEdit *>()) {
+            if (editor->isVisible())
+                return editor;
+        }
+        return nullptr;
+    }
+    QString shown(int col, int row)
+    {
+        return grid.model()->index(row - 1, col - 1).data().toString();
+    }
+    QImage picture() { return grid.viewport()->grab().toImage(); }
+    QRect cellRect(int col, int row)
+    {
+        return grid.visualRect(grid.model()->index(row - 1, col - 1));
+    }
 };
