@@ -59,11 +59,6 @@ TextMatcher::TextMatcher(const QString &term, bool matchCase, bool wholeWords)
     // A match begins with a character whose folding is the first one's: its lower, upper and
     // title case forms cover every such character the index meets in practice.
     const char32_t first = m_folded.front();
-    for (const char32_t variant :
-         {first, QChar::toLower(first), QChar::toUpper(first), QChar::toTitleCase(first)}) {
-        const QByteArray bytes = QString::fromUcs4(&variant, 1).toUtf8();
-        m_firstBytes[static_cast<unsigned char>(bytes[0])] = true;
-    }
     // For the scan of 16 bytes at a time: the bytes a match can start with and the bytes that
     // can follow them, each at most two. The second byte belongs to the first character when
     // that is written with several bytes, else to the second character when that is ASCII.
@@ -74,6 +69,7 @@ TextMatcher::TextMatcher(const QString &term, bool matchCase, bool wholeWords)
     for (const char32_t variant :
          {first, QChar::toLower(first), QChar::toUpper(first), QChar::toTitleCase(first)}) {
         const QByteArray bytes = QString::fromUcs4(&variant, 1).toUtf8();
+        m_firstBytes[static_cast<unsigned char>(bytes[0])] = true;
         if (!leads.contains(uchar(bytes[0])))
             leads.append(uchar(bytes[0]));
         if (bytes.size() > 1) {
@@ -82,7 +78,8 @@ TextMatcher::TextMatcher(const QString &term, bool matchCase, bool wholeWords)
         } else if (m_folded.size() > 1 && m_folded[1] < 0x80 && m_folded[1] != 'k'
                    && m_folded[1] != 's') {
             const char32_t next = m_folded[1];
-            for (const char32_t form : {next, char32_t(next >= 'a' && next <= 'z' ? next - 32 : next)}) {
+            for (const char32_t form :
+                 {next, char32_t(next >= 'a' && next <= 'z' ? next - 32 : next)}) {
                 if (!seconds.contains(uchar(form)))
                     seconds.append(uchar(form));
             }
@@ -110,14 +107,14 @@ qsizetype TextMatcher::nextCandidate(const unsigned char *bytes, qsizetype from,
         const __m128i second0 = _mm_set1_epi8(char(m_second[0]));
         const __m128i second1 = _mm_set1_epi8(char(m_second[1]));
         for (; i + 17 <= size; i += 16) {
-            const __m128i here
-                = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
             __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(here, lead0), _mm_cmpeq_epi8(here, lead1));
             if (second) {
                 const __m128i next
                     = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i + 1));
-                hit = _mm_and_si128(hit, _mm_or_si128(_mm_cmpeq_epi8(next, second0),
-                                                      _mm_cmpeq_epi8(next, second1)));
+                hit = _mm_and_si128(
+                    hit,
+                    _mm_or_si128(_mm_cmpeq_epi8(next, second0), _mm_cmpeq_epi8(next, second1)));
             }
             if (const int mask = _mm_movemask_epi8(hit))
                 return i + __builtin_ctz(unsigned(mask));

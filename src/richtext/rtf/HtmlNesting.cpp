@@ -8,32 +8,25 @@
 
 namespace HtmlNesting {
 
-namespace {
-
-// The deepest nesting of the elements the pattern's second group names.
-int deepest(const QString &html, const QRegularExpression &tag)
-{
-    int depth = 0;
-    int most = 0;
-    for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
-        depth = it.next().capturedLength(1) > 0 ? std::max(0, depth - 1) : depth + 1;
-        most = std::max(most, depth);
-    }
-    return most;
-}
-
-} // namespace
-
 bool isLayable(const QString &html)
 {
-    static const QRegularExpression table(QStringLiteral("<(/?)(table)[\\s/>]"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression block(
+    // One pass over the container tags: tables count on their own and as blocks.
+    static const QRegularExpression tag(
         QStringLiteral("<(/?)(ul|ol|dl|blockquote|div|section|article|center|pre|table|span|font|"
                        "b|i|u|s|em|strong|a|sub|sup|small|big|code)[\\s/>]"),
         QRegularExpression::CaseInsensitiveOption);
-    return deepest(html, table) <= rtf::RtfDocumentBuilder::kMaxTableDepth
-        && deepest(html, block) <= kMaxBlockDepth;
+    int tables = 0;
+    int blocks = 0;
+    for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const int step = match.capturedLength(1) > 0 ? -1 : 1;
+        blocks = std::max(0, blocks + step);
+        if (match.capturedView(2).compare(u"table", Qt::CaseInsensitive) == 0)
+            tables = std::max(0, tables + step);
+        if (tables > rtf::RtfDocumentBuilder::kMaxTableDepth || blocks > kMaxBlockDepth)
+            return false;
+    }
+    return true;
 }
 
 QString plainText(const QString &html)
