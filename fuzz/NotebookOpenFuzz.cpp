@@ -9,6 +9,7 @@
 #include "AppError.h"
 #include "Base64.h"
 #include "NoteRecords.h"
+#include "NotebookSearch.h"
 #include "Notebook.h"
 #include "NotebookContainer.h"
 #include "NotebookXml.h"
@@ -17,6 +18,7 @@
 #include "TreeRecords.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QByteArray>
 #include <QFile>
 #include <QTemporaryDir>
@@ -142,6 +144,17 @@ Input unpack(const QByteArray &bytes)
     return input;
 }
 
+// The window indexes a notebook for search on a worker thread, which hands the index back
+// through the event queue. Waiting for it here searches every opened input and leaves no build
+// running (or result queued) across runs, where the leak check would see it half-way.
+void waitForSearchIndex()
+{
+    NotebookSearch &search = window->main.search();
+    while (search.isBuilding())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    QCoreApplication::processEvents();
+}
+
 void openInWindow(const QByteArray &file)
 {
     QFile out(window->path);
@@ -153,7 +166,9 @@ void openInWindow(const QByteArray &file)
         notebook.OpenDocument(window->path);
     } catch (const AppError &) {
     }
+    waitForSearchIndex();
     notebook.NewDocument();
+    waitForSearchIndex();
     window->dialogs = ScriptedDialogs(); // forget what was shown
 }
 
