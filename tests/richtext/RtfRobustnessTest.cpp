@@ -1,15 +1,19 @@
 // Whatever bytes come in, the reader gives a document: no crash, no hang, no runaway memory.
 #include "HtmlNesting.h"
-#include "RtfDocumentBuilder.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
+#include "TableNesting.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <random>
 
 namespace {
@@ -129,6 +133,89 @@ TEST(RtfRobustness, RandomBytesAndMutationsNeverCrash)
     }
 }
 
+// The most tables any paragraph of doc stands in.
+int deepestTableNesting(const QTextDocument &doc)
+{
+    int deepest = 0;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        int depth = 0;
+        for (QTextFrame *frame = QTextCursor(block).currentFrame(); frame;
+             frame = frame->parentFrame())
+            depth += qobject_cast<QTextTable *>(frame) ? 1 : 0;
+        deepest = std::max(deepest, depth);
+    }
+    return deepest;
+}
+
+// Cells of one word each, all standing depth tables deep, one row of cells per table.
+QByteArray nestedCells(int depth, int cells)
+{
+    QByteArray rtf = "{\\rtf1 ";
+    for (int cell = 0; cell < cells; ++cell) {
+        rtf.append("\\itap" + QByteArray::number(depth) + "\\intbl w" + QByteArray::number(cell));
+        rtf.append(depth > 1 ? "\\nestcell " : "\\cell ");
+    }
+    return rtf.append("}");
+}
+
+// Qt's table layout costs about twice as much per level of nesting: 10 KB of text eight tables
+// deep took 15 s to show. Such text loses the deepest frames, never a word.
+TEST(RtfRobustness, TextTooDeepInTablesToLayOutLosesFramesNotWords)
+{
+    struct Case
+    {
+        const char *what;
+        int depth;
+        int cells;
+        bool keepsNesting;
+    };
+    const Case cases[] = {
+        {"a little text eight tables deep", 8, 40, true},
+        {"5,000 cells eight tables deep", 8, 5000, false},
+        {"5,000 cells two tables deep", 2, 5000, true},
+        {"40,000 cells in one table", 1, 40000, true},
+    };
+    for (const Case &c : cases) {
+        QTextDocument doc;
+        rtf::RtfReader::read(nestedCells(c.depth, c.cells), doc);
+        const int nesting = deepestTableNesting(doc);
+        if (c.keepsNesting)
+            EXPECT_EQ(nesting, c.depth) << c.what;
+        else
+            EXPECT_TRUE(nesting >= 1 && nesting < c.depth) << c.what << ": " << nesting;
+        const QString text = doc.toPlainText();
+        for (int cell : {0, c.cells / 2, c.cells - 1}) {
+            const QRegularExpression word(QStringLiteral("(^|\\s)w%1(\\s|$)").arg(cell));
+            EXPECT_EQ(text.count(word), 1) << c.what << ", cell " << cell;
+        }
+    }
+}
+
+TEST(TableNesting, AffordableDepthKeepsTheLayoutWithinTheBudget)
+{
+    using TableNesting::kLayoutBudget;
+    struct Case
+    {
+        const char *what;
+        TableNesting::CharactersByDepth characters;
+        int depth;
+    };
+    const Case cases[] = {
+        {"nothing in tables", {kLayoutBudget * 100}, 8},
+        {"any amount one level deep", {0, kLayoutBudget * 100}, 8},
+        {"a budget's worth at level 8 (127 passes more)", {0, 0, 0, 0, 0, 0, 0, 0, kLayoutBudget / 127}, 8},
+        {"one character more", {0, 0, 0, 0, 0, 0, 0, 0, kLayoutBudget / 127 + 1}, 7},
+        {"level 8 merged into level 3 fills the budget", {0, 0, kLayoutBudget - 3, 0, 0, 0, 0, 0, 1}, 3},
+        {"too much at level 2", {0, 0, kLayoutBudget + 1}, 1},
+        {"counts that would overflow", {0, 0, 0, 0, 0, 0, 0, 0, std::numeric_limits<qint64>::max()}, 1},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(TableNesting::affordableDepth(c.characters), c.depth) << c.what;
+        EXPECT_EQ(TableNesting::fitsBudget(c.characters), c.depth == TableNesting::kMaxDepth)
+            << c.what;
+    }
+}
+
 } // namespace
 
 TEST(HtmlNesting, OnlyHtmlWithinTheBoundsGoesToQtsReader)
@@ -151,8 +238,13 @@ TEST(HtmlNesting, OnlyHtmlWithinTheBoundsGoesToQtsReader)
         {"lists one deeper", lists(HtmlNesting::kMaxBlockDepth + 1), false},
         {"12,000 nested lists (20 s in Qt's reader)", lists(12000), false},
         {"many lists side by side", lists(3).repeated(5000), true},
-        {"tables at the bound", tables(rtf::RtfDocumentBuilder::kMaxTableDepth), true},
-        {"tables one deeper", tables(rtf::RtfDocumentBuilder::kMaxTableDepth + 1), false},
+        {"tables at the bound", tables(TableNesting::kMaxDepth), true},
+        {"tables one deeper", tables(TableNesting::kMaxDepth + 1), false},
+        {"a page of text eight tables deep (seconds of layout)",
+         tables(8) + QString(20000, u'x'), false},
+        {"a long text in one table", tables(1) + QString(300000, u'x'), true},
+        {"long attributes eight tables deep",
+         tables(8) + QStringLiteral("<span title='%1'>x</span>").arg(QString(20000, u'x')), true},
         {"upper-case tags", QStringLiteral("<UL>").repeated(100), false},
     };
     for (const Case &c : cases)

@@ -1,6 +1,6 @@
 #include "HtmlNesting.h"
 
-#include "RtfDocumentBuilder.h"
+#include "TableNesting.h"
 
 #include <QRegularExpression>
 
@@ -8,25 +8,58 @@
 
 namespace HtmlNesting {
 
+namespace {
+
+// The tags that open a container Qt nests its layout in: tables count on their own and, with
+// the others, as blocks.
+bool isContainer(QStringView name)
+{
+    static const char *const kContainers[]
+        = {"ul", "ol", "dl",     "blockquote", "div", "section", "article", "center",
+           "pre", "table", "span", "font", "b", "i", "u", "s", "em", "strong", "a", "sub",
+           "sup", "small", "big", "code"};
+    for (const char *container : kContainers) {
+        if (name.compare(QLatin1StringView(container), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool isLayable(const QString &html)
 {
-    // One pass over the container tags: tables count on their own and as blocks.
-    static const QRegularExpression tag(
-        QStringLiteral("<(/?)(ul|ol|dl|blockquote|div|section|article|center|pre|table|span|font|"
-                       "b|i|u|s|em|strong|a|sub|sup|small|big|code)[\\s/>]"),
-        QRegularExpression::CaseInsensitiveOption);
+    // One pass: text counts at the depth of tables it stands in; a tag is skipped to its '>'.
+    TableNesting::CharactersByDepth text{};
     int tables = 0;
     int blocks = 0;
-    for (QRegularExpressionMatchIterator it = tag.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        const int step = match.capturedLength(1) > 0 ? -1 : 1;
+    const qsizetype size = html.size();
+    for (qsizetype at = 0; at < size;) {
+        if (html[at] != u'<') {
+            ++text[tables];
+            ++at;
+            continue;
+        }
+        qsizetype nameEnd = at + 1;
+        const bool closing = nameEnd < size && html[nameEnd] == u'/';
+        if (closing)
+            ++nameEnd;
+        const qsizetype nameStart = nameEnd;
+        while (nameEnd < size && html[nameEnd].isLetterOrNumber())
+            ++nameEnd;
+        const QStringView name = QStringView(html).mid(nameStart, nameEnd - nameStart);
+        const qsizetype tagEnd = html.indexOf(u'>', nameEnd);
+        at = tagEnd < 0 ? size : tagEnd + 1;
+        if (!isContainer(name))
+            continue;
+        const int step = closing ? -1 : 1;
         blocks = std::max(0, blocks + step);
-        if (match.capturedView(2).compare(u"table", Qt::CaseInsensitive) == 0)
+        if (name.compare(u"table", Qt::CaseInsensitive) == 0)
             tables = std::max(0, tables + step);
-        if (tables > rtf::RtfDocumentBuilder::kMaxTableDepth || blocks > kMaxBlockDepth)
+        if (tables > TableNesting::kMaxDepth || blocks > kMaxBlockDepth)
             return false;
     }
-    return true;
+    return TableNesting::fitsBudget(text);
 }
 
 QString plainText(const QString &html)

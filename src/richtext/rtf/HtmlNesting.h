@@ -10,8 +10,8 @@ namespace HtmlNesting {
 constexpr int kMaxBlockDepth = 64; // lists, quotes, divisions and the like
 
 // Whether Qt's reader can take html in reasonable time: tables nested at most
-// RtfDocumentBuilder::kMaxTableDepth deep, other containers at most kMaxBlockDepth. Tags in
-// comments count too, which errs on the safe side.
+// TableNesting::kMaxDepth deep with their text within the layout budget, other containers at
+// most kMaxBlockDepth deep. Tags in comments count too, which errs on the safe side.
 bool isLayable(const QString &html);
 
 // The text of html without Qt's reader: tags dropped, a line break after each block and for

@@ -12,8 +12,9 @@
 
 namespace rtf {
 
-RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document)
-    : m_document(document), m_cursor(&document)
+RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument &document, int maxTableDepth)
+    : m_document(document), m_cursor(&document),
+      m_maxTableDepth(std::clamp(maxTableDepth, 1, kMaxTableDepth))
 {
     m_cursor.movePosition(QTextCursor::End);
 }
@@ -24,12 +25,13 @@ QUrl RtfDocumentBuilder::originalBytesUrl(const QString &imageName)
 }
 
 // Makes the paragraph a paragraph mark promised and moves into the cell content belongs to.
-void RtfDocumentBuilder::beginContent()
+void RtfDocumentBuilder::beginContent(qsizetype characters)
 {
     if (m_paragraphPending)
         startParagraph();
     if (!m_tables.empty())
         moveToPendingCell(m_tables.back());
+    m_charactersByDepth[m_tables.size()] += characters;
 }
 
 // The new paragraph takes the last paragraph's formats: most paragraphs share them, and then
@@ -46,14 +48,14 @@ void RtfDocumentBuilder::startParagraph()
 
 void RtfDocumentBuilder::insertText(const QString &text, const QTextCharFormat &format)
 {
-    beginContent();
+    beginContent(text.size());
     m_cursor.insertText(text, format);
 }
 
 void RtfDocumentBuilder::endParagraph(const QTextBlockFormat &block, const QTextCharFormat &mark,
                                       const RtfListRequest &list, bool startNew)
 {
-    beginContent();
+    beginContent(1);
     if (!m_blockFormatsKnown || m_blockFormat != block) {
         m_cursor.setBlockFormat(block);
         m_blockFormat = block;
@@ -89,7 +91,7 @@ void RtfDocumentBuilder::insertPicture(const QByteArray &bytes, double widthPoin
     QImage image = QImage::fromData(bytes);
     if (image.isNull())
         return; // a picture we cannot decode is left out rather than shown as garbage
-    beginContent();
+    beginContent(1);
     const QString name = QStringLiteral("rtfimage://%1").arg(++m_pictureCount);
     const QUrl url(name);
     m_document.addResource(QTextDocument::ImageResource, url, image);
@@ -108,7 +110,7 @@ void RtfDocumentBuilder::insertPicture(const QByteArray &bytes, double widthPoin
 
 void RtfDocumentBuilder::setTableDepth(int depth)
 {
-    depth = std::clamp(depth, 0, kMaxTableDepth);
+    depth = std::clamp(depth, 0, m_maxTableDepth);
     while (static_cast<int>(m_tables.size()) > depth)
         closeTable();
     if (static_cast<int>(m_tables.size()) < depth && m_paragraphPending)
@@ -130,7 +132,7 @@ void RtfDocumentBuilder::endCell(int depth)
 
 void RtfDocumentBuilder::endRow(int depth)
 {
-    depth = std::clamp(depth, 1, kMaxTableDepth);
+    depth = std::clamp(depth, 1, m_maxTableDepth);
     if (static_cast<int>(m_tables.size()) < depth)
         return; // a row end with no open row has nothing to end
     while (static_cast<int>(m_tables.size()) > depth)

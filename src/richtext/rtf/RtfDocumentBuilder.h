@@ -7,6 +7,8 @@
 #include <QTextListFormat>
 #include <QUrl>
 
+#include "TableNesting.h"
+
 #include <vector>
 
 class QTextDocument;
@@ -28,7 +30,8 @@ struct RtfListRequest
 class RtfDocumentBuilder
 {
 public:
-    explicit RtfDocumentBuilder(QTextDocument &document);
+    // Tables nested deeper than maxTableDepth are merged into that level.
+    RtfDocumentBuilder(QTextDocument &document, int maxTableDepth);
 
     void insertText(const QString &text, const QTextCharFormat &format);
     // Ends the current paragraph: gives it its formats and list. With startNew a new paragraph
@@ -49,7 +52,10 @@ public:
     void endCell(int depth);
     void endRow(int depth);
 
-    static constexpr int kMaxTableDepth = 8;
+    // The characters put into the document so far, by the number of tables around them.
+    const TableNesting::CharactersByDepth &charactersByDepth() const { return m_charactersByDepth; }
+
+    static constexpr int kMaxTableDepth = TableNesting::kMaxDepth;
     static constexpr int kMaxColumns = 64;
     static constexpr int kMaxRowsPerTable = 2000;
 
@@ -62,7 +68,7 @@ private:
         bool cellEnded = false;
         bool rowEnded = false;
     };
-    void beginContent();
+    void beginContent(qsizetype characters);
     void startParagraph();
     void openTable();
     void closeTable();
@@ -70,6 +76,8 @@ private:
 
     QTextDocument &m_document;
     QTextCursor m_cursor;
+    int m_maxTableDepth;
+    TableNesting::CharactersByDepth m_charactersByDepth{};
     std::vector<OpenTable> m_tables;
     // Qt deletes a list when its last paragraph leaves it (an empty paragraph merged away, a
     // block format set again), so the pointers are guarded: a deleted list reads as none.

@@ -87,13 +87,17 @@ QTextListFormat::Style styleForLevelFormat(int nfc)
 class RtfParser
 {
 public:
-    RtfParser(const QByteArray &rtf, QTextDocument &document)
+    RtfParser(const QByteArray &rtf, QTextDocument &document, int maxTableDepth)
         : m_lexer(std::string_view(rtf.constData(), static_cast<size_t>(rtf.size()))),
-          m_builder(document), m_defaultFamily(document.defaultFont().family())
+          m_builder(document, maxTableDepth), m_defaultFamily(document.defaultFont().family())
     {
     }
 
     void run();
+    const TableNesting::CharactersByDepth &charactersByDepth() const
+    {
+        return m_builder.charactersByDepth();
+    }
 
 private:
     GroupState &state() { return m_stack.back(); }
@@ -384,6 +388,7 @@ void RtfParser::controlWord(const RtfToken &token)
         }
         return;
     case Dest::Text:
+    case Dest::FieldInstruction:
     case Dest::Skip: break;
     }
     destinationWord(keyword, token);
@@ -969,8 +974,21 @@ void RtfReader::read(const QByteArray &rtf, QTextDocument &document)
     document.setUndoRedoEnabled(false);
     QTextCursor batch(&document);
     batch.beginEditBlock();
-    RtfParser parser(rtf, document);
-    parser.run();
+    const int start = document.characterCount() - 1;
+    // Text nested in tables too deeply to lay out in reasonable time is read again with the
+    // deeper tables merged into a shallower level: all the text stays, only the frames go.
+    for (int depth = TableNesting::kMaxDepth;;) {
+        RtfParser parser(rtf, document, depth);
+        parser.run();
+        const int affordable = TableNesting::affordableDepth(parser.charactersByDepth());
+        if (affordable >= depth)
+            break;
+        QTextCursor added(&document);
+        added.setPosition(start);
+        added.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        added.removeSelectedText();
+        depth = affordable;
+    }
     batch.endEditBlock();
     document.setUndoRedoEnabled(undo);
 }
