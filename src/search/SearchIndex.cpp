@@ -16,6 +16,32 @@ bool isContinuation(char byte)
 
 } // namespace
 
+// The order in which a search looks for its terms in a note: the term missing from the most notes
+// so far first, so a note without it is left after one look, and the common terms are counted
+// only in the notes that have every term.
+class SearchIndex::TermOrder
+{
+public:
+    explicit TermOrder(size_t terms) : m_order(terms), m_misses(terms, 0)
+    {
+        for (size_t t = 0; t < terms; ++t)
+            m_order[t] = t;
+    }
+    size_t size() const { return m_order.size(); }
+    size_t operator[](size_t k) const { return m_order[k]; }
+    // The term at position k was missing from a note: it moves up past the terms missed less.
+    void missed(size_t k)
+    {
+        ++m_misses[m_order[k]];
+        for (; k > 0 && m_misses[m_order[k]] > m_misses[m_order[k - 1]]; --k)
+            std::swap(m_order[k], m_order[k - 1]);
+    }
+
+private:
+    std::vector<size_t> m_order;
+    std::vector<int> m_misses;
+};
+
 void SearchIndex::setNote(int nodeId, IndexedNote note)
 {
     m_notes[nodeId] = std::move(note);
@@ -89,8 +115,9 @@ QList<SearchHit> SearchIndex::search(const SearchQuery &query, const QList<NoteT
     // in tree order, then put together in that order.
     const auto searchPart = [&](qsizetype begin, qsizetype end) {
         QList<SearchHit> found;
+        TermOrder order(matchers.size());
         for (qsizetype i = begin; i < end; ++i) {
-            if (std::optional<SearchHit> hit = match(query, matchers, notes[i]))
+            if (std::optional<SearchHit> hit = match(query, matchers, order, notes[i]))
                 found.append(std::move(*hit));
         }
         return found;
@@ -113,23 +140,42 @@ QList<SearchHit> SearchIndex::search(const SearchQuery &query, const QList<NoteT
 
 std::optional<SearchHit> SearchIndex::match(const SearchQuery &query,
                                             const std::vector<TextMatcher> &matchers,
-                                            const NoteTitle &entry) const
+                                            TermOrder &order, const NoteTitle &entry) const
 {
     const QByteArray title = entry.title.toUtf8();
     const IndexedNote *indexed = note(entry.nodeId);
     const QByteArrayView body = indexed ? QByteArrayView(indexed->text) : QByteArrayView();
+    // First whether the note has every term, each looked for up to its first match (in the
+    // title, else in the text), stopping at the first term it lacks.
+    struct FirstMatches
+    {
+        TextMatcher::Match inTitle;
+        std::optional<TextMatcher::Match> inBody; // looked for only when needed
+    };
+    std::vector<FirstMatches> firsts(matchers.size());
+    for (size_t k = 0; k < order.size(); ++k) {
+        const size_t t = order[k];
+        FirstMatches &first = firsts[t];
+        first.inTitle = matchers[t].find(title);
+        if (!first.inTitle.found()) {
+            first.inBody = matchers[t].find(body);
+            if (!first.inBody->found()) {
+                order.missed(k);
+                return std::nullopt;
+            }
+        }
+    }
+    // Then every match of every term, and the first match: the first term found in the title,
+    // else the earliest match in the text.
     SearchHit hit;
     qsizetype firstInBody = -1;
     TextMatcher::Match first;
     bool firstInTitle = false;
     for (size_t t = 0; t < matchers.size(); ++t) {
         const TextMatcher &matcher = matchers[t];
-        const TextMatcher::Match inTitle = matcher.find(title);
-        const TextMatcher::Match inBody = matcher.find(body);
-        const int count = matcher.countFrom(title, inTitle) + matcher.countFrom(body, inBody);
-        if (count == 0)
-            return std::nullopt; // every term must be found
-        hit.count += count;
+        const TextMatcher::Match inTitle = firsts[t].inTitle;
+        const TextMatcher::Match inBody = firsts[t].inBody ? *firsts[t].inBody : matcher.find(body);
+        hit.count += matcher.countFrom(title, inTitle) + matcher.countFrom(body, inBody);
         if (inTitle.found() && !firstInTitle) {
             firstInTitle = true;
             hit.term = query.terms[qsizetype(t)];

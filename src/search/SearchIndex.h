@@ -55,9 +55,11 @@ public:
                            qsizetype maxBefore = 40, qsizetype maxAfter = 60);
 
 private:
-    // The hit of one note, when it has every term.
+    class TermOrder;
+    // The hit of one note, when it has every term. The terms are looked for in the order given,
+    // which learns which terms are rare.
     std::optional<SearchHit> match(const SearchQuery &query,
-                                   const std::vector<TextMatcher> &matchers,
+                                   const std::vector<TextMatcher> &matchers, TermOrder &order,
                                    const NoteTitle &entry) const;
 
     std::unordered_map<int, IndexedNote> m_notes;

@@ -4,6 +4,7 @@
 #include <QList>
 
 #include <cstring>
+#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -43,6 +44,34 @@ char32_t fold(char32_t ch)
     return ch < 0x80 ? (ch >= 'A' && ch <= 'Z' ? ch + 32 : ch) : QChar::toCaseFolded(ch);
 }
 
+// Whether only the one byte of this folded character, in either case, can stand for it in a
+// match: the Kelvin sign and the long s are the only characters outside ASCII that fold into
+// ASCII, to 'k' and 's'.
+bool isOnlyAscii(char32_t folded)
+{
+    return folded < 0x80 && folded != 'k' && folded != 's';
+}
+
+// How rare a folded character is in text, higher for rarer: the letters by their frequency in
+// English, digits and signs between, the space the most common of all, and the bytes of
+// characters outside ASCII as rare as the rarer letters.
+int rarity(char32_t folded)
+{
+    static constexpr std::string_view kLettersByFrequency = "etaoinshrdlcumwfgypbvkjxqz";
+    if (folded == ' ')
+        return -1;
+    if (folded >= 0x80)
+        return 20;
+    const size_t rank = kLettersByFrequency.find(char(folded));
+    return rank == std::string_view::npos ? 12 : int(rank);
+}
+
+std::array<unsigned char, 2> asciiForms(char32_t folded)
+{
+    const auto lower = static_cast<unsigned char>(folded);
+    return {lower, static_cast<unsigned char>(lower >= 'a' && lower <= 'z' ? lower - 32 : lower)};
+}
+
 } // namespace
 
 TextMatcher::TextMatcher(const QString &term, bool matchCase, bool wholeWords)
@@ -51,7 +80,7 @@ TextMatcher::TextMatcher(const QString &term, bool matchCase, bool wholeWords)
     if (m_needle.isEmpty())
         return;
     if (matchCase) {
-        m_firstBytes[static_cast<unsigned char>(m_needle[0])] = true;
+        chooseExactCheck();
         return;
     }
     for (const char32_t ch : term.toUcs4())
@@ -59,39 +88,88 @@ TextMatcher::TextMatcher(const QString &term, bool matchCase, bool wholeWords)
     // A match begins with a character whose folding is the first one's: its lower, upper and
     // title case forms cover every such character the index meets in practice.
     const char32_t first = m_folded.front();
-    // For the scan of 16 bytes at a time: the bytes a match can start with and the bytes that
-    // can follow them, each at most two. The second byte belongs to the first character when
-    // that is written with several bytes, else to the second character when that is ASCII.
-    // Characters outside ASCII also fold to 'k' and 's' (the Kelvin sign, the long s), so those
-    // are never looked for ahead as the second character.
-    QList<unsigned char> leads, seconds;
-    bool secondKnown = true;
+    QList<unsigned char> leads;
     for (const char32_t variant :
          {first, QChar::toLower(first), QChar::toUpper(first), QChar::toTitleCase(first)}) {
         const QByteArray bytes = QString::fromUcs4(&variant, 1).toUtf8();
         m_firstBytes[static_cast<unsigned char>(bytes[0])] = true;
         if (!leads.contains(uchar(bytes[0])))
             leads.append(uchar(bytes[0]));
+    }
+    // For the scan of 16 bytes at a time: the bytes a match can start with, and one more byte
+    // at a known distance from them, each of at most two values.
+    if (leads.size() > 2)
+        return;
+    m_fastScan = true;
+    m_lead = {leads.first(), leads.last()};
+    if (first < 0x80)
+        chooseAsciiCheck();
+    else
+        chooseSecondByte(first);
+}
+
+void TextMatcher::chooseAsciiCheck()
+{
+    // Every case form of an ASCII letter is ASCII, so a match starting with one starts with one
+    // byte, and the ASCII characters that follow it in the term lie at known distances in every
+    // match. Characters outside ASCII also fold to 'k' and 's' (the Kelvin sign, the long s), so
+    // those end the run. Of the run, the rarest letter is checked: "in" starts many words,
+    // "i" with "v" two bytes on few.
+    size_t run = 1;
+    while (run < m_folded.size() && isOnlyAscii(m_folded[run]))
+        ++run;
+    size_t best = 0;
+    for (size_t k = 1; k < run; ++k) {
+        if (best == 0 || rarity(m_folded[k]) > rarity(m_folded[best]))
+            best = k;
+    }
+    if (best > 0) {
+        m_checkOffset = qsizetype(best);
+        m_check = asciiForms(m_folded[best]);
+    }
+}
+
+void TextMatcher::chooseExactCheck()
+{
+    // A match is the term's own bytes: its first byte and its rarest other byte.
+    const auto byteAt = [this](qsizetype k) { return static_cast<unsigned char>(m_needle[k]); };
+    m_firstBytes[byteAt(0)] = true;
+    m_fastScan = true;
+    m_lead = {byteAt(0), byteAt(0)};
+    qsizetype best = 0;
+    for (qsizetype k = 1; k < m_needle.size(); ++k) {
+        if (best == 0 || rarity(fold(byteAt(k))) > rarity(fold(byteAt(best))))
+            best = k;
+    }
+    if (best > 0) {
+        m_checkOffset = best;
+        m_check = {byteAt(best), byteAt(best)};
+    }
+}
+
+void TextMatcher::chooseSecondByte(char32_t first)
+{
+    // The byte after the first: the first character's second byte when it is written with
+    // several, else the second character's when that is ASCII.
+    QList<unsigned char> seconds;
+    for (const char32_t variant :
+         {first, QChar::toLower(first), QChar::toUpper(first), QChar::toTitleCase(first)}) {
+        const QByteArray bytes = QString::fromUcs4(&variant, 1).toUtf8();
         if (bytes.size() > 1) {
             if (!seconds.contains(uchar(bytes[1])))
                 seconds.append(uchar(bytes[1]));
-        } else if (m_folded.size() > 1 && m_folded[1] < 0x80 && m_folded[1] != 'k'
-                   && m_folded[1] != 's') {
-            const char32_t next = m_folded[1];
-            for (const char32_t form :
-                 {next, char32_t(next >= 'a' && next <= 'z' ? next - 32 : next)}) {
-                if (!seconds.contains(uchar(form)))
-                    seconds.append(uchar(form));
+        } else if (m_folded.size() > 1 && isOnlyAscii(m_folded[1])) {
+            for (const unsigned char form : asciiForms(m_folded[1])) {
+                if (!seconds.contains(form))
+                    seconds.append(form);
             }
         } else {
-            secondKnown = false;
+            return;
         }
     }
-    if (leads.size() <= 2) {
-        m_fastScan = true;
-        m_lead = {leads.first(), leads.last()};
-        if (secondKnown && !seconds.isEmpty() && seconds.size() <= 2)
-            m_second = {seconds.first(), seconds.last()};
+    if (seconds.size() <= 2) {
+        m_checkOffset = 1;
+        m_check = {seconds.first(), seconds.last()};
     }
 }
 
@@ -103,19 +181,16 @@ qsizetype TextMatcher::nextCandidate(const unsigned char *bytes, qsizetype from,
     if (m_fastScan) {
         const __m128i lead0 = _mm_set1_epi8(char(m_lead[0]));
         const __m128i lead1 = _mm_set1_epi8(char(m_lead[1]));
-        const bool second = m_second[0] != 0;
-        const __m128i second0 = _mm_set1_epi8(char(m_second[0]));
-        const __m128i second1 = _mm_set1_epi8(char(m_second[1]));
-        for (; i + 17 <= size; i += 16) {
-            const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-            __m128i hit = _mm_or_si128(_mm_cmpeq_epi8(here, lead0), _mm_cmpeq_epi8(here, lead1));
-            if (second) {
-                const __m128i next
-                    = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i + 1));
-                hit = _mm_and_si128(
-                    hit,
-                    _mm_or_si128(_mm_cmpeq_epi8(next, second0), _mm_cmpeq_epi8(next, second1)));
-            }
+        const __m128i check0 = _mm_set1_epi8(char(m_check[0]));
+        const __m128i check1 = _mm_set1_epi8(char(m_check[1]));
+        const auto isEither = [&](qsizetype at, __m128i form0, __m128i form1) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + at));
+            return _mm_or_si128(_mm_cmpeq_epi8(block, form0), _mm_cmpeq_epi8(block, form1));
+        };
+        for (; i + 16 + m_checkOffset <= size; i += 16) {
+            __m128i hit = isEither(i, lead0, lead1);
+            if (m_checkOffset > 0)
+                hit = _mm_and_si128(hit, isEither(i + m_checkOffset, check0, check1));
             if (const int mask = _mm_movemask_epi8(hit))
                 return i + __builtin_ctz(unsigned(mask));
         }
@@ -163,21 +238,6 @@ TextMatcher::Match TextMatcher::find(QByteArrayView text, qsizetype from) const
         return {};
     const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
     const qsizetype size = text.size();
-    if (m_matchCase) {
-        // Exact bytes: the C library's memmem skips through the text much faster than a loop.
-        for (qsizetype i = from; i < size;) {
-            const void *hit = memmem(bytes + i, size_t(size - i), m_needle.constData(),
-                                     size_t(m_needle.size()));
-            if (!hit)
-                return {};
-            const qsizetype begin = static_cast<const unsigned char *>(hit) - bytes;
-            const qsizetype end = begin + m_needle.size();
-            if (!m_wholeWords || isWholeWord(text, begin, end))
-                return {begin, end};
-            i = begin + 1;
-        }
-        return {};
-    }
     for (qsizetype i = nextCandidate(bytes, from, size); i < size;
          i = nextCandidate(bytes, i + 1, size)) {
         const qsizetype end = matchAt(text, i);

@@ -35,15 +35,19 @@ private:
     // The first byte at or after from where a match may start, or size.
     qsizetype nextCandidate(const unsigned char *bytes, qsizetype from, qsizetype size) const;
     bool isWholeWord(QByteArrayView text, qsizetype begin, qsizetype end) const;
+    void chooseExactCheck();
+    void chooseAsciiCheck();
+    void chooseSecondByte(char32_t first);
 
     QByteArray m_needle; // UTF-8, for match case
     std::vector<char32_t> m_folded; // the folded code points, without match case
     std::array<bool, 256> m_firstBytes {}; // bytes a match can start with
-    // When a match can start with at most two bytes, both ASCII (the common case), and, for a
-    // longer term, its second byte is one of two ASCII bytes too: those bytes, for a scan of 16
-    // bytes at a time. A zero second pair means the second byte is not checked ahead.
+    // When a match can start with at most two bytes (the common case): those bytes, and one byte
+    // at a fixed distance from them that every match has in one of two forms, for a scan of 16
+    // bytes at a time. A distance of 0 means only the first byte is checked ahead.
     std::array<unsigned char, 2> m_lead {};
-    std::array<unsigned char, 2> m_second {};
+    std::array<unsigned char, 2> m_check {};
+    qsizetype m_checkOffset = 0;
     bool m_fastScan = false;
     bool m_matchCase;
     bool m_wholeWords;

@@ -64,15 +64,129 @@ INSTANTIATE_TEST_SUITE_P(
                    false, false, 1, 40},
         MatchCase {"OneLetterTerm", QString(31, u'-') + QStringLiteral("X-x"), QStringLiteral("x"),
                    false, false, 2, 31},
-        MatchCase {"KelvinSignAsSecondLetter",
-                   QString(20, u' ') + QStringLiteral("s\u212Ay skY"), QStringLiteral("sky"),
-                   false, false, 2, 20},
+        MatchCase {"KelvinSignAsSecondLetter", QString(20, u' ') + QStringLiteral("s\u212Ay skY"),
+                   QStringLiteral("sky"), false, false, 2, 20},
         MatchCase {"AccentedFirstLetterInLongText",
                    QString(30, u'.') + QStringLiteral("Ærsted ørsted ØRSTED é"),
                    QStringLiteral("Ørsted"), false, false, 2, 38},
         MatchCase {"DigitsAndPunctuation", QString(20, u' ') + QStringLiteral("12.50 12,50 12.50"),
                    QStringLiteral("12.50"), false, false, 2, 20}),
     [](const ::testing::TestParamInfo<MatchCase> &info) { return std::string(info.param.name); });
+
+// A plain reference for the matcher: every character start tried in turn, each character folded
+// on its own, no scan ahead.
+struct Reference
+{
+    QList<uint> text; // code points
+    QList<qsizetype> offsets; // the byte offset of each code point, and the size at the end
+
+    explicit Reference(const QString &string)
+    {
+        qsizetype offset = 0;
+        for (const uint ch : string.toUcs4()) {
+            text.append(ch);
+            offsets.append(offset);
+            offset += QString::fromUcs4(reinterpret_cast<const char32_t *>(&ch), 1).toUtf8().size();
+        }
+        offsets.append(offset);
+    }
+    static char32_t fold(char32_t ch, bool matchCase)
+    {
+        return matchCase ? ch : QChar::toCaseFolded(ch);
+    }
+    // The match at code point at, as code points, or -1.
+    qsizetype matchAt(qsizetype at, const QList<uint> &term, bool matchCase, bool wholeWords) const
+    {
+        if (at + term.size() > text.size())
+            return -1;
+        for (qsizetype k = 0; k < term.size(); ++k) {
+            if (fold(text[at + k], matchCase) != fold(term[k], matchCase))
+                return -1;
+        }
+        const qsizetype end = at + term.size();
+        if (wholeWords
+            && ((at > 0 && TextMatcher::isWordCharacter(text[at - 1]))
+                || (end < text.size() && TextMatcher::isWordCharacter(text[end]))))
+            return -1;
+        return end;
+    }
+    // The byte offset of the first match and the number of matches, as TextMatcher counts them.
+    std::pair<qsizetype, int> firstAndCount(const QString &termText, bool matchCase,
+                                            bool wholeWords) const
+    {
+        const QList<uint> term = termText.toUcs4();
+        qsizetype first = -1;
+        int count = 0;
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype end = matchAt(at, term, matchCase, wholeWords);
+            if (end < 0) {
+                ++at;
+                continue;
+            }
+            if (first < 0)
+                first = offsets[at];
+            ++count;
+            at = end;
+        }
+        return {first, count};
+    }
+};
+
+TEST(TextMatcher, AgreesWithAPlainReferenceOnRandomTexts)
+{
+    // Texts long enough for the scan ahead, from letters that fold in odd ways: the Kelvin sign
+    // and the long s fold to ASCII, the dotless i does not, "é" has an upper case form of the
+    // same length, "_" is part of a word.
+    const QList<char32_t> alphabet
+        = {'i', 'n', 'v',   'o',  'I',  'N',   'V', 'O', 'k', 'K', 0x212A,
+           's', 'S', 0x17F, 0xE9, 0xC9, 0x131, ' ', ' ', '_', '.', '1'};
+    // Terms that start with neither 'k' nor 's': a match begins with a case form of the first
+    // letter, which the Kelvin sign and the long s are not.
+    const QStringList terms = {QStringLiteral("in"),
+                               QStringLiteral("invo"),
+                               QStringLiteral("inv"),
+                               QStringLiteral("oink"),
+                               QStringLiteral("is"),
+                               QStringLiteral("ni ok"),
+                               QStringLiteral("és"),
+                               QStringLiteral("Ék"),
+                               QStringLiteral("o.1"),
+                               QStringLiteral("i"),
+                               QStringLiteral("nnnnnnnnnnnnnnnnnnnnv"),
+                               QStringLiteral("_v"),
+                               QStringLiteral("ın"),
+                               QStringLiteral("VK")};
+    uint32_t state = 12345;
+    const auto random = [&state](int below) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % uint32_t(below));
+    };
+    for (int round = 0; round < 300; ++round) {
+        QList<char32_t> points;
+        const int length = 20 + random(180);
+        for (int i = 0; i < length; ++i)
+            points.append(alphabet[random(int(alphabet.size()))]);
+        const QString text = QString::fromUcs4(points.constData(), points.size());
+        const Reference reference(text);
+        const QByteArray bytes = text.toUtf8();
+        for (const QString &term : terms) {
+            for (const bool matchCase : {false, true}) {
+                for (const bool wholeWords : {false, true}) {
+                    const auto [first, count]
+                        = reference.firstAndCount(term, matchCase, wholeWords);
+                    const TextMatcher matcher(term, matchCase, wholeWords);
+                    const TextMatcher::Match found = matcher.find(bytes);
+                    ASSERT_EQ(found.begin, first)
+                        << text.toStdString() << " / " << term.toStdString() << " case "
+                        << matchCase << " whole " << wholeWords;
+                    ASSERT_EQ(matcher.countFrom(bytes, found), count)
+                        << text.toStdString() << " / " << term.toStdString() << " case "
+                        << matchCase << " whole " << wholeWords;
+                }
+            }
+        }
+    }
+}
 
 QList<NoteTitle> titles(std::initializer_list<std::pair<int, const char *>> notes)
 {
@@ -138,15 +252,17 @@ TEST(SearchIndex, ALargeNotebookGivesEveryHitInTreeOrder)
     for (int i = 0; i < 3001; ++i) {
         const int id = (i * 7919) % 3001 + 1;
         const bool apple = i % 3 == 0 || i == 3000;
-        index.setNote(id, IndexedNote::make(apple ? QStringLiteral("an Apple a day")
-                                                  : QStringLiteral("a pear"),
-                                            {}, {}));
+        index.setNote(
+            id,
+            IndexedNote::make(apple ? QStringLiteral("an Apple a day") : QStringLiteral("a pear"),
+                              {}, {}));
         notes.append({id, QStringLiteral("note %1").arg(i)});
         if (apple)
             expected.append(id);
     }
     QList<int> found;
-    for (const SearchHit &hit : index.search(SearchQuery::parse(QStringLiteral("apple"), {}), notes))
+    for (const SearchHit &hit :
+         index.search(SearchQuery::parse(QStringLiteral("apple"), {}), notes))
         found.append(hit.nodeId);
     EXPECT_EQ(found, expected);
 }
@@ -164,6 +280,111 @@ TEST_F(SearchIndexFixture, AllWordsInAnyOrderNeedsEveryWord)
     EXPECT_EQ(hits[1].nodeId, 2);
     EXPECT_EQ(hits[1].count, 3);
     EXPECT_TRUE(find(QStringLiteral("sugar mills"), all).isEmpty());
+}
+
+// The hit of a note as a plain search gives it: every term counted in the title and the text; the
+// first match is the first term in the title, else the earliest match in the text.
+std::optional<SearchHit> referenceHit(const SearchQuery &query, const NoteTitle &entry,
+                                      const IndexedNote &note)
+{
+    const QByteArray title = entry.title.toUtf8();
+    SearchHit hit;
+    hit.nodeId = entry.nodeId;
+    hit.title = entry.title;
+    TextMatcher::Match earliest;
+    bool inTitle = false;
+    for (const QString &term : query.terms) {
+        const TextMatcher matcher(term, query.options.matchCase, query.options.wholeWords);
+        const int count = matcher.count(title) + matcher.count(note.text);
+        if (count == 0)
+            return std::nullopt;
+        hit.count += count;
+        if (inTitle)
+            continue;
+        if (matcher.find(title).found()) {
+            inTitle = true;
+            hit.term = term;
+            hit.field = NoteField::Title;
+            hit.context = entry.title;
+            continue;
+        }
+        const TextMatcher::Match match = matcher.find(note.text);
+        if (match.found() && (!earliest.found() || match.begin < earliest.begin)) {
+            earliest = match;
+            hit.term = term;
+            hit.field = note.fieldAt(match.begin);
+            hit.context = SearchIndex::context(note.text, match.begin, match.end);
+        }
+    }
+    return hit;
+}
+
+TEST(SearchIndex, AllWordsGivesThePlainSearchResults)
+{
+    // Enough notes to be searched in parts, with words from common to missing everywhere, so that
+    // the terms are looked for in changing orders and notes are left at different terms.
+    const QStringList words
+        = {QStringLiteral("meeting"), QStringLiteral("budget"), QStringLiteral("Kitchen"),
+           QStringLiteral("café"),    QStringLiteral("rare"),   QStringLiteral("oven")};
+    SearchIndex index;
+    QList<NoteTitle> notes;
+    uint32_t state = 7;
+    const auto random = [&state](int below) {
+        state = state * 1103515245u + 12345u;
+        return int((state >> 8) % uint32_t(below));
+    };
+    for (int id = 1; id <= 700; ++id) {
+        QStringList text, tasks, cells;
+        for (int w = random(40); w > 0; --w) {
+            // "rare" in about one note of twenty, the others often.
+            const QString word = words[random(int(words.size()))];
+            if (word != QLatin1String("rare") || random(20) == 0)
+                (random(4) == 0 ? tasks : text).append(word);
+        }
+        if (random(3) == 0)
+            cells.append(words[random(int(words.size()))].toUpper());
+        index.setNote(id, IndexedNote::make(text.join(u' '), tasks, cells));
+        notes.append({id,
+                      id % 7 == 0 ? words[random(int(words.size()))] + QStringLiteral(" list")
+                                  : QStringLiteral("note %1").arg(id)});
+    }
+    struct QueryCase
+    {
+        const char *text;
+        bool matchCase;
+        bool wholeWords;
+    };
+    const QueryCase cases[] = {
+        {"meeting budget", false, false},  {"rare meeting kitchen", false, false},
+        {"kitchen rare", false, false},    {"budget absent meeting", false, false},
+        {"list oven", false, false},       {"CAFÉ oven budget", false, false},
+        {"Kitchen budget", true, false},   {"kitchen BUDGET", true, false},
+        {"meet oven", false, true},        {"meeting oven rare budget café kitchen", false, true},
+        {"meeting meeting", false, false},
+    };
+    for (const QueryCase &c : cases) {
+        SearchOptions options;
+        options.allWords = true;
+        options.matchCase = c.matchCase;
+        options.wholeWords = c.wholeWords;
+        const SearchQuery query = SearchQuery::parse(QString::fromUtf8(c.text), options);
+        QList<SearchHit> expected;
+        for (const NoteTitle &entry : notes) {
+            if (std::optional<SearchHit> hit
+                = referenceHit(query, entry, *index.note(entry.nodeId)))
+                expected.append(*hit);
+        }
+        const QList<SearchHit> hits = index.search(query, notes);
+        ASSERT_EQ(hits.size(), expected.size()) << c.text;
+        for (qsizetype i = 0; i < hits.size(); ++i) {
+            SCOPED_TRACE(std::string(c.text) + " note " + std::to_string(expected[i].nodeId));
+            EXPECT_EQ(hits[i].nodeId, expected[i].nodeId);
+            EXPECT_EQ(hits[i].count, expected[i].count);
+            EXPECT_EQ(hits[i].field, expected[i].field);
+            EXPECT_EQ(hits[i].term, expected[i].term);
+            EXPECT_EQ(hits[i].context, expected[i].context);
+        }
+    }
 }
 
 TEST_F(SearchIndexFixture, OptionsAndEdges)
