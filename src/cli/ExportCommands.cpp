@@ -1,8 +1,8 @@
 #include "ExportCommands.h"
 
 #include "AppError.h"
-#include "FileIO.h"
 #include "ExportNote.h"
+#include "FileIO.h"
 #include "HtmlExport.h"
 #include "MarkdownExport.h"
 #include "NotebookFile.h"
@@ -47,11 +47,14 @@ int exportNotebook(const QStringList &args)
     QString file, format, out;
     int nodeId = -1;
     bool branch = false;
+    bool split = false;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &arg = args[i];
         const bool hasValue = i + 1 < args.size();
         if (arg == QLatin1String("--format") && hasValue) {
             format = args[++i];
+        } else if (arg == QLatin1String("--split")) {
+            split = true;
         } else if ((arg == QLatin1String("--note") || arg == QLatin1String("--branch"))
                    && hasValue) {
             branch = arg == QLatin1String("--branch");
@@ -71,7 +74,11 @@ int exportNotebook(const QStringList &args)
     const QList<ExportNote> notes = collectExportNotes(xml, entries(xml, nodeId, branch), today);
     const QString title = nodeId >= 0 && !notes.isEmpty() ? notes.first().title
                                                           : QFileInfo(file).completeBaseName();
-    if (format == QLatin1String("html"))
+    if (split && format != QLatin1String("html"))
+        throw AppError(QStringLiteral("--split goes with --format html only."));
+    if (format == QLatin1String("html") && split)
+        HtmlExport::writeFolder(notes, out, title);
+    else if (format == QLatin1String("html"))
         FileIO::writeAtomically(out, HtmlExport::page(notes, title));
     else if (format == QLatin1String("md"))
         MarkdownExport::write(notes, out);

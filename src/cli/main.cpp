@@ -41,6 +41,7 @@ int usage()
                "       mqnote suggest --dict FILE WORD\n"
                "       mqnote search FILE [--case] [--whole-words] [--all-words] WORD...\n"
                "       mqnote export FILE --format html|md|pdf [--note ID | --branch ID] OUT\n"
+               "       mqnote export FILE --format html --split [--note ID | --branch ID] FOLDER\n"
                "       mqnote import FILE FOLDER\n",
                stderr);
     return 2;

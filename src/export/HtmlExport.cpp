@@ -1,9 +1,13 @@
 #include "HtmlExport.h"
 
+#include "ExportFiles.h"
 #include "NoteDocument.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QSet>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -18,6 +22,7 @@ nav.contents ul { list-style: none; padding-left: 1.2em; }
 nav.contents > ul { padding-left: 0; }
 nav.contents a { text-decoration: none; }
 section.note { border-top: 1px solid #ccc; margin-top: 2em; padding-top: 0.5em; }
+nav.pages { color: #666; }
 p, li { white-space: pre-wrap; }
 img.picture { max-width: 100%; height: auto; display: block; margin: 1em 0; }
 table { border-collapse: collapse; margin: 1em 0; }
@@ -40,12 +45,25 @@ QString anchor(int nodeId)
     return QStringLiteral("note-%1").arg(nodeId);
 }
 
-QString contents(const QList<ExportNote> &notes)
+// The start of a page, up to and with its heading.
+QString pageStart(const QString &title)
+{
+    return QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+                          "<meta name=\"generator\" content=\"Mindquill Prime\">\n"
+                          "<title>%1</title>\n<style>%2</style>\n</head>\n<body>\n<h1>%1</h1>\n")
+        .arg(title.toHtmlEscaped(), QString::fromLatin1(kStyle));
+}
+
+const QString kPageEnd = QStringLiteral("</body>\n</html>\n");
+
+// A list that mirrors the tree, each note linked to where link(i) says.
+QString contents(const QList<ExportNote> &notes, const std::function<QString(qsizetype)> &link)
 {
     QString html = QStringLiteral("<nav class=\"contents\"><h2>Contents</h2>\n");
     int open = 0; // lists open
     int depth = -1;
-    for (const ExportNote &note : notes) {
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const ExportNote &note = notes[i];
         if (note.depth > depth) {
             for (; depth < note.depth; ++depth, ++open)
                 html += QStringLiteral("<ul>\n");
@@ -54,8 +72,8 @@ QString contents(const QList<ExportNote> &notes)
             for (; depth > note.depth; --depth, --open)
                 html += QStringLiteral("</ul></li>\n");
         }
-        html += QStringLiteral("<li><a href=\"#%1\">%2</a>")
-                    .arg(anchor(note.nodeId), note.title.toHtmlEscaped());
+        html
+            += QStringLiteral("<li><a href=\"%1\">%2</a>").arg(link(i), note.title.toHtmlEscaped());
     }
     if (open > 0)
         html += QStringLiteral("</li>\n");
@@ -64,6 +82,25 @@ QString contents(const QList<ExportNote> &notes)
     if (open == 1)
         html += QStringLiteral("</ul>\n");
     return html + QStringLiteral("</nav>\n");
+}
+
+// What a note holds: its text, its picture inline, its tasks and its sheet.
+QString noteContent(const ExportNote &note)
+{
+    QString html = noteBody(note.rtf);
+    if (!note.picture.isEmpty()) {
+        html += QStringLiteral(
+                    "<img class=\"picture\" alt=\"%1\" src=\"data:image/jpeg;base64,%2\">\n")
+                    .arg(note.title.toHtmlEscaped(), QString::fromLatin1(note.picture.toBase64()));
+    }
+    return html + taskTable(note.tasks) + sheetTable(note.sheet);
+}
+
+// A link to a page of the folder: its file name as an address, every sign but letters, digits
+// and "-._~" written as %XX, so that spaces and "&" in titles do no harm.
+QString pageLink(const QString &fileName)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(fileName));
 }
 
 } // namespace
@@ -126,12 +163,8 @@ QString sheetTable(const QList<QStringList> &rows)
 QByteArray page(const QList<ExportNote> &notes, const QString &title,
                 const ExportProgress &progress)
 {
-    QString html
-        = QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                         "<meta name=\"generator\" content=\"Mindquill Prime\">\n"
-                         "<title>%1</title>\n<style>%2</style>\n</head>\n<body>\n<h1>%1</h1>\n")
-              .arg(title.toHtmlEscaped(), QString::fromLatin1(kStyle));
-    html += contents(notes);
+    QString html = pageStart(title);
+    html += contents(notes, [&](qsizetype i) { return u'#' + anchor(notes[i].nodeId); });
     for (qsizetype i = 0; i < notes.size(); ++i) {
         progress.report(int(i), int(notes.size()));
         const ExportNote &note = notes[i];
@@ -140,20 +173,76 @@ QByteArray page(const QList<ExportNote> &notes, const QString &title,
                     .arg(anchor(note.nodeId))
                     .arg(level)
                     .arg(note.title.toHtmlEscaped());
-        html += noteBody(note.rtf);
-        if (!note.picture.isEmpty()) {
-            html += QStringLiteral(
-                        "<img class=\"picture\" alt=\"%1\" src=\"data:image/jpeg;base64,%2\">\n")
-                        .arg(note.title.toHtmlEscaped(),
-                             QString::fromLatin1(note.picture.toBase64()));
-        }
-        html += taskTable(note.tasks);
-        html += sheetTable(note.sheet);
+        html += noteContent(note);
         html += QStringLiteral("</section>\n");
     }
     progress.report(int(notes.size()), int(notes.size()));
-    html += QStringLiteral("</body>\n</html>\n");
+    html += kPageEnd;
     return html.toUtf8();
+}
+
+QStringList pageNames(const QList<ExportNote> &notes)
+{
+    QSet<QString> taken {QStringLiteral("index")};
+    QStringList names;
+    for (const ExportNote &note : notes)
+        names.append(ExportFiles::uniqueName(ExportFiles::safeName(note.title), taken)
+                     + QStringLiteral(".html"));
+    return names;
+}
+
+static QByteArray notePage(const QList<ExportNote> &notes, const QStringList &names, qsizetype at,
+                           const QString &title)
+{
+    const ExportNote &note = notes[at];
+    const auto link = [&](qsizetype i, const QString &text) {
+        return QStringLiteral("<a href=\"%1\">%2</a>").arg(pageLink(names[i]), text);
+    };
+    // Where the note sits: the contents, the notes above it, the one before and after.
+    QStringList path {QStringLiteral("<a href=\"index.html\">%1</a>").arg(title.toHtmlEscaped())};
+    QStringList above;
+    for (qsizetype i = at - 1, depth = note.depth; i >= 0 && depth > 0; --i) {
+        if (notes[i].depth < depth) {
+            above.prepend(link(i, notes[i].title.toHtmlEscaped()));
+            depth = notes[i].depth;
+        }
+    }
+    path += above;
+    QString html = pageStart(note.title);
+    html += QStringLiteral("<nav class=\"pages\">%1").arg(path.join(QStringLiteral(" &rsaquo; ")));
+    if (at > 0)
+        html += QStringLiteral(" | ") + link(at - 1, QStringLiteral("&larr; Previous"));
+    if (at + 1 < notes.size())
+        html += QStringLiteral(" | ") + link(at + 1, QStringLiteral("Next &rarr;"));
+    html += QStringLiteral("</nav>\n<section class=\"note\">\n") + noteContent(note);
+    // The notes right below it.
+    QString below;
+    for (qsizetype i = at + 1; i < notes.size() && notes[i].depth > note.depth; ++i) {
+        if (notes[i].depth == note.depth + 1)
+            below += QStringLiteral("<li>%1</li>\n").arg(link(i, notes[i].title.toHtmlEscaped()));
+    }
+    if (!below.isEmpty())
+        html += QStringLiteral("<h2>Notes below</h2>\n<ul class=\"below\">\n%1</ul>\n").arg(below);
+    html += QStringLiteral("</section>\n") + kPageEnd;
+    return html.toUtf8();
+}
+
+void writeFolder(const QList<ExportNote> &notes, const QString &folder, const QString &title,
+                 const ExportProgress &progress)
+{
+    const QStringList names = pageNames(notes);
+    ExportFiles::writeAll([&](ExportFiles &files) {
+        files.folder(folder);
+        const QDir dir(folder);
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            progress.report(int(i), int(notes.size()));
+            files.file(dir.filePath(names[i]), notePage(notes, names, i, title));
+        }
+        progress.report(int(notes.size()), int(notes.size()));
+        const QString index = pageStart(title)
+            + contents(notes, [&](qsizetype i) { return pageLink(names[i]); }) + kPageEnd;
+        files.file(dir.filePath(QStringLiteral("index.html")), index.toUtf8());
+    });
 }
 
 } // namespace HtmlExport

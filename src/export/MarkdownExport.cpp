@@ -1,14 +1,11 @@
 #include "MarkdownExport.h"
 
-#include "AppError.h"
-#include "FileIO.h"
 #include "CellAddress.h"
+#include "ExportFiles.h"
 #include "NoteDocument.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QSet>
 #include <QTextDocument>
 
@@ -73,68 +70,10 @@ QString destination(const QString &name)
     return u'<' + escaped + u'>';
 }
 
-// What an export has made, so that a cancelled or failed one takes it away again and leaves the
-// folder as it found it.
-class Written
-{
-public:
-    void file(const QString &path, const QByteArray &bytes)
-    {
-        const bool existed = QFileInfo::exists(path);
-        FileIO::writeAtomically(path, bytes);
-        if (!existed)
-            m_made.append(path);
-    }
-    void folder(const QString &path)
-    {
-        const bool existed = QFileInfo::exists(path);
-        if (!QDir().mkpath(path))
-            throw AppError(QStringLiteral("Could not make the folder \"%1\".").arg(path));
-        if (!existed)
-            m_made.append(path);
-    }
-    void undo()
-    {
-        for (auto it = m_made.crbegin(); it != m_made.crend(); ++it) {
-            if (QFileInfo(*it).isDir())
-                QDir().rmdir(*it);
-            else
-                QFile::remove(*it);
-        }
-    }
-
-private:
-    QStringList m_made;
-};
-
-QString uniqueName(const QString &wanted, QSet<QString> &taken)
-{
-    QString name = wanted;
-    for (int n = 2; taken.contains(name.toLower()); ++n)
-        name = QStringLiteral("%1 (%2)").arg(wanted).arg(n);
-    taken.insert(name.toLower());
-    return name;
-}
-
 } // namespace
 
 static void writeNotes(const QList<ExportNote> &notes, const QString &folder,
-                       const ExportProgress &progress, Written &written);
-
-QString fileName(const QString &title)
-{
-    QString name;
-    for (const QChar ch : title) {
-        const bool bad = ch.unicode() < 32 || QStringLiteral("/\\:*?\"<>|#[]^").contains(ch);
-        name += bad ? u'_' : ch;
-    }
-    name = name.trimmed();
-    while (name.endsWith(u'.'))
-        name.chop(1);
-    if (name.isEmpty())
-        name = QStringLiteral("Untitled");
-    return name.left(120);
-}
+                       const ExportProgress &progress, ExportFiles &written);
 
 NoteFiles note(const ExportNote &note, const QString &base)
 {
@@ -171,17 +110,11 @@ NoteFiles note(const ExportNote &note, const QString &base)
 
 void write(const QList<ExportNote> &notes, const QString &folder, const ExportProgress &progress)
 {
-    Written written;
-    try {
-        writeNotes(notes, folder, progress, written);
-    } catch (...) {
-        written.undo();
-        throw;
-    }
+    ExportFiles::writeAll([&](ExportFiles &files) { writeNotes(notes, folder, progress, files); });
 }
 
 static void writeNotes(const QList<ExportNote> &notes, const QString &folder,
-                       const ExportProgress &progress, Written &written)
+                       const ExportProgress &progress, ExportFiles &written)
 {
     written.folder(folder);
     // The folder of each depth and the names taken in it.
@@ -193,7 +126,8 @@ static void writeNotes(const QList<ExportNote> &notes, const QString &folder,
         const int depth = std::min<int>(item.depth, int(folders.size()) - 1);
         folders.resize(depth + 1);
         taken.resize(depth + 1);
-        const QString base = uniqueName(fileName(item.title), taken[depth]);
+        const QString base
+            = ExportFiles::uniqueName(ExportFiles::safeName(item.title), taken[depth]);
         const QString here = folders[depth];
         const NoteFiles files = note(item, base);
         written.file(QDir(here).filePath(base + QStringLiteral(".md")), files.markdown.toUtf8());

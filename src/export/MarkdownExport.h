@@ -22,7 +22,4 @@ struct NoteFiles
 };
 NoteFiles note(const ExportNote &note, const QString &base);
 
-// A title made safe as a file name on every common system.
-QString fileName(const QString &title);
-
 } // namespace MarkdownExport

@@ -15,8 +15,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -118,18 +121,128 @@ TEST(MarkdownExport, FolderMirrorsTheTreeAndReadsAsCommonMark)
     EXPECT_TRUE(html.contains("<strong>bold</strong>"));
 }
 
-TEST(MarkdownExport, CancelTakesAwayWhatWasWritten)
+TEST(FolderExports, CancelTakesAwayWhatWasWritten)
+{
+    const std::function<void(const QString &, const ExportProgress &)> exports[] = {
+        [](const QString &folder, const ExportProgress &progress) {
+            MarkdownExport::write(notes(), folder, progress);
+        },
+        [](const QString &folder, const ExportProgress &progress) {
+            HtmlExport::writeFolder(notes(), folder, QStringLiteral("House"), progress);
+        },
+    };
+    for (const auto &write : exports) {
+        for (const bool newFolder : {false, true}) {
+            QTemporaryDir dir;
+            const QString keep = dir.filePath(QStringLiteral("keep.txt"));
+            QFile(keep).open(QIODevice::WriteOnly);
+            std::atomic<bool> cancel(false);
+            ExportProgress progress;
+            progress.cancel = &cancel;
+            progress.step = [&](int done, int) { cancel = done >= 2; };
+            const QString folder = newFolder ? dir.filePath(QStringLiteral("new")) : dir.path();
+            EXPECT_THROW(write(folder, progress), ExportCancelled);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                      QStringList {QStringLiteral("keep.txt")});
+        }
+    }
+}
+
+// The addresses of the links of a page, decoded, without the fragment.
+QStringList linksOf(const QString &html)
+{
+    QStringList links;
+    static const QRegularExpression href(QStringLiteral("href=\"([^\"]*)\""));
+    for (const QRegularExpressionMatch &match : href.globalMatch(html))
+        links.append(QUrl::fromPercentEncoding(match.captured(1).toUtf8()));
+    return links;
+}
+
+TEST(HtmlExport, FolderOfPagesWithAnIndex)
 {
     QTemporaryDir dir;
-    const QString keep = dir.filePath(QStringLiteral("keep.txt"));
-    QFile(keep).open(QIODevice::WriteOnly);
-    std::atomic<bool> cancel(false);
-    ExportProgress progress;
-    progress.cancel = &cancel;
-    progress.step = [&](int done, int) { cancel = done >= 2; };
-    EXPECT_THROW(MarkdownExport::write(notes(), dir.path(), progress), ExportCancelled);
+    const QString out = dir.filePath(QStringLiteral("site"));
+    QList<ExportNote> tree = notes();
+    // Titles that are no safe file names: paths, the index's own name, a device name of
+    // Windows, dots only, a hidden file's name.
+    for (const char *title : {"../../escape", "index", "Con", "..", ".profile", "100% & more"})
+        tree.append(
+            {int(tree.size()) + 20, QString::fromUtf8(title), 0, "{\\rtf1 x\\par}", {}, {}, {}});
+    tree[3].sheet = {{QStringLiteral("Item"), QStringLiteral("Cost")},
+                     {QStringLiteral("Saw"), QStringLiteral("12")}};
+    HtmlExport::writeFolder(tree, out, QStringLiteral("House"));
+
+    const QStringList names = HtmlExport::pageNames(tree);
+    EXPECT_EQ(names,
+              QStringList({"Home & _Away_.html", "Kitchen.html", "Pantry.html", "Garden_Shed.html",
+                           "garden_shed (2).html", "_.._escape.html", "index (2).html", "Con_.html",
+                           "Untitled.html", "profile.html", "100% & more.html"}));
+    QStringList files = names;
+    files.append(QStringLiteral("index.html"));
+    files.sort(Qt::CaseInsensitive);
+    QStringList written
+        = QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    written.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(written, files) << "one page per note and the index, nothing else";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList {QStringLiteral("keep.txt")});
+              QStringList {QStringLiteral("site")})
+        << "nothing outside the folder";
+
+    // The index lists every page, mirroring the tree, and every link leads to a page there.
+    const QString index
+        = QString::fromUtf8(readFile(QDir(out).filePath(QStringLiteral("index.html"))));
+    EXPECT_TRUE(index.contains(
+        QStringLiteral("<li><a href=\"Home%20%26%20_Away_.html\">Home &amp; &lt;Away&gt;</a><ul>\n"
+                       "<li><a href=\"Kitchen.html\">Kitchen</a><ul>\n")))
+        << index.toStdString();
+    EXPECT_EQ(linksOf(index), names);
+
+    // Each page: its own content only, self-contained, links to the index, the notes above and
+    // below it and its neighbours, every one to a file of the folder.
+    struct PageCase
+    {
+        int at;
+        QStringList links; // in the order of the page
+        QStringList has;
+    };
+    const PageCase pages[] = {
+        {0,
+         {"index.html", "Kitchen.html", "Kitchen.html"},
+         {"font-weight:700;\">bold</span>", "src=\"data:image/jpeg;base64,",
+          "<td class=\"done\">&#x2611;</td><td>Pay | rent</td>",
+          "<h1>Home &amp; &lt;Away&gt;</h1>"}},
+        {2,
+         {"index.html", "Home & _Away_.html", "Kitchen.html", "Kitchen.html", "Garden_Shed.html"},
+         {"Pantry text", "<h1>Pantry</h1>"}},
+        {3,
+         {"index.html", "Pantry.html", "garden_shed (2).html"},
+         {"<table class=\"sheet\">", "<td>Saw</td><td>12</td>"}},
+        {10, {"index.html", "profile.html"}, {"<h1>100% &amp; more</h1>"}},
+    };
+    for (const PageCase &page : pages) {
+        const QString html = QString::fromUtf8(readFile(QDir(out).filePath(names[page.at])));
+        SCOPED_TRACE(names[page.at].toStdString());
+        EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html>")));
+        EXPECT_EQ(linksOf(html), page.links);
+        for (const QString &part : page.has)
+            EXPECT_TRUE(html.contains(part)) << part.toStdString();
+        for (const ExportNote &other : tree) {
+            if (other.nodeId != tree[page.at].nodeId && !other.rtf.isEmpty())
+                EXPECT_FALSE(
+                    html.contains(QStringLiteral("<h1>%1</h1>").arg(other.title.toHtmlEscaped())));
+        }
+        EXPECT_FALSE(html.contains(QRegularExpression(QStringLiteral("src=\"(?!data:)"))))
+            << "pictures inline";
+    }
+    EXPECT_TRUE(
+        QString::fromUtf8(readFile(QDir(out).filePath(names[0])))
+            .contains(QStringLiteral("<ul class=\"below\">\n<li><a href=\"Kitchen.html\">")))
+        << "the notes below Home";
+
+    // Exported again into the same folder: the pages are replaced, none is added.
+    HtmlExport::writeFolder(tree, out, QStringLiteral("House"));
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+              files.size());
 }
 
 TEST(PdfExport, PagesTextPageNumbersAndOutline)

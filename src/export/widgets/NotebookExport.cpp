@@ -1,9 +1,9 @@
 #include "NotebookExport.h"
 
 #include "AppError.h"
-#include "FileIO.h"
 #include "Dialogs.h"
 #include "ExportNote.h"
+#include "FileIO.h"
 #include "HtmlExport.h"
 #include "MarkdownExport.h"
 #include "Notebook.h"
@@ -101,6 +101,9 @@ bool NotebookExport::exportTo(TfrmExport::Scope scope, TfrmExport::Format format
             case TfrmExport::Format::Html:
                 FileIO::writeAtomically(target, HtmlExport::page(notes, title, progress));
                 break;
+            case TfrmExport::Format::HtmlFolder:
+                HtmlExport::writeFolder(notes, target, title, progress);
+                break;
             case TfrmExport::Format::Markdown:
                 MarkdownExport::write(notes, target, progress);
                 break;
@@ -122,6 +125,11 @@ void NotebookExport::mnuExportNotebookClick()
     case TfrmExport::Format::Html:
         target = m_dialogs.saveFileName(&m_notebook.window(), QStringLiteral("Export as HTML"),
                                         kHtmlFilter, QStringLiteral("html"));
+        break;
+    case TfrmExport::Format::HtmlFolder:
+        target = m_dialogs.saveFileName(&m_notebook.window(),
+                                        QStringLiteral("Export as HTML pages into a new folder"),
+                                        kFolderFilter, QString());
         break;
     case TfrmExport::Format::Markdown:
         target = m_dialogs.saveFileName(&m_notebook.window(),

@@ -25,7 +25,7 @@ public:
     void mnuPrintClick();
 
     // Exports without asking: what is chosen, written to target (a file, or a folder for
-    // Markdown). False when the user cancelled in the progress window.
+    // HTML pages and Markdown). False when the user cancelled in the progress window.
     bool exportTo(TfrmExport::Scope scope, TfrmExport::Format format, const QString &target);
     // The note on show as the print preview shows it.
     void printNote(QPrinter &printer);

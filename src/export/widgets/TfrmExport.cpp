@@ -38,8 +38,10 @@ TfrmExport::TfrmExport(QWidget *parent) : QDialog(parent)
     layout->addWidget(
         choices(QStringLiteral("As"),
                 {QStringLiteral("One &HTML page with a contents list"),
+                 QStringLiteral("HTML pages, one per note, in a &folder with an index page"),
                  QStringLiteral("A folder of &Markdown files"), QStringLiteral("A &PDF document")},
-                {QStringLiteral("rbHtml"), QStringLiteral("rbMarkdown"), QStringLiteral("rbPdf")},
+                {QStringLiteral("rbHtml"), QStringLiteral("rbHtmlFolder"),
+                 QStringLiteral("rbMarkdown"), QStringLiteral("rbPdf")},
                 m_formats));
     m_scopes[2]->setChecked(true);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
@@ -57,9 +59,11 @@ TfrmExport::Scope TfrmExport::scope() const
 
 TfrmExport::Format TfrmExport::format() const
 {
-    return m_formats[0]->isChecked() ? Format::Html
-        : m_formats[1]->isChecked()  ? Format::Markdown
-                                     : Format::Pdf;
+    for (const Format format : {Format::Html, Format::HtmlFolder, Format::Markdown}) {
+        if (m_formats[int(format)]->isChecked())
+            return format;
+    }
+    return Format::Pdf;
 }
 
 void TfrmExport::choose(Scope scope, Format format)
