@@ -359,6 +359,24 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
         EXPECT_TRUE(pageText.contains(text.toHtmlEscaped())) << text.toStdString();
     EXPECT_EQ(pageText.count(QStringLiteral("data:image/jpeg;base64,")), 1);
 
+    // HTML pages in a folder: the index and a page per note with its own text.
+    const QString site = dir.filePath(QStringLiteral("site"));
+    choose(TfrmExport::Scope::Notebook, TfrmExport::Format::HtmlFolder);
+    dialogs.fileAnswers.enqueue(site);
+    window.action(QStringLiteral("mnuExportNotebook"))->trigger();
+    EXPECT_EQ(QDir(site).entryList(QDir::Files, QDir::Name),
+              QStringList({"Cakes.html", "Recipes.html", "Travel.html", "index.html"}));
+    const QString pages[] = {QStringLiteral("Recipes.html"), QStringLiteral("Cakes.html"),
+                             QStringLiteral("Travel.html")};
+    for (int i = 0; i < 3; ++i) {
+        QFile notePage(QDir(site).filePath(pages[i]));
+        ASSERT_TRUE(notePage.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(notePage.readAll());
+        EXPECT_TRUE(text.contains(texts[i])) << pages[i].toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("<a href=\"index.html\">")));
+        EXPECT_EQ(text.contains(QStringLiteral("data:image/jpeg;base64,")), i == 2);
+    }
+
     // Markdown of the branch of Recipes, then the whole notebook, imported back as a branch.
     const QString branch = dir.filePath(QStringLiteral("branch"));
     tree().setCurrentItem(tree().topLevelItem(0));

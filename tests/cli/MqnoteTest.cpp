@@ -9,8 +9,8 @@
 #include "TreeRecords.h"
 
 #include <QBuffer>
-#include <QImage>
 #include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -329,13 +329,14 @@ TEST(Mqnote, VersionPrintsTheVersionRecordOfAFileOrOfItself)
         int exitCode;
         QByteArray output;
     } cases[] = {
-            {{QStringLiteral("version"), QStringLiteral(VERSION_FIXTURE_PATH)}, 0, "2.0.0.58\n"},
-            {{QStringLiteral("version")}, 0, MQ_VERSION_STRING "\n"},
-            {{QStringLiteral("version"), writeFile(dir, QStringLiteral("plain.txt"), "2.0.0.58")}, 0,
-             "0.0.0.0\n"},
-            {{QStringLiteral("version"), dir.filePath(QStringLiteral("missing"))}, 1, ""},
-            {{QStringLiteral("version"), dir.path()}, 1, ""},
-            {{QStringLiteral("version"), QStringLiteral("a"), QStringLiteral("b")}, 2, ""},
+        {{QStringLiteral("version"), QStringLiteral(VERSION_FIXTURE_PATH)}, 0, "2.0.0.58\n"},
+        {{QStringLiteral("version")}, 0, MQ_VERSION_STRING "\n"},
+        {{QStringLiteral("version"), writeFile(dir, QStringLiteral("plain.txt"), "2.0.0.58")},
+         0,
+         "0.0.0.0\n"},
+        {{QStringLiteral("version"), dir.filePath(QStringLiteral("missing"))}, 1, ""},
+        {{QStringLiteral("version"), dir.path()}, 1, ""},
+        {{QStringLiteral("version"), QStringLiteral("a"), QStringLiteral("b")}, 2, ""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString());
@@ -476,6 +477,7 @@ TEST(Mqnote, SearchExportAndImportTheNotebook)
     const QString file = writeNotebook(dir);
     const QString md = dir.filePath(QStringLiteral("md"));
     const QString html = dir.filePath(QStringLiteral("kitchen.html"));
+    const QString site = dir.filePath(QStringLiteral("site"));
     const QString s = QStringLiteral("search");
     expectRuns({
         {{s, file, QStringLiteral("pots")}, 0, "2\tKitchen\t1\tPots and pans\n"},
@@ -492,6 +494,14 @@ TEST(Mqnote, SearchExportAndImportTheNotebook)
         {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("html"),
           QStringLiteral("--note"), QStringLiteral("2"), html},
          0,
+         ""},
+        {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("html"),
+          QStringLiteral("--split"), site},
+         0,
+         ""},
+        {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("md"),
+          QStringLiteral("--split"), dir.filePath(QStringLiteral("no"))},
+         1,
          ""},
         {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("doc"), html},
          1,
@@ -510,6 +520,9 @@ TEST(Mqnote, SearchExportAndImportTheNotebook)
     });
     for (const char *name : {"Home.md", "Home/Kitchen.md", "Work.md"})
         EXPECT_TRUE(QFile::exists(QDir(md).filePath(QString::fromLatin1(name)))) << name;
+    EXPECT_EQ(QDir(site).entryList(QDir::Files, QDir::Name),
+              QStringList({"Home.html", "Kitchen.html", "Work.html", "index.html"}));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("no"))));
     QFile page(html);
     ASSERT_TRUE(page.open(QIODevice::ReadOnly));
     const QByteArray text = page.readAll();
