@@ -24,6 +24,7 @@ nav.contents a { text-decoration: none; }
 section.note { border-top: 1px solid #ccc; margin-top: 2em; padding-top: 0.5em; }
 nav.pages { color: #666; }
 p, li { white-space: pre-wrap; }
+li { text-indent: 0 !important; } /* the editor's hanging indent; here the marker hangs */
 img.picture { max-width: 100%; height: auto; display: block; margin: 1em 0; }
 table { border-collapse: collapse; margin: 1em 0; }
 table.tasks th, table.tasks td, table.sheet td { border: 1px solid #bbb; padding: 0.2em 0.5em;
@@ -45,13 +46,14 @@ QString anchor(int nodeId)
     return QStringLiteral("note-%1").arg(nodeId);
 }
 
-// The start of a page, up to and with its heading.
-QString pageStart(const QString &title)
+// The start of a page, up to and with its heading; above goes between the body's start and the
+// heading.
+QString pageStart(const QString &title, const QString &above = {})
 {
     return QStringLiteral("<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
                           "<meta name=\"generator\" content=\"Mindquill Prime\">\n"
-                          "<title>%1</title>\n<style>%2</style>\n</head>\n<body>\n<h1>%1</h1>\n")
-        .arg(title.toHtmlEscaped(), QString::fromLatin1(kStyle));
+                          "<title>%1</title>\n<style>%2</style>\n</head>\n<body>\n%3<h1>%1</h1>\n")
+        .arg(title.toHtmlEscaped(), QString::fromLatin1(kStyle), above);
 }
 
 const QString kPageEnd = QStringLiteral("</body>\n</html>\n");
@@ -208,13 +210,14 @@ static QByteArray notePage(const QList<ExportNote> &notes, const QStringList &na
         }
     }
     path += above;
-    QString html = pageStart(note.title);
-    html += QStringLiteral("<nav class=\"pages\">%1").arg(path.join(QStringLiteral(" &rsaquo; ")));
+    QString nav
+        = QStringLiteral("<nav class=\"pages\">%1").arg(path.join(QStringLiteral(" &rsaquo; ")));
     if (at > 0)
-        html += QStringLiteral(" | ") + link(at - 1, QStringLiteral("&larr; Previous"));
+        nav += QStringLiteral(" | ") + link(at - 1, QStringLiteral("&larr; Previous"));
     if (at + 1 < notes.size())
-        html += QStringLiteral(" | ") + link(at + 1, QStringLiteral("Next &rarr;"));
-    html += QStringLiteral("</nav>\n<section class=\"note\">\n") + noteContent(note);
+        nav += QStringLiteral(" | ") + link(at + 1, QStringLiteral("Next &rarr;"));
+    QString html = pageStart(note.title, nav + QStringLiteral("</nav>\n"));
+    html += QStringLiteral("<section class=\"note\">\n") + noteContent(note);
     // The notes right below it.
     QString below;
     for (qsizetype i = at + 1; i < notes.size() && notes[i].depth > note.depth; ++i) {
