@@ -2,6 +2,7 @@
 // scripted dialogs.
 #include "FolderImportCommand.h"
 #include "ImageView.h"
+#include "KeepPicture.h"
 #include "NoteRecords.h"
 #include "NoteTree.h"
 #include "Notebook.h"
@@ -26,6 +27,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -40,12 +42,32 @@ namespace {
 
 constexpr auto kMoveKeys = Qt::ControlModifier | Qt::ShiftModifier;
 
-// Pictures of the window for a person to look at, when MQ_ORGANISE_SCREENSHOTS names a folder.
-void keepPicture(QWidget &widget, const char *name)
+// A drag as the user sees it, kept when MQ_SCREENSHOTS names a folder: the window with the drop
+// indicator, and the dragged note's row and the pointer where the drop would be (on a desktop both
+// are windows of their own, which a grab of the main window leaves out), cut to the tree and the
+// start of the editor.
+void keepDragPicture(QWidget &window, QWidget &viewport, const QPixmap &row, QPoint at,
+                     const char *name)
 {
-    const QString folder = qEnvironmentVariable("MQ_ORGANISE_SCREENSHOTS");
-    if (!folder.isEmpty())
-        widget.grab().save(folder + u'/' + QLatin1String(name));
+    const QString folder = qEnvironmentVariable("MQ_SCREENSHOTS");
+    if (folder.isEmpty())
+        return;
+    QApplication::processEvents();
+    QImage picture = window.grab().toImage();
+    const QPoint pointer = viewport.mapTo(&window, at);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(0.7);
+    painter.drawPixmap(pointer + QPoint(-40, 6), row);
+    painter.setOpacity(1);
+    const QPolygonF arrow({{0, 0}, {0, 17}, {4, 13}, {7, 20}, {10, 19}, {7, 12}, {12, 12}});
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(Qt::white);
+    painter.drawPolygon(arrow.translated(pointer));
+    painter.end();
+    const QPoint corner = viewport.mapTo(&window, QPoint(0, 0));
+    picture.copy(QRect(0, corner.y() - 60, corner.x() + viewport.width() + 200, 200))
+        .save(folder + QStringLiteral("/") + QLatin1String(name));
 }
 
 class OrganiseWindow : public ::testing::Test
@@ -197,31 +219,34 @@ TEST_F(OrganiseWindow, SearchListsEveryMatchingNoteAndWalksThroughTheMatches)
 
 TEST_F(OrganiseWindow, KeysAndDragMoveNotesAndTheSavedTreeKeepsTheirPlaces)
 {
-    addNote(QStringLiteral("A"), false, QStringLiteral("text of A"));
-    addNote(QStringLiteral("A1"), true);
-    addNote(QStringLiteral("B"), false);
-    addNote(QStringLiteral("C"), false, QStringLiteral("text of C"));
+    addNote(QStringLiteral("Garden"), false, QStringLiteral("text of Garden"));
+    addNote(QStringLiteral("Seeds"), true);
+    addNote(QStringLiteral("Kitchen"), false);
+    addNote(QStringLiteral("Travel"), false, QStringLiteral("text of Travel"));
     const QStringList start = shape();
-    ASSERT_EQ(start, QStringList({"A", "-A1", "B", "C"}));
+    ASSERT_EQ(start, QStringList({"Garden", "-Seeds", "Kitchen", "Travel"}));
 
-    treeKey(Qt::Key_Up); // C above B
-    EXPECT_EQ(shape(), QStringList({"A", "-A1", "C", "B"}));
-    treeKey(Qt::Key_Right); // C into A, after A1
-    EXPECT_EQ(shape(), QStringList({"A", "-A1", "-C", "B"}));
-    EXPECT_EQ(tree().currentItem()->text(0), QStringLiteral("C"));
-    EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("text of C")) << "still on show";
+    treeKey(Qt::Key_Up); // Travel above Kitchen
+    EXPECT_EQ(shape(), QStringList({"Garden", "-Seeds", "Travel", "Kitchen"}));
+    treeKey(Qt::Key_Right); // Travel into Garden, after Seeds
+    EXPECT_EQ(shape(), QStringList({"Garden", "-Seeds", "-Travel", "Kitchen"}));
+    EXPECT_EQ(tree().currentItem()->text(0), QStringLiteral("Travel"));
+    EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("text of Travel")) << "still on show";
     treeKey(Qt::Key_Up);
-    EXPECT_EQ(shape(), QStringList({"A", "-C", "-A1", "B"}));
-    treeKey(Qt::Key_Left); // out of A, right after it
-    EXPECT_EQ(shape(), QStringList({"A", "-A1", "C", "B"}));
+    EXPECT_EQ(shape(), QStringList({"Garden", "-Travel", "-Seeds", "Kitchen"}));
+    treeKey(Qt::Key_Left); // out of Garden, right after it
+    EXPECT_EQ(shape(), QStringList({"Garden", "-Seeds", "Travel", "Kitchen"}));
     treeKey(Qt::Key_Down);
-    EXPECT_EQ(shape(), QStringList({"A", "-A1", "B", "C"}));
+    EXPECT_EQ(shape(), QStringList({"Garden", "-Seeds", "Kitchen", "Travel"}));
     treeKey(Qt::Key_Down); // already last: nothing
-    EXPECT_EQ(shape(), QStringList({"A", "-A1", "B", "C"}));
+    EXPECT_EQ(shape(), QStringList({"Garden", "-Seeds", "Kitchen", "Travel"}));
 
-    // A drag of B onto A makes it A's last child; a drag of C above A puts it first.
-    const auto drag = [&](QTreeWidgetItem *item, QTreeWidgetItem *target, int dy) {
+    // A drag of Kitchen onto Garden makes it Garden's last child; a drag of Travel above Garden
+    // puts it first.
+    const auto drag = [&](QTreeWidgetItem *item, QTreeWidgetItem *target, int dy,
+                          const char *picture = nullptr) {
         tree().setCurrentItem(item);
+        const QPixmap row = tree().viewport()->grab(tree().visualItemRect(item));
         auto *mime = tree().model()->mimeData(tree().selectionModel()->selectedIndexes());
         const QRect rect = tree().visualItemRect(target);
         const QPoint at(rect.center().x(), dy < 0 ? rect.top() + 1 : rect.center().y());
@@ -229,22 +254,24 @@ TEST_F(OrganiseWindow, KeysAndDragMoveNotesAndTheSavedTreeKeepsTheirPlaces)
         QApplication::sendEvent(tree().viewport(), &enter);
         QDragMoveEvent move(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree().viewport(), &move);
+        if (picture)
+            keepDragPicture(window, *tree().viewport(), row, at, picture);
         QDropEvent drop(at, Qt::MoveAction, mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(tree().viewport(), &drop);
         delete mime;
     };
-    drag(tree().topLevelItem(1), tree().topLevelItem(0), 0);
-    EXPECT_EQ(shape(), QStringList({"A", "-A1", "-B", "C"}));
+    drag(tree().topLevelItem(1), tree().topLevelItem(0), 0, "tree-drag.png");
+    EXPECT_EQ(shape(), QStringList({"Garden", "-Seeds", "-Kitchen", "Travel"}));
     drag(tree().topLevelItem(1), tree().topLevelItem(0), -1);
-    EXPECT_EQ(shape(), QStringList({"C", "A", "-A1", "-B"}));
-    drag(tree().topLevelItem(1), tree().topLevelItem(1)->child(0), 0); // A into its own child
-    EXPECT_EQ(shape(), QStringList({"C", "A", "-A1", "-B"}));
+    EXPECT_EQ(shape(), QStringList({"Travel", "Garden", "-Seeds", "-Kitchen"}));
+    drag(tree().topLevelItem(1), tree().topLevelItem(1)->child(0), 0); // Garden into its own child
+    EXPECT_EQ(shape(), QStringList({"Travel", "Garden", "-Seeds", "-Kitchen"}));
 
     const QString file = dir.filePath(QStringLiteral("moved.mqdPrime"));
     saveAs(file);
     EXPECT_EQ(savedShape(file), shape());
     click(tree().topLevelItem(1));
-    EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("text of A")) << "records go along";
+    EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("text of Garden")) << "records go along";
 
     // Every move undone, newest first, brings back the first shape; redo all brings the last.
     const QStringList moved = shape();
