@@ -3,8 +3,8 @@
 //   editor shows a note, and as plain text only);
 //   the latency of a search, for common and rare words, a phrase and all words in any order;
 //   the index's memory against the plain text it holds;
-//   exporting the whole notebook to one HTML page and to a Markdown folder, against reading
-//   every note once.
+//   exporting the whole notebook to one HTML page, a folder of HTML pages and a Markdown folder,
+//   against reading every note once.
 // The data is generated the same way on every run. Each figure is the best of a few runs, since
 // the cores are shared. Prints figures and ratios; never fails.
 
@@ -134,28 +134,35 @@ int main(int argc, char *argv[])
     for (const Query &query : queries) {
         const SearchQuery parsed = SearchQuery::parse(QString::fromUtf8(query.text), query.options);
         int hits = 0;
-        const double time = bench::bestOfRuns(5, [&] { hits = index.search(parsed, notes.titles).size(); });
+        const double time
+            = bench::bestOfRuns(5, [&] { hits = index.search(parsed, notes.titles).size(); });
         std::printf("  %-26s %6.1f ms  %5d notes  %s\n", query.what, time * 1e3, hits,
                     verdict(time <= 0.050));
     }
 
     // Exports of the whole notebook.
-    const QList<ExportNote> exported = collectExportNotes(xml, notes.entries, QStringLiteral("13/12/2026"));
+    const QList<ExportNote> exported
+        = collectExportNotes(xml, notes.entries, QStringLiteral("13/12/2026"));
     QByteArray page;
-    const double html = bench::bestOfRuns(
-        2, [&] { page = HtmlExport::page(exported, QStringLiteral("Bench")); });
+    const double html
+        = bench::bestOfRuns(2, [&] { page = HtmlExport::page(exported, QStringLiteral("Bench")); });
     QTemporaryDir dir;
     int run = 0;
+    const double pages = bench::bestOfRuns(2, [&] {
+        HtmlExport::writeFolder(exported, dir.filePath(QStringLiteral("html%1").arg(++run)),
+                                QStringLiteral("Bench"));
+    });
     const double markdown = bench::bestOfRuns(2, [&] {
         MarkdownExport::write(exported, dir.filePath(QStringLiteral("md%1").arg(++run)));
     });
-    const double collect = bench::bestOfRuns(2, [&] {
-        collectExportNotes(xml, notes.entries, QStringLiteral("13/12/2026"));
-    });
+    const double collect = bench::bestOfRuns(
+        2, [&] { collectExportNotes(xml, notes.entries, QStringLiteral("13/12/2026")); });
     std::printf("\nExport of the whole notebook (against reading every note into a document)\n");
     std::printf("  copy the notes out of the notebook %7.0f ms\n", collect * 1e3);
     std::printf("  one HTML page (%.1f MB)           %7.0f ms  ratio %.2f\n", page.size() / 1e6,
                 html * 1e3, html / intoDocuments);
+    std::printf("  a folder of HTML pages            %7.0f ms  ratio %.2f\n", pages * 1e3,
+                pages / intoDocuments);
     std::printf("  a Markdown folder                 %7.0f ms  ratio %.2f\n", markdown * 1e3,
                 markdown / intoDocuments);
     return 0;
