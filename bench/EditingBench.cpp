@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     int underlined = 0;
     const double check = bench::bestOfRuns(5, [&] {
         spelling.checkVisibleText();
-        underlined = static_cast<int>(edit->extraSelections().size());
+        underlined = static_cast<int>(edit->underlinedWords().size());
     });
     const double firstCheck = bench::bestOfRuns(1, [&] {
         spelling.setEnabled(false);

@@ -13,6 +13,9 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -82,8 +85,8 @@ QByteArray RichTextControl::rtf() const
 void RichTextControl::leaveNote(int key)
 {
     QTextDocument *current = document();
-    const bool stored = m_lastWritten.document == current
-                        && m_lastWritten.revision == current->revision();
+    const bool stored
+        = m_lastWritten.document == current && m_lastWritten.revision == current->revision();
     const int caret = textCursor().position();
     auto empty = std::make_unique<QTextDocument>(this);
     empty->setDefaultFont(current->defaultFont());
@@ -117,12 +120,32 @@ void RichTextControl::forgetNoteHistories()
     m_histories.clear();
 }
 
+void RichTextControl::setUnderlinedWords(QList<QTextCursor> words)
+{
+    if (words.isEmpty() && m_underlines.ranges().isEmpty())
+        return;
+    m_underlines.setRanges(std::move(words));
+    viewport()->update();
+}
+
+void RichTextControl::paintEvent(QPaintEvent *event)
+{
+    QTextEdit::paintEvent(event);
+    if (m_underlines.ranges().isEmpty())
+        return;
+    QPainter painter(viewport());
+    const QPointF scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    painter.translate(-scrolled);
+    m_underlines.paint(painter, *document(), QRectF(event->rect()).translated(scrolled));
+}
+
 // Shows document, which is ours, and lets the one on show go.
 void RichTextControl::takeDocument(QTextDocument *document)
 {
     QTextDocument *old = this->document();
     const bool ours = old->parent() == this;
     setDocument(document);
+    m_underlines.setRanges({}); // they mark the text of the document that goes
     if (ours)
         old->deleteLater();
 }
@@ -141,8 +164,7 @@ void RichTextControl::loadFromFile(const QString &path)
 // Builds the new content in a document of its own and then hands it to the editor: Qt lays out
 // a whole new document in steps, instead of the whole text at once after one large edit, and a
 // fill that fails leaves the editor as it was.
-template<typename Fill>
-void RichTextControl::replaceContent(Fill fill)
+template<typename Fill> void RichTextControl::replaceContent(Fill fill)
 {
     auto fresh = std::make_unique<QTextDocument>(this);
     fresh->setDefaultFont(document()->defaultFont());
@@ -447,8 +469,8 @@ int RichTextControl::paraAlignment() const
 
 void RichTextControl::setParaAlignment(int alignment)
 {
-    static constexpr Qt::Alignment kAlign[] = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignRight,
-                                               Qt::AlignHCenter, Qt::AlignJustify};
+    static constexpr Qt::Alignment kAlign[]
+        = {Qt::AlignLeft | Qt::AlignAbsolute, Qt::AlignRight, Qt::AlignHCenter, Qt::AlignJustify};
     QTextBlockFormat format;
     format.setAlignment(kAlign[std::clamp(alignment, 0, 3)]);
     QTextCursor cursor = textCursor();
@@ -464,13 +486,12 @@ int RichTextControl::numbering() const
     const auto style = list->format().style();
     return (style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
             || style == QTextListFormat::ListSquare)
-                   ? Bullets
-                   : Numbers;
+        ? Bullets
+        : Numbers;
 }
 
 // Calls change(cursor, blockFormat) for every paragraph the selection touches.
-template<typename Change>
-void RichTextControl::changeBlocks(Change change)
+template<typename Change> void RichTextControl::changeBlocks(Change change)
 {
     QTextCursor selection = textCursor();
     QTextCursor cursor(document());
@@ -565,9 +586,8 @@ void RichTextControl::setFirstIndent(double points)
 
 void RichTextControl::SetZoomState(int numerator, int denominator)
 {
-    const double zoom = (numerator > 0 && denominator > 0)
-                                ? static_cast<double>(numerator) / denominator
-                                : 1.0;
+    const double zoom
+        = (numerator > 0 && denominator > 0) ? static_cast<double>(numerator) / denominator : 1.0;
     // The same zoom again (after every note load) needs no new layout of the whole text.
     if (zoom == m_zoom)
         return;
@@ -616,8 +636,8 @@ void RichTextControl::keyPressEvent(QKeyEvent *event)
 {
     emit keyDown(event->key(), event->modifiers());
     const bool inserts = (!event->text().isEmpty() && event->text()[0].isPrint())
-                         || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
-                         || event->key() == Qt::Key_Tab;
+        || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter
+        || event->key() == Qt::Key_Tab;
     if (inserts && !isReadOnly() && roomLeft() < 1) {
         QApplication::beep();
         event->accept();
@@ -665,7 +685,7 @@ bool RichTextControl::isOpenableLink(const QString &address)
 {
     const QString scheme = QUrl(address).scheme().toLower();
     return scheme == QLatin1String("http") || scheme == QLatin1String("https")
-           || scheme == QLatin1String("mailto") || scheme == QLatin1String("file");
+        || scheme == QLatin1String("mailto") || scheme == QLatin1String("file");
 }
 
 bool RichTextControl::setLinkOnSelection(const QString &address)

@@ -5,6 +5,7 @@
 #include <QTextEdit>
 
 #include "NoteHistories.h"
+#include "WavyUnderlines.h"
 
 #include <cstdint>
 #include <optional>
@@ -119,6 +120,10 @@ public:
     bool returnToNote(int key, const QByteArray &rtf);
     void forgetNoteHistories();
 
+    // Words marked with a red wave under them (unknown words); the marks follow edits.
+    void setUnderlinedWords(QList<QTextCursor> words);
+    const QList<QTextCursor> &underlinedWords() const { return m_underlines.ranges(); }
+
 signals:
     void clicked();
     // Ctrl+click on a link that may be opened.
@@ -127,6 +132,7 @@ signals:
     void mouseDown();
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -140,10 +146,8 @@ private:
     // Start and end of the run of word or punctuation characters at position.
     std::optional<std::pair<int, int>> wordBounds(int position) const;
     void mergeFormat(const QTextCharFormat &format);
-    template<typename Change>
-    void changeBlocks(Change change);
-    template<typename Fill>
-    void replaceContent(Fill fill);
+    template<typename Change> void changeBlocks(Change change);
+    template<typename Fill> void replaceContent(Fill fill);
     int roomLeft() const;
     void applyZoomDevice();
 
@@ -158,6 +162,7 @@ private:
     };
     mutable Written m_lastWritten;
     NoteHistories m_histories;
+    WavyUnderlines m_underlines;
     int m_maxLength = 0;
     double m_zoom = 1.0;
     QImage m_zoomDevice; // the layout's paint device when zoomed; its resolution is the zoom

@@ -443,11 +443,26 @@ TEST_F(Editing, UnknownWordsAreUnderlinedAndOfferedForCorrection)
     SpellingAsYouType &checker = window->spelling().asYouType();
     const auto underlined = [this] {
         QStringList words;
-        for (const QTextEdit::ExtraSelection &mark : edit().extraSelections()) {
-            EXPECT_EQ(mark.format.underlineStyle(), QTextCharFormat::SpellCheckUnderline);
-            words.append(mark.cursor.selectedText());
-        }
+        for (const QTextCursor &mark : edit().underlinedWords())
+            words.append(mark.selectedText());
         return words;
+    };
+    // Red pixels along the bottom of the text from one position to another, as shown.
+    const auto redUnder = [this](int from, int to) {
+        const QImage shown = edit().viewport()->grab().toImage();
+        QTextCursor at(edit().document());
+        at.setPosition(from);
+        const QRect left = edit().cursorRect(at);
+        at.setPosition(to);
+        const QRect right = edit().cursorRect(at);
+        int red = 0;
+        for (int x = left.left() + 1; x < right.left(); ++x) {
+            for (int y = left.bottom() - 4; y <= left.bottom() + 4; ++y) {
+                const QColor pixel = shown.pixelColor(x, y);
+                red += pixel.red() > 150 && pixel.green() < 110 && pixel.blue() < 110;
+            }
+        }
+        return red;
     };
 
     type(QStringLiteral("the speling test wrold Mindquill's 42nd"));
@@ -455,6 +470,12 @@ TEST_F(Editing, UnknownWordsAreUnderlinedAndOfferedForCorrection)
     checker.checkVisibleText();
     EXPECT_EQ(underlined(), (QStringList {QStringLiteral("speling"), QStringLiteral("wrold"),
                                           QStringLiteral("Mindquill's")}));
+    EXPECT_GT(redUnder(4, 11), 6) << "a wave under \"speling\"";
+    EXPECT_EQ(redUnder(0, 3), 0) << "nothing under \"the\"";
+    edit().setSelStart(3);
+    QTest::keyClick(&edit(), Qt::Key_X); // the marks follow the text they mark
+    EXPECT_EQ(underlined().value(0), QStringLiteral("speling"));
+    QTest::keyClick(&edit(), Qt::Key_Backspace);
 
     edit().setSelStart(0);
     trigger("actSpell"); // F7 goes to the next unknown word

@@ -3,6 +3,7 @@
 #include "AppError.h"
 #include "RichTextControl.h"
 #include "SpellPanel.h"
+#include "SpellingAsYouType.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -149,3 +152,28 @@ TEST_F(SpellCheckerTest, AnUnreadableWordListIsAnError)
 }
 
 } // namespace
+
+// While Qt lays out a long note in the background, the end of the note can be in view before
+// the middle has a layout: the check marks only words in view, not the whole note.
+TEST_F(SpellCheckerTest, TheCheckAsYouTypeMarksOnlyWordsInView)
+{
+    QString text;
+    for (int paragraph = 0; paragraph < 3000; ++paragraph)
+        text += QStringLiteral("colour collar wrold colour collar Rupert colour\n");
+    page.resize(600, 400);
+    reEdit.setGeometry(0, 0, 600, 400);
+    reEdit.setPlainText(text);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    SpellingAsYouType &checker = spell.asYouType();
+    checker.setEnabled(true);
+    for (const QTextCursor::MoveOperation place : {QTextCursor::Start, QTextCursor::End}) {
+        reEdit.moveCursor(place);
+        checker.checkVisibleText();
+        const QList<QTextCursor> &marks = reEdit.underlinedWords();
+        EXPECT_GE(marks.size(), 1) << place;
+        EXPECT_LE(marks.size(), 60) << place << ": about 20 lines are in view";
+        for (const QTextCursor &mark : marks)
+            EXPECT_EQ(mark.selectedText(), QStringLiteral("wrold"));
+    }
+}

@@ -15,9 +15,9 @@ namespace {
 bool isContainer(QStringView name)
 {
     static const char *const kContainers[]
-        = {"ul", "ol", "dl",     "blockquote", "div", "section", "article", "center",
-           "pre", "table", "span", "font", "b", "i", "u", "s", "em", "strong", "a", "sub",
-           "sup", "small", "big", "code"};
+        = {"ul",  "ol",     "dl",   "blockquote", "div", "section", "article", "center",
+           "pre", "table",  "span", "font",       "b",   "i",       "u",       "s",
+           "em",  "strong", "a",    "sub",        "sup", "small",   "big",     "code"};
     for (const char *container : kContainers) {
         if (name.compare(QLatin1StringView(container), Qt::CaseInsensitive) == 0)
             return true;
@@ -30,7 +30,7 @@ bool isContainer(QStringView name)
 bool isLayable(const QString &html)
 {
     // One pass: text counts at the depth of tables it stands in; a tag is skipped to its '>'.
-    TableNesting::CharactersByDepth text{};
+    TableNesting::CharactersByDepth text {};
     int tables = 0;
     int blocks = 0;
     const qsizetype size = html.size();

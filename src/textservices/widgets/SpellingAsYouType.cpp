@@ -5,6 +5,7 @@
 #include "RichTextControl.h"
 #include "SpellDictionary.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QContextMenuEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <algorithm>
 
@@ -31,8 +33,7 @@ bool isWordLetter(QChar c)
 
 // Calls found(start, end) for each word of the paragraph: letters and digits, with apostrophes
 // inside ("don't"), positions in the document.
-template<typename Found>
-void forEachWord(const QTextBlock &block, Found found)
+template<typename Found> void forEachWord(const QTextBlock &block, Found found)
 {
     const QString text = block.text();
     const qsizetype size = text.size();
@@ -55,8 +56,7 @@ void forEachWord(const QTextBlock &block, Found found)
 
 QString withoutPossessive(const QString &word)
 {
-    if (word.size() > 2 && isApostrophe(word[word.size() - 2])
-        && word.back().toLower() == u's')
+    if (word.size() > 2 && isApostrophe(word[word.size() - 2]) && word.back().toLower() == u's')
         return word.left(word.size() - 2);
     return word;
 }
@@ -100,7 +100,7 @@ void SpellingAsYouType::setEnabled(bool on)
     if (on)
         schedule();
     else
-        m_edit.setExtraSelections({});
+        m_edit.setUnderlinedWords({});
 }
 
 void SpellingAsYouType::schedule()
@@ -118,7 +118,7 @@ bool SpellingAsYouType::isKnown(const QString &word) const
     const QString stem = withoutPossessive(word);
     const QString folded = stem.toCaseFolded();
     return m_ignored.contains(folded) || m_userWords.contains(folded)
-           || m_dictionary.contains(stem);
+        || m_dictionary.contains(stem);
 }
 
 void SpellingAsYouType::checkVisibleText()
@@ -126,29 +126,47 @@ void SpellingAsYouType::checkVisibleText()
     m_pause.stop();
     if (!m_enabled)
         return;
-    const QRect view = m_edit.viewport()->rect();
-    const int first = m_edit.cursorForPosition(view.topLeft()).position();
-    const int last = m_edit.cursorForPosition(view.bottomRight()).position();
+    // The blocks in view are found from their own boxes: while Qt still lays out a long text
+    // in the background, a point of the view can hit a place far away (the end of the text for
+    // the bottom of the view, the middle of it for a corner), and a block with no layout yet
+    // (no height) is not on screen.
     QTextDocument &document = *m_edit.document();
-    QList<QTextEdit::ExtraSelection> marks;
-    QTextCharFormat wave;
-    wave.setUnderlineStyle(QTextCharFormat::SpellCheckUnderline);
-    wave.setUnderlineColor(Qt::red);
-    const QTextBlock end = document.findBlock(last).next();
-    for (QTextBlock block = document.findBlock(first); block.isValid() && block != end;
-         block = block.next()) {
-        forEachWord(block, [&](int start, int stop) {
-            const QString word = block.text().mid(start - block.position(), stop - start);
-            if (!isKnown(word)) {
-                QTextCursor cursor(&document);
-                cursor.setPosition(start);
-                cursor.setPosition(stop, QTextCursor::KeepAnchor);
-                marks.append({cursor, wave});
-            }
+    QAbstractTextDocumentLayout &layout = *document.documentLayout();
+    const qreal top = m_edit.verticalScrollBar()->value();
+    const qreal bottom = top + m_edit.viewport()->height();
+    const auto meetsView = [&](const QRectF &box) {
+        return box.height() > 0 && box.bottom() >= top && box.top() <= bottom;
+    };
+    // Cells of a table row stand side by side: a cell's paragraph out of view does not end the
+    // blocks in view while its table is in view.
+    const auto mayBeInView = [&](const QTextBlock &block) {
+        if (meetsView(layout.blockBoundingRect(block)))
             return true;
-        });
+        QTextTable *table = QTextCursor(block).currentTable();
+        return table && meetsView(layout.frameBoundingRect(table));
+    };
+    QTextBlock first = m_edit.textCursor().block(); // where the user types, most often in view
+    if (!mayBeInView(first))
+        first = m_edit.cursorForPosition(QPoint(m_edit.viewport()->width() / 2, 0)).block();
+    QList<QTextCursor> marks;
+    if (mayBeInView(first)) {
+        while (first.previous().isValid() && mayBeInView(first.previous()))
+            first = first.previous();
+        for (QTextBlock block = first; block.isValid() && mayBeInView(block);
+             block = block.next()) {
+            forEachWord(block, [&](int start, int stop) {
+                const QString word = block.text().mid(start - block.position(), stop - start);
+                if (!isKnown(word)) {
+                    QTextCursor cursor(&document);
+                    cursor.setPosition(start);
+                    cursor.setPosition(stop, QTextCursor::KeepAnchor);
+                    marks.append(cursor);
+                }
+                return true;
+            });
+        }
     }
-    m_edit.setExtraSelections(marks);
+    m_edit.setUnderlinedWords(std::move(marks));
 }
 
 std::optional<std::pair<int, int>> SpellingAsYouType::nextUnknownWord(int position) const
@@ -181,8 +199,8 @@ QMenu *SpellingAsYouType::menuAt(int position)
     });
     if (!m_enabled || !bounds)
         return menu;
-    const QString word = block.text().mid(bounds->first - block.position(),
-                                          bounds->second - bounds->first);
+    const QString word
+        = block.text().mid(bounds->first - block.position(), bounds->second - bounds->first);
     if (isKnown(word))
         return menu;
 
