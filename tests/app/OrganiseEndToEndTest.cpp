@@ -370,6 +370,8 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
     const auto choose = [&](TfrmExport::Scope scope, TfrmExport::Format format) {
         dialogs.dialogAnswers.enqueue([=](QDialog &dialog) {
             static_cast<TfrmExport &>(dialog).choose(scope, format);
+            if (format == TfrmExport::Format::HtmlFolder)
+                keepPicture(dialog, "export-dialog.png");
             return int(QDialog::Accepted);
         });
     };
