@@ -52,18 +52,22 @@ bool isOnlyAscii(char32_t folded)
     return folded < 0x80 && folded != 'k' && folded != 's';
 }
 
-// How rare a folded character is in text, higher for rarer: the letters by their frequency in
-// English, digits and signs between, the space the most common of all, and the bytes of
-// characters outside ASCII as rare as the rarer letters.
+// How rare a folded ASCII character is in text, higher for rarer: the letters by their frequency
+// in English, digits and signs between, the space the most common of all.
 int rarity(char32_t folded)
 {
     static constexpr std::string_view kLettersByFrequency = "etaoinshrdlcumwfgypbvkjxqz";
     if (folded == ' ')
         return -1;
-    if (folded >= 0x80)
-        return 20;
     const size_t rank = kLettersByFrequency.find(char(folded));
     return rank == std::string_view::npos ? 12 : int(rank);
+}
+
+// The same for a byte of UTF-8 text: those of characters outside ASCII as rare as the rarer
+// letters.
+int byteRarity(unsigned char byte)
+{
+    return byte >= 0x80 ? 20 : rarity(fold(byte));
 }
 
 std::array<unsigned char, 2> asciiForms(char32_t folded)
@@ -138,7 +142,7 @@ void TextMatcher::chooseExactCheck()
     m_lead = {byteAt(0), byteAt(0)};
     qsizetype best = 0;
     for (qsizetype k = 1; k < m_needle.size(); ++k) {
-        if (best == 0 || rarity(fold(byteAt(k))) > rarity(fold(byteAt(best))))
+        if (best == 0 || byteRarity(byteAt(k)) > byteRarity(byteAt(best)))
             best = k;
     }
     if (best > 0) {
