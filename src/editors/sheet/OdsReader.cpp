@@ -4,6 +4,7 @@
 #include "CellError.h"
 #include "DateTime.h"
 #include "OdsFormula.h"
+#include "OdsNumberStyles.h"
 #include "SheetIo.h"
 #include "Workbook.h"
 #include "ZipReader.h"
@@ -60,6 +61,7 @@ struct StyleProperties
     std::optional<int> hAlign, vAlign, background;
     std::array<std::optional<CellBorder>, 4> borders;
     std::optional<double> columnWidth, rowHeight; // points
+    std::optional<QString> dataStyle; // the number style's name
 };
 
 // A length such as "1.94in", "2.3cm", "14pt" in points; 0 when unreadable.
@@ -112,6 +114,7 @@ private:
     QHash<QString, QString> m_fontFamilies;
     QHash<QString, StyleProperties> m_styles;
     QHash<QString, CellFormat> m_formats;
+    OdsNumberStyles m_numberStyles;
     Worksheet *m_sheet = nullptr;
     int m_tables = 0;
     int m_row = 0;
@@ -156,6 +159,8 @@ void OdsImport::readDocument(const QString &part, bool body)
                                   family);
         } else if (name == QLatin1String("style") && xml.prefix() == QLatin1String("style")) {
             readStyle(xml);
+        } else if (OdsNumberStyles::isDataStyle(xml)) {
+            m_numberStyles.read(xml);
         } else if (body && name == QLatin1String("table")
                    && xml.prefix() == QLatin1String("table")) {
             m_sheet = m_tables++ == 0 ? m_workbook.worksheet() : m_workbook.addWorksheet();
@@ -184,6 +189,8 @@ void OdsImport::readStyle(QXmlStreamReader &xml)
     // The "Default" style is what a cell without style looks like: our default format.
     StyleProperties style
         = parent == QLatin1String("Default") ? StyleProperties() : m_styles.value(parent);
+    if (xml.attributes().hasAttribute(QLatin1String("style:data-style-name")))
+        style.dataStyle = xml.attributes().value(QLatin1String("style:data-style-name")).toString();
     while (xml.readNextStartElement()) {
         readProperties(xml, style);
         xml.skipCurrentElement();
@@ -282,6 +289,8 @@ CellFormat OdsImport::formatOf(const QString &styleName)
     format.background = style.background.value_or(-1);
     for (int side = 0; side < 4; ++side)
         format.borders[side] = style.borders[side].value_or(CellBorder());
+    if (style.dataStyle)
+        format.numberFormat = m_numberStyles.code(*style.dataStyle);
     m_formats.insert(styleName, format);
     return format;
 }
