@@ -1,6 +1,7 @@
 #include "AppError.h"
 #include "SheetDump.h"
 #include "SheetFile.h"
+#include "SheetIo.h"
 #include "TestData.h"
 #include "Workbook.h"
 
@@ -210,6 +211,100 @@ TEST(SheetFile, WikitableReadsHeadersAttributesAndLineBreaks)
     EXPECT_EQ(sheet.value(2, 1), QStringLiteral("a || b"));
     EXPECT_EQ(sheet.value(3, 0), QStringLiteral("first line\ncontinued"));
     EXPECT_EQ(sheet.usedRange(), QRect(0, 0, 2, 4));
+}
+
+} // namespace
+
+namespace {
+
+// Loads one wiki table from text.
+void loadWikitable(Workbook &book, const QByteArray &text)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("in.wikitable_pipes"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    SheetFile::load(book, path);
+}
+
+TEST(SheetFile, WikitableDecodesEntitiesAndBoldAndItalicMarks)
+{
+    const struct
+    {
+        const char *markup;
+        const char *text;
+        bool bold, italic;
+    } cases[] = {
+        {"Fish &amp; chips", "Fish & chips", false, false},
+        {"&lt;b&gt; is &quot;bold&quot;", "<b> is \"bold\"", false, false},
+        {"&#8364;5 &#x20AC;6 &#X41; &apos;", "€5 €6 A '", false, false},
+        {"&unknown; & &amp &#xZZ; &#0;", "&unknown; & &amp &#xZZ; &#0;", false, false},
+        {"'''Total'''", "Total", true, false},
+        {"''note''", "note", false, true},
+        {"'''''both'''''", "both", true, true},
+        {"'''''both''' italic''", "both italic", false, true},
+        {"a '''bold''' word", "a bold word", false, false},
+        {"''''four'''", "'four", false, false},
+        {"'''<nowiki>it's &amp; ''this''</nowiki>'''", "it's & ''this''", true, false},
+        {"it's", "it's", false, false},
+        {"'''12.5'''", "12.5", true, false},
+        {"'''bold''' ''", "bold", true, false},
+    };
+    for (const auto &c : cases) {
+        Workbook book;
+        loadWikitable(book, QByteArray("{|\n|-\n| ") + c.markup + "\n|}\n");
+        const Worksheet &sheet = *book.worksheet();
+        EXPECT_EQ(SheetIo::valueText(sheet.value(0, 0)), QString::fromUtf8(c.text)) << c.markup;
+        EXPECT_EQ(sheet.format(0, 0).bold, c.bold) << c.markup;
+        EXPECT_EQ(sheet.format(0, 0).italic, c.italic) << c.markup;
+    }
+}
+
+TEST(SheetFile, WikitableWritesEntitiesAndMarksItReadsBack)
+{
+    const struct
+    {
+        const char *text;
+        bool bold, italic;
+    } cells[] = {
+        {"Fish & chips", false, false},
+        {"<br /> &amp; </nowiki>", false, false},
+        {"'''not bold'''", false, false},
+        {"Total", true, false},
+        {"note", false, true},
+        {"it's both", true, true},
+        {"5", true, false},
+        {"x || y", false, true},
+    };
+    Workbook written;
+    Worksheet &sheet = *written.worksheet();
+    for (int row = 0; row < int(std::size(cells)); ++row) {
+        sheet.setCellInput(row, 0, QString::fromUtf8(cells[row].text));
+        CellFormat format;
+        format.bold = cells[row].bold;
+        format.italic = cells[row].italic;
+        sheet.setFormat(row, 0, format);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.wikitable_pipes"));
+    SheetFile::save(written, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray markup = file.readAll();
+    EXPECT_TRUE(markup.contains("Fish &amp; chips")) << markup.constData();
+    EXPECT_TRUE(markup.contains("&lt;br /&gt; &amp;amp;")) << markup.constData();
+    EXPECT_TRUE(markup.contains("| '''Total'''\n")) << markup.constData();
+
+    Workbook read;
+    SheetFile::load(read, path);
+    for (int row = 0; row < int(std::size(cells)); ++row) {
+        const Worksheet &back = *read.worksheet();
+        EXPECT_EQ(SheetIo::valueText(back.value(row, 0)), QString::fromUtf8(cells[row].text));
+        EXPECT_EQ(back.format(row, 0).bold, cells[row].bold) << cells[row].text;
+        EXPECT_EQ(back.format(row, 0).italic, cells[row].italic) << cells[row].text;
+    }
 }
 
 } // namespace
