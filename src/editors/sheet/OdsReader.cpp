@@ -270,6 +270,9 @@ void OdsImport::readProperties(const QXmlStreamReader &xml, StyleProperties &sty
                  && value == QLatin1String("true"))
             style.rowHeight.reset();
     }
+    // An underline of type "none" draws no line, whatever its line style says.
+    if (xml.attributes().value(QLatin1String("style:text-underline-type")) == QLatin1String("none"))
+        style.underline = false;
 }
 
 CellFormat OdsImport::formatOf(const QString &styleName)

@@ -1,12 +1,17 @@
 #include "AppError.h"
+#include "OdsReader.h"
+#include "OdsWriter.h"
 #include "SheetDump.h"
 #include "SheetFile.h"
 #include "SheetIo.h"
 #include "TestData.h"
 #include "Workbook.h"
+#include "ZipReader.h"
+#include "ZipWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -304,6 +309,103 @@ TEST(SheetFile, WikitableWritesEntitiesAndMarksItReadsBack)
         EXPECT_EQ(SheetIo::valueText(back.value(row, 0)), QString::fromUtf8(cells[row].text));
         EXPECT_EQ(back.format(row, 0).bold, cells[row].bold) << cells[row].text;
         EXPECT_EQ(back.format(row, 0).italic, cells[row].italic) << cells[row].text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The text-properties of every cell style in an ods file's content, by style name.
+QHash<QString, QXmlStreamAttributes> textProperties(const QByteArray &ods)
+{
+    ZipReader zip(ods, QStringLiteral("out.ods"));
+    QXmlStreamReader xml(zip.read(QStringLiteral("content.xml")));
+    QHash<QString, QXmlStreamAttributes> styles;
+    QString style;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.qualifiedName() == QLatin1String("style:style"))
+            style = xml.attributes().value(QLatin1String("style:name")).toString();
+        else if (xml.qualifiedName() == QLatin1String("style:text-properties"))
+            styles.insert(style, xml.attributes());
+    }
+    return styles;
+}
+
+TEST(OdsFile, UnderlineCarriesItsLineForOtherPrograms)
+{
+    Workbook written;
+    Worksheet &sheet = *written.worksheet();
+    sheet.setCellInput(0, 0, QStringLiteral("under"));
+    CellFormat under;
+    under.underline = true;
+    sheet.setFormat(0, 0, under);
+    sheet.setCellInput(1, 0, QStringLiteral("bold"));
+    CellFormat bold;
+    bold.bold = true;
+    sheet.setFormat(1, 0, bold);
+    const QByteArray ods = OdsWriter::write(written);
+
+    const QHash<QString, QXmlStreamAttributes> styles = textProperties(ods);
+    ASSERT_EQ(styles.size(), 2);
+    int underlined = 0;
+    for (const QXmlStreamAttributes &a : styles) {
+        if (!a.hasAttribute(QLatin1String("style:text-underline-style")))
+            continue;
+        ++underlined;
+        EXPECT_EQ(a.value(QLatin1String("style:text-underline-style")), QLatin1String("solid"));
+        EXPECT_EQ(a.value(QLatin1String("style:text-underline-width")), QLatin1String("auto"));
+        EXPECT_EQ(a.value(QLatin1String("style:text-underline-color")),
+                  QLatin1String("font-color"));
+    }
+    EXPECT_EQ(underlined, 1);
+
+    Workbook read;
+    OdsReader::read(read, ods, QStringLiteral("out.ods"));
+    EXPECT_TRUE(read.worksheet()->format(0, 0).underline);
+    EXPECT_FALSE(read.worksheet()->format(1, 0).underline);
+    EXPECT_TRUE(read.worksheet()->format(1, 0).bold);
+}
+
+TEST(OdsFile, ReadsTheUnderlinesOtherProgramsWrite)
+{
+    const struct
+    {
+        const char *properties;
+        bool underline;
+    } cases[] = {
+        {"style:text-underline-style='solid' style:text-underline-width='auto' "
+         "style:text-underline-color='font-color'",
+         true},
+        {"style:text-underline-style='wave' style:text-underline-type='double'", true},
+        {"style:text-underline-style='dotted'", true},
+        {"style:text-underline-style='none'", false},
+        {"style:text-underline-type='none' style:text-underline-style='solid'", false},
+        {"fo:font-weight='bold'", false},
+    };
+    for (const auto &c : cases) {
+        ZipWriter zip;
+        zip.add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
+        zip.add(QStringLiteral("content.xml"),
+                QByteArray("<office:document-content "
+                           "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+                           "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+                           "xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0' "
+                           "xmlns:table='urn:oasis:names:tc:opendocument:xmlns:table:1.0' "
+                           "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'>"
+                           "<office:automatic-styles><style:style style:name='ce1' "
+                           "style:family='table-cell'><style:text-properties ")
+                    + c.properties
+                    + "/></style:style></office:automatic-styles><office:body>"
+                      "<office:spreadsheet><table:table table:name='T'><table:table-row>"
+                      "<table:table-cell table:style-name='ce1' office:value-type='string'>"
+                      "<text:p>x</text:p></table:table-cell></table:table-row></table:table>"
+                      "</office:spreadsheet></office:body></office:document-content>");
+        Workbook book;
+        OdsReader::read(book, zip.finish(), QStringLiteral("in.ods"));
+        EXPECT_EQ(book.worksheet()->format(0, 0).underline, c.underline) << c.properties;
     }
 }
 
