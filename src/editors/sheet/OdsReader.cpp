@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSize>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -96,6 +97,7 @@ private:
         QString formula;
         QString style;
         QString numberFormat; // dates and times read as serial numbers keep their look
+        QSize span; // columns and rows a merged cell covers; (1, 1) for others
     };
 
     void readDocument(const QString &part, bool body);
@@ -351,6 +353,8 @@ void OdsImport::readRow(QXmlStreamReader &xml)
                 m_sheet->setFormula(row, cell.col, cell.formula, cell.value);
             else if (cell.value.isValid())
                 m_sheet->setValue(row, cell.col, cell.value);
+            if (cell.span != QSize(1, 1))
+                m_sheet->addMerge(QRect(QPoint(cell.col, row), cell.span));
             CellFormat format = formatOf(cell.style);
             if (format.numberFormat.isEmpty())
                 format.numberFormat = cell.numberFormat;
@@ -399,6 +403,10 @@ void OdsImport::readCell(QXmlStreamReader &xml, QList<RowCell> &cells, int &col)
     else if (value.typeId() == QMetaType::Double && type == QLatin1String("time"))
         numberFormat = QStringLiteral("[hh]:mm:ss");
     const bool content = value.isValid() || !formula.isEmpty();
+    const QSize span(std::clamp(a.value(QLatin1String("table:number-columns-spanned")).toInt(), 1,
+                                Worksheet::MaxColumns),
+                     std::clamp(a.value(QLatin1String("table:number-rows-spanned")).toInt(), 1,
+                                Worksheet::MaxRows));
     // Cells repeated to the sheet's edge only carry its default style.
     if (content || repeat <= 100)
         for (int i = 0; i < repeat; ++i) {
@@ -406,7 +414,7 @@ void OdsImport::readCell(QXmlStreamReader &xml, QList<RowCell> &cells, int &col)
                 SheetIo::checkCell(0, col + i);
             else if (col + i >= Worksheet::MaxColumns)
                 break;
-            cells.append({col + i, value, formula, style, numberFormat});
+            cells.append({col + i, value, formula, style, numberFormat, span});
         }
     col = int(std::min<qint64>(qint64(col) + repeat, Worksheet::MaxColumns * 2));
 }

@@ -41,6 +41,7 @@ enum Record : quint16 {
     Palette = 0x0092,
     MulRk = 0x00BD,
     MulBlank = 0x00BE,
+    MergedCells = 0x00E5,
     Xf = 0x00E0,
     Sst = 0x00FC,
     LabelSst = 0x00FD,
@@ -601,6 +602,11 @@ void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
             // Heights in twips; bit 6 of the flags marks a height the user set.
             if (u32(d, 12) & 0x40)
                 sheet.setRowHeight(row, qRound((u16(d, 6) & 0x7FFF) / 20.0 * 96 / 72));
+            break;
+        case MergedCells:
+            for (qsizetype at = 2; at + 8 <= d.size() && (at - 2) / 8 < u16(d, 0); at += 8)
+                sheet.addMerge(QRect(QPoint(u16(d, at + 4), u16(d, at)),
+                                     QPoint(u16(d, at + 6), u16(d, at + 2))));
             break;
         case ColInfo: {
             // First and last column, then the width in 1/256 of a digit, padding included.

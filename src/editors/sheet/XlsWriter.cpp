@@ -351,6 +351,16 @@ void XlsExport::writeSheet(const Worksheet &sheet)
             record(0x0201, data.data());
     }
     record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0).data());
+    // MERGEDCELLS: at most 1026 ranges fit in one record.
+    const QList<QRect> &merges = sheet.merges();
+    for (qsizetype first = 0; first < merges.size(); first += 1026) {
+        const qsizetype count = std::min<qsizetype>(1026, merges.size() - first);
+        Bytes data;
+        data.u16(int(count));
+        for (const QRect &merge : merges.mid(first, count))
+            data.u16(merge.top()).u16(merge.bottom()).u16(merge.left()).u16(merge.right());
+        record(0x00E5, data.data());
+    }
     record(0x000A, QByteArray());
 }
 

@@ -434,6 +434,16 @@ void XlsxImport::readSheet(Worksheet &sheet, const QString &part)
             }
         } else if (name == QLatin1String("c")) {
             readCell(xml, sheet, nextCol, row);
+        } else if (name == QLatin1String("mergeCell")) {
+            const QString ref = attribute(xml, "ref");
+            CellReference first, last;
+            if (!CellAddress::parse(ref.section(u':', 0, 0), first)
+                || !CellAddress::parse(ref.section(u':', 1, 1), last))
+                throw AppError(QCoreApplication::translate("SheetFile",
+                                                           "\"%1\" is damaged: \"%2\" is no "
+                                                           "range of cells.")
+                                   .arg(m_fileName, ref));
+            sheet.addMerge(QRect(QPoint(first.col, first.row), QPoint(last.col, last.row)));
         }
     }
     checkXml(xml, part);
