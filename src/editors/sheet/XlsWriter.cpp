@@ -66,11 +66,23 @@ public:
             u16(c.unicode());
         return *this;
     }
+    // A string: 16-bit length, flags, UTF-16.
+    Bytes &string(const QString &text)
+    {
+        const QString cut = text.left(255);
+        u16(int(cut.size())).u8(1);
+        for (QChar c : cut)
+            u16(c.unicode());
+        return *this;
+    }
     const QByteArray &data() const { return m_data; }
 
 private:
     QByteArray m_data;
 };
+
+// The first id of a file's own number formats; lower ones are built in.
+constexpr int FirstNumberFormat = 164;
 
 struct FontKey
 {
@@ -97,6 +109,7 @@ private:
     int fontIndex(const CellFormat &format);
     int colorCode(int paletteIndex) const;
     QByteArray xf(const CellFormat &format, int font, bool style) const;
+    int numberFormatId(const QString &code) const;
     void writeGlobals();
     void writeSst();
     void writeSheet(const Worksheet &sheet);
@@ -108,6 +121,7 @@ private:
     QHash<FontKey, int> m_fontIndex;
     QHash<CellFormat, int> m_xfIndex;
     QList<CellFormat> m_xfFormats;
+    QStringList m_numberFormats; // the ids from FirstNumberFormat on
     QStringList m_strings;
     QHash<QString, int> m_stringIndex;
     QList<qsizetype> m_sheetOffsetFields;
@@ -184,13 +198,19 @@ QByteArray XlsExport::xf(const CellFormat &format, int font, bool style) const
     const quint32 border2
         = quint32(colors[north]) | quint32(colors[south]) << 7 | quint32(fill ? 1 : 0) << 26;
     Bytes data;
-    data.u16(font).u16(0).u16(style ? 0xFFF5 : 0x0001);
+    data.u16(font).u16(numberFormatId(format.numberFormat)).u16(style ? 0xFFF5 : 0x0001);
     data.u8(horizontal[std::clamp(format.hAlign, 0, 3)]
             | vertical[std::clamp(format.vAlign, 0, 3)] << 4);
     data.u8(0).u8(0).u8(style ? 0 : 0xF8);
     data.u32(border1).u32(border2);
     data.u16((fill ? colorCode(format.background) : 0x40) | 0x41 << 7);
     return data.data();
+}
+
+int XlsExport::numberFormatId(const QString &code) const
+{
+    const qsizetype index = code.isEmpty() ? -1 : m_numberFormats.indexOf(code);
+    return index < 0 ? 0 : FirstNumberFormat + int(index);
 }
 
 void XlsExport::collect()
@@ -207,6 +227,9 @@ void XlsExport::collect()
                 m_xfIndex.insert(format, FirstCellXf + int(m_xfFormats.size()));
                 m_xfFormats.append(format);
                 fontIndex(format);
+                if (!format.numberFormat.isEmpty()
+                    && !m_numberFormats.contains(format.numberFormat))
+                    m_numberFormats.append(format.numberFormat);
             }
             if (cell.value.typeId() == QMetaType::QString
                 && !m_stringIndex.contains(cell.value.toString())) {
@@ -251,6 +274,9 @@ void XlsExport::writeGlobals()
         font(standard);
     for (const FontKey &key : std::as_const(m_fonts))
         font(key);
+    for (qsizetype i = 0; i < m_numberFormats.size(); ++i)
+        record(0x041E,
+               Bytes().u16(FirstNumberFormat + int(i)).string(m_numberFormats.at(i)).data());
     for (int i = 0; i < 15; ++i)
         record(0x00E0, xf(CellFormat(), 0, true));
     record(0x00E0, xf(CellFormat(), 0, false));

@@ -9,6 +9,7 @@
 #include "Workbook.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,26 @@ INSTANTIATE_TEST_SUITE_P(Programs, FormatsFile,
                          testing::Values("formats-1904.xlsx", "formats-1904-libreoffice.xls",
                                          "formats-1904-libreoffice.ods",
                                          "formats-1904-gnumeric.xls"));
+
+// What the grid shows of those cells survives the classic Excel format; dates stay on their day
+// although the file written counts days from 1900.
+TEST(NumberFormatExport, XlsKeepsEveryFormatItIsGiven)
+{
+    Workbook book;
+    SheetFile::load(book, testDataPath(QStringLiteral("sheet/formats-1904.xlsx")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("formats.xls"));
+    SheetFile::save(book, path);
+    Workbook read;
+    SheetFile::load(read, path);
+    const QStringList expected = csvLines(QStringLiteral("formats-1904-libreoffice.csv"));
+    ASSERT_EQ(expected.size(), 15);
+    for (int row = 0; row < expected.size(); ++row) {
+        EXPECT_EQ(read.worksheet()->displayText(row, 0), expected.at(row)) << "row " << row + 1;
+        EXPECT_EQ(read.worksheet()->format(row, 0).numberFormat,
+                  book.worksheet()->format(row, 0).numberFormat);
+    }
+}
 
 // Data styles as other programs write them, and the code each becomes.
 TEST(OdsNumberStylesTest, TurnsDataStylesIntoFormatCodes)

@@ -94,8 +94,6 @@ void expectSameCells(const Workbook &expected, const Workbook &actual, bool form
         CellFormat format = a.format(row, col);
         if (!bottom && format.vAlign == 3)
             format.vAlign = 0;
-        if (!formulas) // the classic Excel writer keeps no number formats yet
-            format.numberFormat.clear();
         EXPECT_EQ(SheetDump::formatSummary(b.format(row, col)).toStdString(),
                   SheetDump::formatSummary(format).toStdString())
             << qPrintable(where);
