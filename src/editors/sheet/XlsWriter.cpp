@@ -58,26 +58,22 @@ public:
         return *this;
     }
     // A short string: 8-bit length, flags, UTF-16.
-    Bytes &shortString(const QString &text)
-    {
-        const QString cut = text.left(255);
-        u8(int(cut.size())).u8(1);
-        for (QChar c : cut)
-            u16(c.unicode());
-        return *this;
-    }
+    Bytes &shortString(const QString &text) { return unicodeString(text, false); }
     // A string: 16-bit length, flags, UTF-16.
-    Bytes &string(const QString &text)
-    {
-        const QString cut = text.left(255);
-        u16(int(cut.size())).u8(1);
-        for (QChar c : cut)
-            u16(c.unicode());
-        return *this;
-    }
+    Bytes &string(const QString &text) { return unicodeString(text, true); }
     const QByteArray &data() const { return m_data; }
 
 private:
+    Bytes &unicodeString(const QString &text, bool wideLength)
+    {
+        const QString cut = text.left(255);
+        wideLength ? u16(int(cut.size())) : u8(int(cut.size()));
+        u8(1);
+        for (QChar c : cut)
+            u16(c.unicode());
+        return *this;
+    }
+
     QByteArray m_data;
 };
 

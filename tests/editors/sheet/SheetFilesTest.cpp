@@ -184,27 +184,34 @@ TEST(SheetFile, CsvReadsQuotesBomAndLineEnds)
 
 namespace {
 
-TEST(SheetFile, WikitableReadsHeadersAttributesAndLineBreaks)
+// Loads one wiki table from text.
+void loadWikitable(Workbook &book, const QByteArray &text)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in.wikitable_pipes"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{| class=\"wikitable\" style=\"x\"\n"
-               "|+ A caption\n"
-               "! Item !! Price\n"
-               "|-\n"
-               "| style=\"color:red\" | tea || 2.5\n"
-               "|-\n"
-               "| two<br/>lines\n"
-               "| <nowiki>a || b</nowiki>\n"
-               "|-\n"
-               "| first line\n"
-               "continued\n"
-               "|}\n");
+    file.write(text);
     file.close();
-    Workbook book;
     SheetFile::load(book, path);
+}
+
+TEST(SheetFile, WikitableReadsHeadersAttributesAndLineBreaks)
+{
+    Workbook book;
+    loadWikitable(book,
+                  "{| class=\"wikitable\" style=\"x\"\n"
+                  "|+ A caption\n"
+                  "! Item !! Price\n"
+                  "|-\n"
+                  "| style=\"color:red\" | tea || 2.5\n"
+                  "|-\n"
+                  "| two<br/>lines\n"
+                  "| <nowiki>a || b</nowiki>\n"
+                  "|-\n"
+                  "| first line\n"
+                  "continued\n"
+                  "|}\n");
     const Worksheet &sheet = *book.worksheet();
     EXPECT_EQ(sheet.value(0, 0), QStringLiteral("Item"));
     EXPECT_EQ(sheet.value(0, 1), QStringLiteral("Price"));
@@ -219,18 +226,6 @@ TEST(SheetFile, WikitableReadsHeadersAttributesAndLineBreaks)
 } // namespace
 
 namespace {
-
-// Loads one wiki table from text.
-void loadWikitable(Workbook &book, const QByteArray &text)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("in.wikitable_pipes"));
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
-    SheetFile::load(book, path);
-}
 
 TEST(SheetFile, WikitableDecodesEntitiesAndBoldAndItalicMarks)
 {
