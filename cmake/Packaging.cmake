@@ -16,15 +16,16 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, libqt6svg6")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tango-icon-theme, xdg-utils")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "notes organiser: a tree of notes with rich text, pictures and tasks")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Mindquill Prime keeps a notebook of titled notes in a single file. Every
- note has a rich text page, a picture, a task list with a stopwatch and a
- sheet page. Paragraph styles, boilerplate texts with macros, notebook
- templates, a spell checker, find and replace, and import and export of RTF,
- JPEG and spreadsheet files come with it.
- .
- The package holds the program mindquill and its command-line companion
- mqnote.")
+# The extended description: CPack puts the summary before it as the synopsis and indents its
+# lines; an empty line separates paragraphs.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Mindquill Prime keeps a notebook of titled notes in a single file. Every
+note has a rich text page, a picture, a task list with a stopwatch and a
+sheet page. Paragraph styles, boilerplate texts with macros, notebook
+templates, a spell checker, find and replace, and import and export of RTF,
+JPEG and spreadsheet files come with it.
+
+The package holds the program mindquill and its command-line companion
+mqnote.")
 
 # The Debian documentation files every package carries.
 set(MQ_DEBIAN_DOC_DIR ${CMAKE_BINARY_DIR}/debian-doc)

@@ -24,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,6 +299,10 @@ TEST_F(SheetWindow, AtTheDesignedWidthEverySheetToolIsVisible)
         sheet.setCellInput(row, 1, QString::number(row * 12.5));
     }
     sheet.setCellInput(5, 1, QStringLiteral("=SUM(B3:B5)"));
+    // The date column made wide enough for whole dates, as the user drags its header.
+    const int dateWidth = grid().fontMetrics().horizontalAdvance(QStringLiteral("2025-03-02"));
+    grid().horizontalHeader()->resizeSection(0, dateWidth + 16);
+    EXPECT_EQ(sheet.columnWidth(0), dateWidth + 16) << "the width goes with the sheet";
     grid().moveCursorTo(2, 6);
     EXPECT_EQ(grid().model()->index(2, 0).data().toString(), QStringLiteral("2025-03-02"));
     keepPicture(window, "sheet-page-1019.png");

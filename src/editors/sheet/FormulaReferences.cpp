@@ -54,32 +54,6 @@ bool sameSheet(const QString &written, const QString &sheetName)
     return name.compare(sheetName, Qt::CaseInsensitive) == 0;
 }
 
-// Moves one axis of a reference: first..last on that axis, for an insertion (count > 0) or a
-// deletion (count < 0) at index at. False when the reference lies wholly in deleted lines.
-bool moveSpan(int &first, int &last, int at, int count)
-{
-    if (count > 0) {
-        if (first >= at)
-            first += count;
-        if (last >= at)
-            last += count;
-        return true;
-    }
-    const int end = at - count; // one past the deleted lines
-    if (first >= at && last < end)
-        return false;
-    auto moveEdge = [&](int p, bool isFirst) {
-        if (p >= end)
-            return p + count;
-        if (p >= at)
-            return isFirst ? at : at - 1;
-        return p;
-    };
-    first = moveEdge(first, true);
-    last = moveEdge(last, false);
-    return true;
-}
-
 QString shift(const QString &formula, const QString &sheetName, bool rows, int at, int count)
 {
     return FormulaReferences::map(formula, [&](RangeReference &reference) {
@@ -87,7 +61,7 @@ QString shift(const QString &formula, const QString &sheetName, bool rows, int a
             return true;
         int &first = rows ? reference.first.row : reference.first.col;
         int &last = rows ? reference.last.row : reference.last.col;
-        return moveSpan(first, last, at, count);
+        return FormulaReferences::moveSpan(first, last, at, count);
     });
 }
 
@@ -207,6 +181,30 @@ QString translate(const QString &formula, int rows, int columns)
         }
         return true;
     });
+}
+
+bool moveSpan(int &first, int &last, int at, int count)
+{
+    if (count > 0) {
+        if (first >= at)
+            first += count;
+        if (last >= at)
+            last += count;
+        return true;
+    }
+    const int end = at - count; // one past the deleted lines
+    if (first >= at && last < end)
+        return false;
+    auto moveEdge = [&](int p, bool isFirst) {
+        if (p >= end)
+            return p + count;
+        if (p >= at)
+            return isFirst ? at : at - 1;
+        return p;
+    };
+    first = moveEdge(first, true);
+    last = moveEdge(last, false);
+    return true;
 }
 
 } // namespace FormulaReferences

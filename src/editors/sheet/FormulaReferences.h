@@ -38,6 +38,11 @@ QString insertColumns(const QString &formula, const QString &sheetName, int at, 
 QString deleteRows(const QString &formula, const QString &sheetName, int at, int count);
 QString deleteColumns(const QString &formula, const QString &sheetName, int at, int count);
 
+// Moves one axis of a range, first..last, for an insertion (count > 0) or a deletion
+// (count < 0) of lines at index at: ranges spanning at grow or shrink. False when the range lies
+// wholly in deleted lines.
+bool moveSpan(int &first, int &last, int at, int count);
+
 // The formula copied by rows and columns: relative references move, fixed ones stay. References
 // moved off the sheet become "#REF!".
 QString translate(const QString &formula, int rows, int columns);

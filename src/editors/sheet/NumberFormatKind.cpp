@@ -51,12 +51,8 @@ QString code(Kind kind)
         return QStringLiteral("#,##0.00");
     case Percent:
         return QStringLiteral("0.00%");
-    case Currency: {
-        QString symbol = QLocale().currencySymbol();
-        if (symbol.isEmpty())
-            symbol = QStringLiteral("$");
-        return QStringLiteral("[$%1]#,##0.00").arg(symbol);
-    }
+    case Currency:
+        return QStringLiteral("[$%1]#,##0.00").arg(currencySymbol());
     case Date:
         return QStringLiteral("yyyy-mm-dd");
     case Time:
@@ -65,6 +61,12 @@ QString code(Kind kind)
         return QStringLiteral("@");
     }
     return {};
+}
+
+QString currencySymbol()
+{
+    const QString symbol = QLocale().currencySymbol();
+    return symbol.isEmpty() ? QStringLiteral("$") : symbol;
 }
 
 Kind kindOf(const QString &code)

@@ -14,5 +14,7 @@ QStringList names();
 // The code of a kind; Currency uses the symbol of the user's locale.
 QString code(Kind kind);
 Kind kindOf(const QString &code);
+// The currency symbol of the user's locale; "$" when it has none.
+QString currencySymbol();
 
 } // namespace NumberFormatKind

@@ -4,6 +4,7 @@
 #include "CellError.h"
 #include "DateTime.h"
 #include "OdsFormula.h"
+#include "OdsNumberStyles.h"
 #include "SheetIo.h"
 #include "Workbook.h"
 #include "ZipReader.h"
@@ -12,6 +13,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QRegularExpression>
+#include <QSize>
 #include <QXmlStreamReader>
 
 #include <cmath>
@@ -60,6 +62,7 @@ struct StyleProperties
     std::optional<int> hAlign, vAlign, background;
     std::array<std::optional<CellBorder>, 4> borders;
     std::optional<double> columnWidth, rowHeight; // points
+    std::optional<QString> dataStyle; // the number style's name
 };
 
 // A length such as "1.94in", "2.3cm", "14pt" in points; 0 when unreadable.
@@ -94,6 +97,7 @@ private:
         QString formula;
         QString style;
         QString numberFormat; // dates and times read as serial numbers keep their look
+        QSize span; // columns and rows a merged cell covers; (1, 1) for others
     };
 
     void readDocument(const QString &part, bool body);
@@ -112,6 +116,7 @@ private:
     QHash<QString, QString> m_fontFamilies;
     QHash<QString, StyleProperties> m_styles;
     QHash<QString, CellFormat> m_formats;
+    OdsNumberStyles m_numberStyles;
     Worksheet *m_sheet = nullptr;
     int m_tables = 0;
     int m_row = 0;
@@ -156,6 +161,8 @@ void OdsImport::readDocument(const QString &part, bool body)
                                   family);
         } else if (name == QLatin1String("style") && xml.prefix() == QLatin1String("style")) {
             readStyle(xml);
+        } else if (OdsNumberStyles::isDataStyle(xml)) {
+            m_numberStyles.read(xml);
         } else if (body && name == QLatin1String("table")
                    && xml.prefix() == QLatin1String("table")) {
             m_sheet = m_tables++ == 0 ? m_workbook.worksheet() : m_workbook.addWorksheet();
@@ -184,6 +191,8 @@ void OdsImport::readStyle(QXmlStreamReader &xml)
     // The "Default" style is what a cell without style looks like: our default format.
     StyleProperties style
         = parent == QLatin1String("Default") ? StyleProperties() : m_styles.value(parent);
+    if (xml.attributes().hasAttribute(QLatin1String("style:data-style-name")))
+        style.dataStyle = xml.attributes().value(QLatin1String("style:data-style-name")).toString();
     while (xml.readNextStartElement()) {
         readProperties(xml, style);
         xml.skipCurrentElement();
@@ -263,6 +272,9 @@ void OdsImport::readProperties(const QXmlStreamReader &xml, StyleProperties &sty
                  && value == QLatin1String("true"))
             style.rowHeight.reset();
     }
+    // An underline of type "none" draws no line, whatever its line style says.
+    if (xml.attributes().value(QLatin1String("style:text-underline-type")) == QLatin1String("none"))
+        style.underline = false;
 }
 
 CellFormat OdsImport::formatOf(const QString &styleName)
@@ -282,6 +294,8 @@ CellFormat OdsImport::formatOf(const QString &styleName)
     format.background = style.background.value_or(-1);
     for (int side = 0; side < 4; ++side)
         format.borders[side] = style.borders[side].value_or(CellBorder());
+    if (style.dataStyle)
+        format.numberFormat = m_numberStyles.code(*style.dataStyle);
     m_formats.insert(styleName, format);
     return format;
 }
@@ -339,6 +353,8 @@ void OdsImport::readRow(QXmlStreamReader &xml)
                 m_sheet->setFormula(row, cell.col, cell.formula, cell.value);
             else if (cell.value.isValid())
                 m_sheet->setValue(row, cell.col, cell.value);
+            if (cell.span != QSize(1, 1))
+                m_sheet->addMerge(QRect(QPoint(cell.col, row), cell.span));
             CellFormat format = formatOf(cell.style);
             if (format.numberFormat.isEmpty())
                 format.numberFormat = cell.numberFormat;
@@ -387,6 +403,10 @@ void OdsImport::readCell(QXmlStreamReader &xml, QList<RowCell> &cells, int &col)
     else if (value.typeId() == QMetaType::Double && type == QLatin1String("time"))
         numberFormat = QStringLiteral("[hh]:mm:ss");
     const bool content = value.isValid() || !formula.isEmpty();
+    const QSize span(std::clamp(a.value(QLatin1String("table:number-columns-spanned")).toInt(), 1,
+                                Worksheet::MaxColumns),
+                     std::clamp(a.value(QLatin1String("table:number-rows-spanned")).toInt(), 1,
+                                Worksheet::MaxRows));
     // Cells repeated to the sheet's edge only carry its default style.
     if (content || repeat <= 100)
         for (int i = 0; i < repeat; ++i) {
@@ -394,7 +414,7 @@ void OdsImport::readCell(QXmlStreamReader &xml, QList<RowCell> &cells, int &col)
                 SheetIo::checkCell(0, col + i);
             else if (col + i >= Worksheet::MaxColumns)
                 break;
-            cells.append({col + i, value, formula, style, numberFormat});
+            cells.append({col + i, value, formula, style, numberFormat, span});
         }
     col = int(std::min<qint64>(qint64(col) + repeat, Worksheet::MaxColumns * 2));
 }

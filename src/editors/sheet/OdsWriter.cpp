@@ -14,6 +14,7 @@
 #include <QXmlStreamWriter>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -65,8 +66,9 @@ private:
     void collectStyles();
     void writeCellStyle(QXmlStreamWriter &xml, const QString &name, const CellFormat &format);
     void writeTable(QXmlStreamWriter &xml, const Worksheet &sheet);
-    void writeCell(QXmlStreamWriter &xml, const Worksheet &sheet, const Worksheet::Cell &cell,
+    void writeCell(QXmlStreamWriter &xml, const Worksheet &sheet, const Worksheet::Cell *cell,
                    int row, int col);
+    void writeValue(QXmlStreamWriter &xml, const Worksheet::Cell &cell, const CellFormat &format);
     static void writeParagraphs(QXmlStreamWriter &xml, const QString &text);
     QString borderText(const CellBorder &border) const;
 
@@ -260,9 +262,14 @@ void OdsExport::writeTable(QXmlStreamWriter &xml, const Worksheet &sheet)
     xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table"));
     xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("name"), sheet.name);
     const QRect used = sheet.usedRange();
-    const int lastColumn
-        = std::max(used.isNull() ? 0 : used.right(),
-                   sheet.columnWidths().isEmpty() ? 0 : sheet.columnWidths().lastKey());
+    int lastColumn = std::max(used.isNull() ? 0 : used.right(),
+                              sheet.columnWidths().isEmpty() ? 0 : sheet.columnWidths().lastKey());
+    int lastRow = std::max(used.isNull() ? 0 : used.bottom(),
+                           sheet.rowHeights().isEmpty() ? 0 : sheet.rowHeights().lastKey());
+    for (const QRect &merge : sheet.merges()) {
+        lastColumn = std::max(lastColumn, merge.right());
+        lastRow = std::max(lastRow, merge.bottom());
+    }
     for (int col = 0; col <= lastColumn; ++col) {
         xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-column"));
         if (const int width = sheet.columnWidth(col))
@@ -270,17 +277,23 @@ void OdsExport::writeTable(QXmlStreamWriter &xml, const Worksheet &sheet)
                                m_columnStyles.value(width));
         xml.writeEndElement();
     }
-    const int lastRow = std::max(used.isNull() ? 0 : used.bottom(),
-                                 sheet.rowHeights().isEmpty() ? 0 : sheet.rowHeights().lastKey());
     auto it = sheet.cells().cbegin();
     for (int row = 0; row <= lastRow; ++row) {
         xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-row"));
         if (const int height = sheet.rowHeight(row))
             xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("style-name"),
                                m_rowStyles.value(height));
+        // The row's stored cells, and the cells merges lay over it, which are written even when
+        // empty.
+        std::map<int, const Worksheet::Cell *> cells;
+        for (; it != sheet.cells().cend() && Worksheet::rowOf(it->first) == row; ++it)
+            cells.emplace(Worksheet::columnOf(it->first), &it->second);
+        for (const QRect &merge : sheet.merges())
+            if (row >= merge.top() && row <= merge.bottom())
+                for (int col = merge.left(); col <= merge.right(); ++col)
+                    cells.try_emplace(col, nullptr);
         int col = 0;
-        for (; it != sheet.cells().cend() && Worksheet::rowOf(it->first) == row; ++it) {
-            const int cellCol = Worksheet::columnOf(it->first);
+        for (const auto &[cellCol, cell] : cells) {
             if (cellCol > col) {
                 xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-cell"));
                 if (cellCol - col > 1)
@@ -289,7 +302,7 @@ void OdsExport::writeTable(QXmlStreamWriter &xml, const Worksheet &sheet)
                                        QString::number(cellCol - col));
                 xml.writeEndElement();
             }
-            writeCell(xml, sheet, it->second, row, cellCol);
+            writeCell(xml, sheet, cell, row, cellCol);
             col = cellCol + 1;
         }
         if (col == 0)
@@ -299,14 +312,34 @@ void OdsExport::writeTable(QXmlStreamWriter &xml, const Worksheet &sheet)
     xml.writeEndElement();
 }
 
+// A cell, or a merge's first cell with the columns and rows it spans, or a cell a merge covers;
+// cell is null for cells without a value.
 void OdsExport::writeCell(QXmlStreamWriter &xml, const Worksheet &sheet,
-                          const Worksheet::Cell &cell, int row, int col)
+                          const Worksheet::Cell *cell, int row, int col)
 {
-    xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-cell"));
+    const QRect merge = sheet.mergeAt(row, col);
+    const bool covered = !merge.isNull() && merge.topLeft() != QPoint(col, row);
+    xml.writeStartElement(QLatin1String(tableNs),
+                          covered ? QStringLiteral("covered-table-cell")
+                                  : QStringLiteral("table-cell"));
+    if (!merge.isNull() && !covered) {
+        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("number-columns-spanned"),
+                           QString::number(merge.width()));
+        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("number-rows-spanned"),
+                           QString::number(merge.height()));
+    }
     const CellFormat &format = sheet.format(row, col);
     if (format != CellFormat())
         xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("style-name"),
                            m_cellStyles.value(format));
+    if (cell)
+        writeValue(xml, *cell, format);
+    xml.writeEndElement();
+}
+
+void OdsExport::writeValue(QXmlStreamWriter &xml, const Worksheet::Cell &cell,
+                           const CellFormat &format)
+{
     if (!cell.formula.isEmpty())
         xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("formula"),
                            OdsFormula::toOds(cell.formula));
@@ -337,7 +370,6 @@ void OdsExport::writeCell(QXmlStreamWriter &xml, const Worksheet &sheet,
                                cell.value.toString());
         writeParagraphs(xml, cell.value.toString());
     }
-    xml.writeEndElement();
 }
 
 // One paragraph per line; runs of spaces, leading spaces and tabs are elements of their own,

@@ -3,25 +3,127 @@
 #include "SheetIo.h"
 #include "Workbook.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
 
-// A cell's text as written: "<br />" for line breaks, markup characters kept from the parser
-// with <nowiki>.
-QString cellMarkup(const QString &text)
+// Characters the parser would take as markup or entities, as entities.
+QString escaped(const QString &text)
 {
-    QString out = text;
-    out.replace(u'\r', QString());
-    const bool special = out.contains(u'|') || out.contains(u'!') || out.contains(u'<')
-        || out.contains(u'{') || out.contains(u'[') || out.contains(u'\'') || out != out.trimmed();
-    if (special)
-        out = QStringLiteral("<nowiki>") + out.replace(QLatin1String("</nowiki>"), QString())
-            + QStringLiteral("</nowiki>");
-    return out.replace(u'\n', QLatin1String("<br />"));
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            out += QLatin1String("&amp;");
+        else if (c == u'<')
+            out += QLatin1String("&lt;");
+        else if (c == u'>')
+            out += QLatin1String("&gt;");
+        else
+            out += c;
+    }
+    return out;
 }
 
-QString cellText(QString markup)
+// A cell's text as written: entities for '&', '<' and '>', "<br />" for line breaks, other
+// markup characters kept from the parser with <nowiki>, and bold and italic as ''' and ''.
+QString cellMarkup(const QString &text, const CellFormat &format)
+{
+    QString out = escaped(text);
+    out.replace(u'\r', QString());
+    const bool special = out.contains(u'|') || out.contains(u'!') || out.contains(u'{')
+        || out.contains(u'}') || out.contains(u'[') || out.contains(u'\'') || out != out.trimmed();
+    if (special)
+        out = QStringLiteral("<nowiki>") + out + QStringLiteral("</nowiki>");
+    out.replace(u'\n', QLatin1String("<br />"));
+    if (out.isEmpty())
+        return out;
+    const QString marks = QString(2 * format.italic + 3 * format.bold, u'\'');
+    return marks + out + marks;
+}
+
+// Text with its character references ("&amp;", "&#8364;", "&#x20AC;") decoded.
+QString decodeEntities(const QString &text)
+{
+    static const QHash<QString, QChar> named
+        = {{QStringLiteral("amp"), u'&'},   {QStringLiteral("lt"), u'<'},
+           {QStringLiteral("gt"), u'>'},    {QStringLiteral("quot"), u'"'},
+           {QStringLiteral("apos"), u'\''}, {QStringLiteral("nbsp"), QChar(0xA0)}};
+    QString out;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype semicolon = text.at(i) == u'&' ? text.indexOf(u';', i) : -1;
+        if (semicolon > i + 1 && semicolon - i <= 10) {
+            const QString name = text.mid(i + 1, semicolon - i - 1);
+            bool ok = false;
+            char32_t code = 0;
+            if (name.startsWith(QLatin1String("#x")) || name.startsWith(QLatin1String("#X")))
+                code = name.mid(2).toUInt(&ok, 16);
+            else if (name.startsWith(u'#'))
+                code = name.mid(1).toUInt(&ok, 10);
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                out += QString::fromUcs4(&code, 1);
+                i = semicolon + 1;
+                continue;
+            }
+            if (const auto it = named.constFind(name); it != named.cend()) {
+                out += *it;
+                i = semicolon + 1;
+                continue;
+            }
+        }
+        out += text.at(i++);
+    }
+    return out;
+}
+
+// A cell's text and whether all of it is bold or italic.
+struct CellText
+{
+    QString text;
+    bool bold = true, italic = true;
+};
+
+// Adds text shown in the current bold and italic state to the cell.
+void addText(const QString &text, bool bold, bool italic, CellText &cell)
+{
+    if (!text.trimmed().isEmpty()) {
+        cell.bold = cell.bold && bold;
+        cell.italic = cell.italic && italic;
+    }
+    cell.text += text;
+}
+
+// Adds markup outside <nowiki> to the cell: runs of apostrophes switch bold (''') and italic
+// ('') on and off, as the wiki parser reads them.
+void addMarkup(const QString &markup, CellText &cell, bool &bold, bool &italic)
+{
+    QString plain;
+    qsizetype i = 0;
+    while (i < markup.size()) {
+        qsizetype run = 0;
+        while (i + run < markup.size() && markup.at(i + run) == u'\'')
+            ++run;
+        if (run < 2) {
+            plain += markup.at(i++);
+            continue;
+        }
+        // Four give one apostrophe and bold; more than five give the rest as apostrophes.
+        const qsizetype marks = run >= 5 ? 5 : run == 4 ? 3 : run;
+        plain += QString(run - marks, u'\'');
+        addText(decodeEntities(plain), bold, italic, cell);
+        plain.clear();
+        if (marks != 2)
+            bold = !bold;
+        if (marks != 3)
+            italic = !italic;
+        i += run;
+    }
+    addText(decodeEntities(plain), bold, italic, cell);
+}
+
+CellText cellText(QString markup)
 {
     // "style=... | content": a single bar outside <nowiki> ends the cell's attributes.
     const qsizetype nowiki = markup.indexOf(QLatin1String("<nowiki>"));
@@ -31,21 +133,40 @@ QString cellText(QString markup)
     markup = markup.trimmed();
     static const QRegularExpression lineBreak(QStringLiteral("<br\\s*/?>"),
                                               QRegularExpression::CaseInsensitiveOption);
-    QString text;
-    // Markup outside <nowiki> pieces; their content is taken as it is.
+    CellText cell;
+    bool bold = false;
+    bool italic = false;
+    qsizetype literalStart = -1; // where the first <nowiki> text begins in cell.text
+    qsizetype literalEnd = -1; // where the last one ends
+    // Markup outside <nowiki> pieces; their content is taken as it is but for its entities.
     const QStringList pieces = markup.split(QLatin1String("<nowiki>"));
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         QString piece = pieces.at(i);
-        QString literal;
         if (i > 0) {
             const qsizetype end = piece.indexOf(QLatin1String("</nowiki>"));
-            literal = end < 0 ? piece : piece.left(end);
+            QString literal = end < 0 ? piece : piece.left(end);
             piece = end < 0 ? QString() : piece.mid(end + 9);
-            text += literal.replace(lineBreak, QStringLiteral("\n"));
+            if (literalStart < 0)
+                literalStart = cell.text.size();
+            addText(decodeEntities(literal.replace(lineBreak, QStringLiteral("\n"))), bold, italic,
+                    cell);
+            literalEnd = cell.text.size();
         }
-        text += piece.replace(lineBreak, QStringLiteral("\n"));
+        addMarkup(piece.replace(lineBreak, QStringLiteral("\n")), cell, bold, italic);
     }
-    return text;
+    // Spaces the marks leave at the ends are not part of the text; those in <nowiki> are.
+    const auto blank
+        = [&](qsizetype at) { return cell.text.at(at) == u' ' || cell.text.at(at) == u'\t'; };
+    qsizetype first = 0;
+    qsizetype last = cell.text.size();
+    while (first < (literalStart < 0 ? last : literalStart) && blank(first))
+        ++first;
+    while (last > std::max(first, literalEnd) && blank(last - 1))
+        --last;
+    cell.text = cell.text.mid(first, last - first);
+    if (cell.text.trimmed().isEmpty())
+        cell.bold = cell.italic = false;
+    return cell;
 }
 
 // Splits a line of cells at the separator, leaving <nowiki> pieces whole.
@@ -85,10 +206,16 @@ void read(Workbook &workbook, const QByteArray &bytes)
     const auto flush = [&] {
         if (pendingCol < 0)
             return;
-        const QString text = cellText(pending);
-        if (!text.isEmpty()) {
+        const CellText cell = cellText(pending);
+        if (!cell.text.isEmpty()) {
             SheetIo::checkCell(row, pendingCol);
-            sheet.setValue(row, pendingCol, SheetIo::valueFromText(text));
+            sheet.setValue(row, pendingCol, SheetIo::valueFromText(cell.text));
+        }
+        if (cell.bold || cell.italic) {
+            CellFormat format;
+            format.bold = cell.bold;
+            format.italic = cell.italic;
+            sheet.setFormat(row, pendingCol, format);
         }
         pendingCol = -1;
     };
@@ -142,7 +269,7 @@ QByteArray write(const Workbook &workbook)
         out += QLatin1String("|-\n|");
         for (int col = 0; col <= used.right(); ++col) {
             out += col == 0 ? QLatin1String(" ") : QLatin1String(" || ");
-            out += cellMarkup(SheetIo::valueText(sheet.value(row, col)));
+            out += cellMarkup(SheetIo::valueText(sheet.value(row, col)), sheet.format(row, col));
         }
         out += u'\n';
     }

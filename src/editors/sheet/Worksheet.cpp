@@ -229,7 +229,7 @@ void Worksheet::restoreContents(const QRect &range, const Contents &cells)
 
 Worksheet::Snapshot Worksheet::snapshot() const
 {
-    return {m_cells, m_formats, m_columnWidths, m_rowHeights};
+    return {m_cells, m_formats, m_columnWidths, m_rowHeights, m_merges};
 }
 
 void Worksheet::restore(const Snapshot &snapshot)
@@ -241,6 +241,7 @@ void Worksheet::restore(const Snapshot &snapshot)
         m_formatIndex.insert(m_formats[i], i);
     m_columnWidths = snapshot.columnWidths;
     m_rowHeights = snapshot.rowHeights;
+    m_merges = snapshot.merges;
     m_workbook->m_rebuildPending = true;
     m_workbook->m_structurePending = true;
     changed();
@@ -290,8 +291,52 @@ void Worksheet::clear()
     m_formatIndex.insert(CellFormat(), 0);
     m_columnWidths.clear();
     m_rowHeights.clear();
+    m_merges.clear();
     m_workbook->m_rebuildPending = true;
     changed();
+}
+
+void Worksheet::addMerge(const QRect &range)
+{
+    const QRect merge = range.normalized().intersected(QRect(0, 0, MaxColumns, MaxRows));
+    if (merge.width() * qint64(merge.height()) < 2)
+        return;
+    m_merges.removeIf([&](const QRect &other) { return other.intersects(merge); });
+    m_merges.append(merge);
+    m_workbook->m_structurePending = true;
+    changed();
+}
+
+QRect Worksheet::mergeAt(int row, int col) const
+{
+    for (const QRect &merge : m_merges)
+        if (merge.contains(col, row))
+            return merge;
+    return {};
+}
+
+void Worksheet::moveMerges(bool rows, int at, int count)
+{
+    QList<QRect> moved;
+    for (const QRect &merge : std::as_const(m_merges)) {
+        int first = rows ? merge.top() : merge.left();
+        int last = rows ? merge.bottom() : merge.right();
+        if (!FormulaReferences::moveSpan(first, last, at, count))
+            continue;
+        QRect shifted = merge;
+        if (rows) {
+            shifted.setTop(first);
+            shifted.setBottom(last);
+        } else {
+            shifted.setLeft(first);
+            shifted.setRight(last);
+        }
+        // A merge shrunk to one cell is no merge any more.
+        shifted = shifted.intersected(QRect(0, 0, MaxColumns, MaxRows));
+        if (shifted.width() * qint64(shifted.height()) >= 2)
+            moved.append(shifted);
+    }
+    m_merges = moved;
 }
 
 void Worksheet::insertRows(int at, int count)
@@ -333,6 +378,7 @@ void Worksheet::structureChanged(bool rows, int at, int count)
     }
     moveCells(rows, at, count);
     moveSizes(rows ? m_rowHeights : m_columnWidths, at, count);
+    moveMerges(rows, at, count);
     m_workbook->shiftReferences(name, rows, at, count);
 }
 

@@ -3,6 +3,7 @@
 #include "SheetTypes.h"
 
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QRect>
 #include <QVariant>
@@ -66,6 +67,15 @@ public:
     const QMap<int, int> &columnWidths() const { return m_columnWidths; }
     const QMap<int, int> &rowHeights() const { return m_rowHeights; }
 
+    // Merged ranges (x columns, y rows), each shown as one cell with its top left cell's content;
+    // they never overlap.
+    const QList<QRect> &merges() const { return m_merges; }
+    // Merges a range of two or more cells, dropping the merges it overlaps; the cells under it
+    // keep what they hold, as other programs keep them.
+    void addMerge(const QRect &range);
+    // The merge that holds the cell; null when there is none.
+    QRect mergeAt(int row, int col) const;
+
     void clear();
 
     struct Cell
@@ -101,6 +111,7 @@ public:
         std::deque<CellFormat> formats;
         QMap<int, int> columnWidths;
         QMap<int, int> rowHeights;
+        QList<QRect> merges;
     };
     Snapshot snapshot() const;
     void restore(const Snapshot &snapshot);
@@ -119,6 +130,7 @@ private:
     void dropIfEmpty(CellMap::iterator it);
     void moveCells(bool rows, int at, int count);
     void moveSizes(QMap<int, int> &sizes, int at, int count);
+    void moveMerges(bool rows, int at, int count);
     void structureChanged(bool rows, int at, int count);
     void changed();
 
@@ -128,4 +140,5 @@ private:
     QHash<CellFormat, int> m_formatIndex;
     QMap<int, int> m_columnWidths;
     QMap<int, int> m_rowHeights;
+    QList<QRect> m_merges;
 };

@@ -4,6 +4,7 @@
 #include "BiffFormula.h"
 #include "CellError.h"
 #include "ExcelColors.h"
+#include "ExcelNumberFormats.h"
 #include "GsfMessages.h"
 #include "SheetIo.h"
 #include "Workbook.h"
@@ -31,6 +32,7 @@ QVariant errorValue(int code)
 enum Record : quint16 {
     Formula = 0x0006,
     Eof = 0x000A,
+    DateMode = 0x0022,
     FilePass = 0x002F,
     Font = 0x0031,
     Continue = 0x003C,
@@ -39,6 +41,7 @@ enum Record : quint16 {
     Palette = 0x0092,
     MulRk = 0x00BD,
     MulBlank = 0x00BE,
+    MergedCells = 0x00E5,
     Xf = 0x00E0,
     Sst = 0x00FC,
     LabelSst = 0x00FD,
@@ -48,6 +51,7 @@ enum Record : quint16 {
     String = 0x0207,
     Row = 0x0208,
     Rk = 0x027E,
+    Format = 0x041E,
     Bof = 0x0809,
 };
 
@@ -61,6 +65,7 @@ struct FontInfo
 struct XfInfo
 {
     int font = 0;
+    int numberFormat = 0; // a built-in id or one of a FORMAT record
     int hAlign = 0, vAlign = 0;
     int borderStyles[4] = {0, 0, 0, 0}; // north, west, east, south
     int borderColors[4] = {0, 0, 0, 0};
@@ -109,6 +114,8 @@ private:
     QStringList m_strings;
     QList<std::pair<QString, qsizetype>> m_sheets;
     QHash<int, CellFormat> m_formats;
+    QHash<int, QString> m_numberFormats; // the file's FORMAT records by id
+    bool m_date1904 = false;
 };
 
 quint16 u16(const QByteArray &data, qsizetype at)
@@ -207,7 +214,8 @@ void XlsImport::checkLength(const RecordData &record, qsizetype at) const
         fits = n == 10;
         break;
     case BoolErr:
-        fits = n == 8;
+        // LibreOffice writes one byte more than the record holds.
+        fits = n == 8 || n == 9;
         break;
     case 0x0201: // BLANK
         fits = n == 6;
@@ -257,14 +265,14 @@ QByteArray XlsImport::workbookStream(const QByteArray &bytes) const
     const auto containerDamaged = [&] {
         if (ole)
             g_object_unref(ole);
-        throw AppError(QCoreApplication::translate("SheetFile",
-                                                   "\"%1\" cannot be opened: its compound file "
-                                                   "container is damaged%2.")
-                           .arg(m_fileName,
-                                messages.messages().isEmpty()
-                                    ? QString()
-                                    : QStringLiteral(" (%1)").arg(
-                                          messages.messages().first().simplified())));
+        throw AppError(
+            QCoreApplication::translate("SheetFile",
+                                        "\"%1\" cannot be opened: its compound file "
+                                        "container is damaged%2.")
+                .arg(m_fileName,
+                     messages.messages().isEmpty()
+                         ? QString()
+                         : QStringLiteral(" (%1)").arg(messages.messages().first().simplified())));
     };
     if (!ole || !messages.messages().isEmpty())
         containerDamaged();
@@ -390,6 +398,8 @@ CellFormat XlsImport::formatOf(int xf)
             format.underline = font.underline;
             format.strikeOut = font.strikeOut;
         }
+        format.numberFormat = ExcelNumberFormats::cellCode(m_numberFormats.value(
+            info.numberFormat, ExcelNumberFormats::builtIn(info.numberFormat)));
         format.hAlign = info.hAlign == 6 ? 2 : info.hAlign <= 3 ? info.hAlign : 0;
         // Bottom is the format's default and what every cell says.
         format.vAlign = info.vAlign == 0 ? 1 : info.vAlign == 1 ? 2 : 0;
@@ -408,11 +418,13 @@ void XlsImport::setCell(Worksheet &sheet, int row, int col, int xf, const QVaria
                         const QString &formula)
 {
     SheetIo::checkCell(row, col);
-    if (!formula.isEmpty())
-        sheet.setFormula(row, col, formula, value);
-    else if (value.isValid())
-        sheet.setValue(row, col, value);
     const CellFormat format = formatOf(xf);
+    const QVariant shown
+        = m_date1904 ? ExcelNumberFormats::from1904(value, format.numberFormat) : value;
+    if (!formula.isEmpty())
+        sheet.setFormula(row, col, formula, shown);
+    else if (shown.isValid())
+        sheet.setValue(row, col, shown);
     if (format != CellFormat())
         sheet.setFormat(row, col, format);
 }
@@ -449,6 +461,7 @@ void XlsImport::readGlobals()
         case Xf: {
             XfInfo xf;
             xf.font = u16(d, 0);
+            xf.numberFormat = u16(d, 2);
             const quint8 alignment = d.size() > 6 ? quint8(d[6]) : 0;
             xf.hAlign = alignment & 0x07;
             xf.vAlign = (alignment >> 4) & 0x07;
@@ -467,6 +480,14 @@ void XlsImport::readGlobals()
             m_xfs.append(xf);
             break;
         }
+        case Format: {
+            qsizetype at = 4;
+            m_numberFormats.insert(u16(d, 0), unicodeString(d, at, u16(d, 2)));
+            break;
+        }
+        case DateMode:
+            m_date1904 = u16(d, 0) == 1;
+            break;
         case Palette: {
             const int count = u16(d, 0);
             for (int i = 0; i < count && 8 + i < m_palette.size(); ++i) {
@@ -581,6 +602,11 @@ void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
             // Heights in twips; bit 6 of the flags marks a height the user set.
             if (u32(d, 12) & 0x40)
                 sheet.setRowHeight(row, qRound((u16(d, 6) & 0x7FFF) / 20.0 * 96 / 72));
+            break;
+        case MergedCells:
+            for (qsizetype at = 2; at + 8 <= d.size() && (at - 2) / 8 < u16(d, 0); at += 8)
+                sheet.addMerge(QRect(QPoint(u16(d, at + 4), u16(d, at)),
+                                     QPoint(u16(d, at + 6), u16(d, at + 2))));
             break;
         case ColInfo: {
             // First and last column, then the width in 1/256 of a digit, padding included.

@@ -58,19 +58,27 @@ public:
         return *this;
     }
     // A short string: 8-bit length, flags, UTF-16.
-    Bytes &shortString(const QString &text)
+    Bytes &shortString(const QString &text) { return unicodeString(text, false); }
+    // A string: 16-bit length, flags, UTF-16.
+    Bytes &string(const QString &text) { return unicodeString(text, true); }
+    const QByteArray &data() const { return m_data; }
+
+private:
+    Bytes &unicodeString(const QString &text, bool wideLength)
     {
         const QString cut = text.left(255);
-        u8(int(cut.size())).u8(1);
+        wideLength ? u16(int(cut.size())) : u8(int(cut.size()));
+        u8(1);
         for (QChar c : cut)
             u16(c.unicode());
         return *this;
     }
-    const QByteArray &data() const { return m_data; }
 
-private:
     QByteArray m_data;
 };
+
+// The first id of a file's own number formats; lower ones are built in.
+constexpr int FirstNumberFormat = 164;
 
 struct FontKey
 {
@@ -97,6 +105,7 @@ private:
     int fontIndex(const CellFormat &format);
     int colorCode(int paletteIndex) const;
     QByteArray xf(const CellFormat &format, int font, bool style) const;
+    int numberFormatId(const QString &code) const;
     void writeGlobals();
     void writeSst();
     void writeSheet(const Worksheet &sheet);
@@ -108,6 +117,7 @@ private:
     QHash<FontKey, int> m_fontIndex;
     QHash<CellFormat, int> m_xfIndex;
     QList<CellFormat> m_xfFormats;
+    QStringList m_numberFormats; // the ids from FirstNumberFormat on
     QStringList m_strings;
     QHash<QString, int> m_stringIndex;
     QList<qsizetype> m_sheetOffsetFields;
@@ -184,13 +194,19 @@ QByteArray XlsExport::xf(const CellFormat &format, int font, bool style) const
     const quint32 border2
         = quint32(colors[north]) | quint32(colors[south]) << 7 | quint32(fill ? 1 : 0) << 26;
     Bytes data;
-    data.u16(font).u16(0).u16(style ? 0xFFF5 : 0x0001);
+    data.u16(font).u16(numberFormatId(format.numberFormat)).u16(style ? 0xFFF5 : 0x0001);
     data.u8(horizontal[std::clamp(format.hAlign, 0, 3)]
             | vertical[std::clamp(format.vAlign, 0, 3)] << 4);
     data.u8(0).u8(0).u8(style ? 0 : 0xF8);
     data.u32(border1).u32(border2);
     data.u16((fill ? colorCode(format.background) : 0x40) | 0x41 << 7);
     return data.data();
+}
+
+int XlsExport::numberFormatId(const QString &code) const
+{
+    const qsizetype index = code.isEmpty() ? -1 : m_numberFormats.indexOf(code);
+    return index < 0 ? 0 : FirstNumberFormat + int(index);
 }
 
 void XlsExport::collect()
@@ -207,6 +223,9 @@ void XlsExport::collect()
                 m_xfIndex.insert(format, FirstCellXf + int(m_xfFormats.size()));
                 m_xfFormats.append(format);
                 fontIndex(format);
+                if (!format.numberFormat.isEmpty()
+                    && !m_numberFormats.contains(format.numberFormat))
+                    m_numberFormats.append(format.numberFormat);
             }
             if (cell.value.typeId() == QMetaType::QString
                 && !m_stringIndex.contains(cell.value.toString())) {
@@ -251,6 +270,9 @@ void XlsExport::writeGlobals()
         font(standard);
     for (const FontKey &key : std::as_const(m_fonts))
         font(key);
+    for (qsizetype i = 0; i < m_numberFormats.size(); ++i)
+        record(0x041E,
+               Bytes().u16(FirstNumberFormat + int(i)).string(m_numberFormats.at(i)).data());
     for (int i = 0; i < 15; ++i)
         record(0x00E0, xf(CellFormat(), 0, true));
     record(0x00E0, xf(CellFormat(), 0, false));
@@ -351,6 +373,16 @@ void XlsExport::writeSheet(const Worksheet &sheet)
             record(0x0201, data.data());
     }
     record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0).data());
+    // MERGEDCELLS: at most 1026 ranges fit in one record.
+    const QList<QRect> &merges = sheet.merges();
+    for (qsizetype first = 0; first < merges.size(); first += 1026) {
+        const qsizetype count = std::min<qsizetype>(1026, merges.size() - first);
+        Bytes data;
+        data.u16(int(count));
+        for (const QRect &merge : merges.mid(first, count))
+            data.u16(merge.top()).u16(merge.bottom()).u16(merge.left()).u16(merge.right());
+        record(0x00E5, data.data());
+    }
     record(0x000A, QByteArray());
 }
 

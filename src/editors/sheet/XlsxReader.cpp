@@ -5,6 +5,7 @@
 #include "AppError.h"
 #include "CellAddress.h"
 #include "ExcelColors.h"
+#include "ExcelNumberFormats.h"
 #include "FormulaReferences.h"
 #include "SheetIo.h"
 #include "Workbook.h"
@@ -18,42 +19,6 @@
 #include <optional>
 
 namespace {
-
-// The format codes of the built-in ids every xlsx reader knows without the file naming them;
-// the locale-dependent date of id 14 is written as the US one.
-QString builtInFormat(int id)
-{
-    static const QHash<int, const char *> codes = {
-        {1, "0"},
-        {2, "0.00"},
-        {3, "#,##0"},
-        {4, "#,##0.00"},
-        {9, "0%"},
-        {10, "0.00%"},
-        {11, "0.00E+00"},
-        {12, "# ?/?"},
-        {13, "# ??" "/??"}, // split so that no trigraph is read
-        {14, "m/d/yyyy"},
-        {15, "d-mmm-yy"},
-        {16, "d-mmm"},
-        {17, "mmm-yy"},
-        {18, "h:mm AM/PM"},
-        {19, "h:mm:ss AM/PM"},
-        {20, "h:mm"},
-        {21, "h:mm:ss"},
-        {22, "m/d/yyyy h:mm"},
-        {37, "#,##0 ;(#,##0)"},
-        {38, "#,##0 ;[Red](#,##0)"},
-        {39, "#,##0.00;(#,##0.00)"},
-        {40, "#,##0.00;[Red](#,##0.00)"},
-        {45, "mm:ss"},
-        {46, "[h]:mm:ss"},
-        {47, "mmss.0"},
-        {48, "##0.0E+0"},
-        {49, "@"},
-    };
-    return QString::fromLatin1(codes.value(id, ""));
-}
 
 struct FontInfo
 {
@@ -123,6 +88,7 @@ private:
     QList<CellFormat> m_cellFormats; // per cellXfs entry
     QHash<int, QString> m_numberFormats; // the file's own format codes by id
     QHash<int, PendingSharedFormula> m_sharedFormulas;
+    bool m_date1904 = false;
 };
 
 // Part names inside the zip: relative to the folder of the part that names them, or absolute
@@ -190,13 +156,18 @@ void XlsxImport::run()
     QXmlStreamReader xml(m_zip.read(workbookPart));
     while (!xml.atEnd()) {
         if (xml.readNext() == QXmlStreamReader::StartElement
-            && xml.name() == QLatin1String("sheet"))
+            && xml.name() == QLatin1String("workbookPr")) {
+            const QString date1904 = attribute(xml, "date1904");
+            m_date1904 = date1904 == QLatin1String("1") || date1904 == QLatin1String("true");
+        } else if (xml.tokenType() == QXmlStreamReader::StartElement
+                   && xml.name() == QLatin1String("sheet")) {
             sheets.append({attribute(xml, "name"),
                            rels.value(xml.attributes()
                                           .value(QLatin1String("http://schemas.openxmlformats.org/"
                                                                "officeDocument/2006/relationships"),
                                                  QLatin1String("id"))
                                           .toString())});
+        }
     }
     checkXml(xml, workbookPart);
     if (sheets.isEmpty())
@@ -412,9 +383,8 @@ void XlsxImport::readStyles(const QString &part)
                 format.background
                     = fillId >= 0 && fillId < m_fills.size() ? m_fills.at(fillId) : -1;
                 const int numFmtId = attribute(xml, "numFmtId").toInt();
-                format.numberFormat = m_numberFormats.value(numFmtId, builtInFormat(numFmtId));
-                if (format.numberFormat.compare(u"General", Qt::CaseInsensitive) == 0)
-                    format.numberFormat.clear();
+                format.numberFormat = ExcelNumberFormats::cellCode(
+                    m_numberFormats.value(numFmtId, ExcelNumberFormats::builtIn(numFmtId)));
                 const int borderId = attribute(xml, "borderId").toInt();
                 if (borderId >= 0 && borderId < m_borders.size())
                     format.borders = m_borders.at(borderId);
@@ -464,6 +434,16 @@ void XlsxImport::readSheet(Worksheet &sheet, const QString &part)
             }
         } else if (name == QLatin1String("c")) {
             readCell(xml, sheet, nextCol, row);
+        } else if (name == QLatin1String("mergeCell")) {
+            const QString ref = attribute(xml, "ref");
+            CellReference first, last;
+            if (!CellAddress::parse(ref.section(u':', 0, 0), first)
+                || !CellAddress::parse(ref.section(u':', 1, 1), last))
+                throw AppError(QCoreApplication::translate("SheetFile",
+                                                           "\"%1\" is damaged: \"%2\" is no "
+                                                           "range of cells.")
+                                   .arg(m_fileName, ref));
+            sheet.addMerge(QRect(QPoint(first.col, first.row), QPoint(last.col, last.row)));
         }
     }
     checkXml(xml, part);
@@ -543,6 +523,10 @@ void XlsxImport::readCell(QXmlStreamReader &xml, Worksheet &sheet, int &nextCol,
             value = ok ? QVariant(number) : QVariant(valueText);
         }
     }
+    const CellFormat *format
+        = style > 0 && style < m_cellFormats.size() ? &m_cellFormats.at(style) : nullptr;
+    if (m_date1904 && format)
+        value = ExcelNumberFormats::from1904(value, format->numberFormat);
     if (hasFormula && !formula.isEmpty()) {
         formula.remove(QLatin1String("_xlfn."));
         formula.remove(QLatin1String("_xlws."));
@@ -551,8 +535,8 @@ void XlsxImport::readCell(QXmlStreamReader &xml, Worksheet &sheet, int &nextCol,
                && !(value.typeId() == QMetaType::QString && value.toString().isEmpty())) {
         sheet.setValue(where.row, where.col, value);
     }
-    if (style > 0 && style < m_cellFormats.size() && m_cellFormats.at(style) != CellFormat())
-        sheet.setFormat(where.row, where.col, m_cellFormats.at(style));
+    if (format && *format != CellFormat())
+        sheet.setFormat(where.row, where.col, *format);
 }
 
 } // namespace

@@ -147,6 +147,11 @@ void XlsxExport::writeSheet(const Worksheet &sheet, lxw_worksheet *target)
                                           uint32_t(it.value()), nullptr));
     for (auto it = sheet.rowHeights().cbegin(); it != sheet.rowHeights().cend(); ++it)
         check(worksheet_set_row_pixels(target, lxw_row_t(it.key()), uint32_t(it.value()), nullptr));
+    // A merge writes an empty text and blanks over its range; the cells written next replace them.
+    for (const QRect &merge : sheet.merges())
+        check(worksheet_merge_range(target, lxw_row_t(merge.top()), lxw_col_t(merge.left()),
+                                    lxw_row_t(merge.bottom()), lxw_col_t(merge.right()), "",
+                                    formatFor(sheet.format(merge.top(), merge.left()))));
     for (const auto &[key, cell] : sheet.cells()) {
         const lxw_row_t row = lxw_row_t(Worksheet::rowOf(key));
         const lxw_col_t col = lxw_col_t(Worksheet::columnOf(key));

@@ -1,11 +1,17 @@
 #include "AppError.h"
+#include "OdsReader.h"
+#include "OdsWriter.h"
 #include "SheetDump.h"
 #include "SheetFile.h"
+#include "SheetIo.h"
 #include "TestData.h"
 #include "Workbook.h"
+#include "ZipReader.h"
+#include "ZipWriter.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -88,8 +94,6 @@ void expectSameCells(const Workbook &expected, const Workbook &actual, bool form
         CellFormat format = a.format(row, col);
         if (!bottom && format.vAlign == 3)
             format.vAlign = 0;
-        if (!formulas) // the classic Excel writer keeps no number formats yet
-            format.numberFormat.clear();
         EXPECT_EQ(SheetDump::formatSummary(b.format(row, col)).toStdString(),
                   SheetDump::formatSummary(format).toStdString())
             << qPrintable(where);
@@ -180,27 +184,34 @@ TEST(SheetFile, CsvReadsQuotesBomAndLineEnds)
 
 namespace {
 
-TEST(SheetFile, WikitableReadsHeadersAttributesAndLineBreaks)
+// Loads one wiki table from text.
+void loadWikitable(Workbook &book, const QByteArray &text)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("in.wikitable_pipes"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{| class=\"wikitable\" style=\"x\"\n"
-               "|+ A caption\n"
-               "! Item !! Price\n"
-               "|-\n"
-               "| style=\"color:red\" | tea || 2.5\n"
-               "|-\n"
-               "| two<br/>lines\n"
-               "| <nowiki>a || b</nowiki>\n"
-               "|-\n"
-               "| first line\n"
-               "continued\n"
-               "|}\n");
+    file.write(text);
     file.close();
-    Workbook book;
     SheetFile::load(book, path);
+}
+
+TEST(SheetFile, WikitableReadsHeadersAttributesAndLineBreaks)
+{
+    Workbook book;
+    loadWikitable(book,
+                  "{| class=\"wikitable\" style=\"x\"\n"
+                  "|+ A caption\n"
+                  "! Item !! Price\n"
+                  "|-\n"
+                  "| style=\"color:red\" | tea || 2.5\n"
+                  "|-\n"
+                  "| two<br/>lines\n"
+                  "| <nowiki>a || b</nowiki>\n"
+                  "|-\n"
+                  "| first line\n"
+                  "continued\n"
+                  "|}\n");
     const Worksheet &sheet = *book.worksheet();
     EXPECT_EQ(sheet.value(0, 0), QStringLiteral("Item"));
     EXPECT_EQ(sheet.value(0, 1), QStringLiteral("Price"));
@@ -210,6 +221,185 @@ TEST(SheetFile, WikitableReadsHeadersAttributesAndLineBreaks)
     EXPECT_EQ(sheet.value(2, 1), QStringLiteral("a || b"));
     EXPECT_EQ(sheet.value(3, 0), QStringLiteral("first line\ncontinued"));
     EXPECT_EQ(sheet.usedRange(), QRect(0, 0, 2, 4));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SheetFile, WikitableDecodesEntitiesAndBoldAndItalicMarks)
+{
+    const struct
+    {
+        const char *markup;
+        const char *text;
+        bool bold, italic;
+    } cases[] = {
+        {"Fish &amp; chips", "Fish & chips", false, false},
+        {"&lt;b&gt; is &quot;bold&quot;", "<b> is \"bold\"", false, false},
+        {"&#8364;5 &#x20AC;6 &#X41; &apos;", "€5 €6 A '", false, false},
+        {"&unknown; & &amp &#xZZ; &#0;", "&unknown; & &amp &#xZZ; &#0;", false, false},
+        {"'''Total'''", "Total", true, false},
+        {"''note''", "note", false, true},
+        {"'''''both'''''", "both", true, true},
+        {"'''''both''' italic''", "both italic", false, true},
+        {"a '''bold''' word", "a bold word", false, false},
+        {"''''four'''", "'four", false, false},
+        {"'''<nowiki>it's &amp; ''this''</nowiki>'''", "it's & ''this''", true, false},
+        {"it's", "it's", false, false},
+        {"'''12.5'''", "12.5", true, false},
+        {"'''bold''' ''", "bold", true, false},
+    };
+    for (const auto &c : cases) {
+        Workbook book;
+        loadWikitable(book, QByteArray("{|\n|-\n| ") + c.markup + "\n|}\n");
+        const Worksheet &sheet = *book.worksheet();
+        EXPECT_EQ(SheetIo::valueText(sheet.value(0, 0)), QString::fromUtf8(c.text)) << c.markup;
+        EXPECT_EQ(sheet.format(0, 0).bold, c.bold) << c.markup;
+        EXPECT_EQ(sheet.format(0, 0).italic, c.italic) << c.markup;
+    }
+}
+
+TEST(SheetFile, WikitableWritesEntitiesAndMarksItReadsBack)
+{
+    const struct
+    {
+        const char *text;
+        bool bold, italic;
+    } cells[] = {
+        {"Fish & chips", false, false},
+        {"<br /> &amp; </nowiki>", false, false},
+        {"'''not bold'''", false, false},
+        {"Total", true, false},
+        {"note", false, true},
+        {"it's both", true, true},
+        {"5", true, false},
+        {"x || y", false, true},
+    };
+    Workbook written;
+    Worksheet &sheet = *written.worksheet();
+    for (int row = 0; row < int(std::size(cells)); ++row) {
+        sheet.setCellInput(row, 0, QString::fromUtf8(cells[row].text));
+        CellFormat format;
+        format.bold = cells[row].bold;
+        format.italic = cells[row].italic;
+        sheet.setFormat(row, 0, format);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.wikitable_pipes"));
+    SheetFile::save(written, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray markup = file.readAll();
+    EXPECT_TRUE(markup.contains("Fish &amp; chips")) << markup.constData();
+    EXPECT_TRUE(markup.contains("&lt;br /&gt; &amp;amp;")) << markup.constData();
+    EXPECT_TRUE(markup.contains("| '''Total'''\n")) << markup.constData();
+
+    Workbook read;
+    SheetFile::load(read, path);
+    for (int row = 0; row < int(std::size(cells)); ++row) {
+        const Worksheet &back = *read.worksheet();
+        EXPECT_EQ(SheetIo::valueText(back.value(row, 0)), QString::fromUtf8(cells[row].text));
+        EXPECT_EQ(back.format(row, 0).bold, cells[row].bold) << cells[row].text;
+        EXPECT_EQ(back.format(row, 0).italic, cells[row].italic) << cells[row].text;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The text-properties of every cell style in an ods file's content, by style name.
+QHash<QString, QXmlStreamAttributes> textProperties(const QByteArray &ods)
+{
+    ZipReader zip(ods, QStringLiteral("out.ods"));
+    QXmlStreamReader xml(zip.read(QStringLiteral("content.xml")));
+    QHash<QString, QXmlStreamAttributes> styles;
+    QString style;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.qualifiedName() == QLatin1String("style:style"))
+            style = xml.attributes().value(QLatin1String("style:name")).toString();
+        else if (xml.qualifiedName() == QLatin1String("style:text-properties"))
+            styles.insert(style, xml.attributes());
+    }
+    return styles;
+}
+
+TEST(OdsFile, UnderlineCarriesItsLineForOtherPrograms)
+{
+    Workbook written;
+    Worksheet &sheet = *written.worksheet();
+    sheet.setCellInput(0, 0, QStringLiteral("under"));
+    CellFormat under;
+    under.underline = true;
+    sheet.setFormat(0, 0, under);
+    sheet.setCellInput(1, 0, QStringLiteral("bold"));
+    CellFormat bold;
+    bold.bold = true;
+    sheet.setFormat(1, 0, bold);
+    const QByteArray ods = OdsWriter::write(written);
+
+    const QHash<QString, QXmlStreamAttributes> styles = textProperties(ods);
+    ASSERT_EQ(styles.size(), 2);
+    int underlined = 0;
+    for (const QXmlStreamAttributes &a : styles) {
+        if (!a.hasAttribute(QLatin1String("style:text-underline-style")))
+            continue;
+        ++underlined;
+        EXPECT_EQ(a.value(QLatin1String("style:text-underline-style")), QLatin1String("solid"));
+        EXPECT_EQ(a.value(QLatin1String("style:text-underline-width")), QLatin1String("auto"));
+        EXPECT_EQ(a.value(QLatin1String("style:text-underline-color")),
+                  QLatin1String("font-color"));
+    }
+    EXPECT_EQ(underlined, 1);
+
+    Workbook read;
+    OdsReader::read(read, ods, QStringLiteral("out.ods"));
+    EXPECT_TRUE(read.worksheet()->format(0, 0).underline);
+    EXPECT_FALSE(read.worksheet()->format(1, 0).underline);
+    EXPECT_TRUE(read.worksheet()->format(1, 0).bold);
+}
+
+TEST(OdsFile, ReadsTheUnderlinesOtherProgramsWrite)
+{
+    const struct
+    {
+        const char *properties;
+        bool underline;
+    } cases[] = {
+        {"style:text-underline-style='solid' style:text-underline-width='auto' "
+         "style:text-underline-color='font-color'",
+         true},
+        {"style:text-underline-style='wave' style:text-underline-type='double'", true},
+        {"style:text-underline-style='dotted'", true},
+        {"style:text-underline-style='none'", false},
+        {"style:text-underline-type='none' style:text-underline-style='solid'", false},
+        {"fo:font-weight='bold'", false},
+    };
+    for (const auto &c : cases) {
+        ZipWriter zip;
+        zip.add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
+        zip.add(QStringLiteral("content.xml"),
+                QByteArray("<office:document-content "
+                           "xmlns:office='urn:oasis:names:tc:opendocument:xmlns:office:1.0' "
+                           "xmlns:style='urn:oasis:names:tc:opendocument:xmlns:style:1.0' "
+                           "xmlns:fo='urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0' "
+                           "xmlns:table='urn:oasis:names:tc:opendocument:xmlns:table:1.0' "
+                           "xmlns:text='urn:oasis:names:tc:opendocument:xmlns:text:1.0'>"
+                           "<office:automatic-styles><style:style style:name='ce1' "
+                           "style:family='table-cell'><style:text-properties ")
+                    + c.properties
+                    + "/></style:style></office:automatic-styles><office:body>"
+                      "<office:spreadsheet><table:table table:name='T'><table:table-row>"
+                      "<table:table-cell table:style-name='ce1' office:value-type='string'>"
+                      "<text:p>x</text:p></table:table-cell></table:table-row></table:table>"
+                      "</office:spreadsheet></office:body></office:document-content>");
+        Workbook book;
+        OdsReader::read(book, zip.finish(), QStringLiteral("in.ods"));
+        EXPECT_EQ(book.worksheet()->format(0, 0).underline, c.underline) << c.properties;
+    }
 }
 
 } // namespace

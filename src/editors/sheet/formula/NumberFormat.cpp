@@ -268,6 +268,9 @@ QString formatNumber(double x, const QString &section, bool negativeSection)
                 suffix += text;
         }
     }
+    // A section of text alone ("TRUE") shows no digits.
+    if (!seenDigit && !exponent)
+        return (x < 0 && !negativeSection ? QStringLiteral("-") : QString()) + prefix;
     // A trailing comma after the digits divides by a thousand and is no grouping mark.
     if (scaleCommas > 0) {
         x /= std::pow(1000.0, scaleCommas);

@@ -83,6 +83,9 @@ Grid::Grid(QWidget *parent)
         selectCells(range.translated(1, 1));
     });
 
+    // Merged cells are drawn as one wherever the sheet's merges change.
+    connect(m_workbook, &Workbook::structureChanged, this, &Grid::applyMerges);
+
     m_model->resize(kStartRowCount - 1, kStartColCount - 1);
     setCurrentIndex(m_model->index(0, 0));
 }
@@ -111,6 +114,7 @@ void Grid::setColCount(int count)
     const QRect cursor(col(), row(), 1, 1);
     m_model->resize(m_model->rowCount(), std::clamp(count - 1, 0, Worksheet::MaxColumns));
     applySheetSizes();
+    applyMerges();
     moveCursorTo(cursor.left(), cursor.top());
 }
 
@@ -119,6 +123,7 @@ void Grid::setRowCount(int count)
     const QRect cursor(col(), row(), 1, 1);
     m_model->resize(std::clamp(count - 1, 0, Worksheet::MaxRows), m_model->columnCount());
     applySheetSizes();
+    applyMerges();
     moveCursorTo(cursor.left(), cursor.top());
 }
 
@@ -286,6 +291,7 @@ void Grid::showLoadedWorkbook()
     const int columns = used.isNull() ? 0 : used.right() + 1;
     m_model->resize(std::max(rows, kStartRowCount - 1), std::max(columns, kStartColCount - 1));
     applySheetSizes();
+    applyMerges();
     moveCursorTo(1, 1);
     emit workbookReplaced();
 }
@@ -293,6 +299,17 @@ void Grid::showLoadedWorkbook()
 void Grid::saveToFile(const QString &path)
 {
     SheetFile::save(*m_workbook, path);
+}
+
+void Grid::applyMerges()
+{
+    clearSpans();
+    const QRect grid(0, 0, m_model->columnCount(), m_model->rowCount());
+    for (const QRect &merge : worksheet().merges()) {
+        const QRect shown = merge.intersected(grid);
+        if (shown.width() * qint64(shown.height()) > 1)
+            setSpan(shown.top(), shown.left(), shown.height(), shown.width());
+    }
 }
 
 // Rows and columns take the sizes the worksheet carries, the defaults elsewhere.

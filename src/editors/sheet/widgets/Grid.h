@@ -93,6 +93,8 @@ private:
     // Draws the texts that run on into empty cells beside theirs, over the grid lines there.
     void paintSpilledTexts();
     void applySheetSizes();
+    // Shows each merge of the worksheet as one cell spanning its range.
+    void applyMerges();
     void showLoadedWorkbook();
     void rememberColumnWidth(int col, int width);
     void rememberRowHeight(int row, int height);

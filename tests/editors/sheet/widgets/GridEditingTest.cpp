@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QUndoStack>
 
@@ -377,6 +378,38 @@ TEST_F(GridEditing, LongTextRunsOnIntoEmptyCellsBesideIt)
     EXPECT_EQ(grid.spillSpan(5, 1).last, 1);
     EXPECT_EQ(grid.spillSpan(3, 3).last, 3);
     EXPECT_EQ(grid.spillSpan(3, 3).first, 0) << "as far as the sheet's edge";
+}
+
+TEST_F(GridEditing, MergedCellsAreDrawnSpannedAndFollowRowCommandsAndUndo)
+{
+    put(2, 2, QStringLiteral("merged"));
+    sheet().addMerge(QRect(1, 1, 2, 3)); // B2:C4
+    EXPECT_EQ(grid.rowSpan(1, 1), 3);
+    EXPECT_EQ(grid.columnSpan(1, 1), 2);
+    EXPECT_EQ(grid.rowSpan(0, 0), 1);
+
+    grid.moveCursorTo(1, 1);
+    page.ToolButton20()->click(); // insert a row above row 1
+    EXPECT_EQ(grid.rowSpan(2, 1), 3);
+    EXPECT_EQ(grid.columnSpan(2, 1), 2);
+    EXPECT_EQ(grid.rowSpan(1, 1), 1) << "the span moved down with its cells";
+    EXPECT_EQ(grid.rowSpan(4, 1), 3);
+
+    grid.undo();
+    EXPECT_EQ(grid.rowSpan(1, 1), 3);
+    EXPECT_EQ(grid.rowSpan(4, 1), 1) << "the row below the merge is free again";
+    EXPECT_EQ(sheet().merges(), QList<QRect> {QRect(1, 1, 2, 3)});
+
+    // A workbook loaded from a file shows its merges; clearing the grid drops them.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("merged.ods"));
+    grid.saveToFile(path);
+    grid.clearGrid();
+    EXPECT_EQ(grid.rowSpan(1, 1), 1);
+    grid.loadFromFile(path);
+    EXPECT_EQ(grid.rowSpan(1, 1), 3);
+    EXPECT_EQ(grid.columnSpan(1, 1), 2);
+    EXPECT_EQ(grid.model()->index(1, 1).data().toString(), QStringLiteral("merged"));
 }
 
 } // namespace
