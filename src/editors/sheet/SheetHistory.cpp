@@ -3,6 +3,7 @@
 #include "Workbook.h"
 #include "Worksheet.h"
 
+#include <QScopedValueRollback>
 #include <QUndoCommand>
 
 namespace {
@@ -25,19 +26,6 @@ bool sameContents(const Worksheet::Contents &a, const Worksheet::Contents &b)
     }
     return true;
 }
-
-// Sets a flag for as long as it lives.
-class Recording
-{
-public:
-    explicit Recording(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~Recording() { m_flag = false; }
-    Recording(const Recording &) = delete;
-    Recording &operator=(const Recording &) = delete;
-
-private:
-    bool &m_flag;
-};
 
 } // namespace
 
@@ -125,7 +113,7 @@ void SheetHistory::changeCells(int sheetIndex, const QRect &range, const QString
         change();
         return;
     }
-    const Recording recording(m_recording);
+    const QScopedValueRollback recording(m_recording, true);
     const Worksheet &sheet = *m_workbook.worksheet(sheetIndex);
     Worksheet::Contents before = sheet.contents(range);
     const auto keep = [&] {
@@ -149,7 +137,7 @@ void SheetHistory::changeSheets(const QString &text, const std::function<void()>
         change();
         return;
     }
-    const Recording recording(m_recording);
+    const QScopedValueRollback recording(m_recording, true);
     const auto all = [this] {
         SheetsStep::Snapshots sheets;
         for (const Worksheet *sheet : m_workbook.worksheets())

@@ -11,25 +11,9 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
-
-namespace {
-
-// Restores a flag however the scope is left.
-class FlagWhileAlive
-{
-public:
-    explicit FlagWhileAlive(bool &flag) : m_flag(flag) { m_flag = true; }
-    ~FlagWhileAlive() { m_flag = false; }
-    FlagWhileAlive(const FlagWhileAlive &) = delete;
-    FlagWhileAlive &operator=(const FlagWhileAlive &) = delete;
-
-private:
-    bool &m_flag;
-};
-
-} // namespace
 
 Grid::Grid(QWidget *parent)
     : QTableView(parent), m_workbook(new Workbook(this)),
@@ -315,7 +299,7 @@ void Grid::applyMerges()
 // Rows and columns take the sizes the worksheet carries, the defaults elsewhere.
 void Grid::applySheetSizes()
 {
-    const FlagWhileAlive applying(m_applyingSizes);
+    const QScopedValueRollback applying(m_applyingSizes, true);
     const Worksheet &sheet = worksheet();
     for (int col = 0; col < m_model->columnCount(); ++col) {
         const int width = sheet.columnWidth(col);
