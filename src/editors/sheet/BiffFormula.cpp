@@ -1,119 +1,463 @@
 #include "BiffFormula.h"
 
+#include "BiffFunctions.h"
 #include "CellAddress.h"
+#include "FormulaParser.h"
+#include "FunctionTable.h"
 #include "SheetIo.h"
 
-#include <QHash>
-#include <QStringList>
 #include <QtEndian>
 
 namespace {
 
-struct Function
-{
-    const char *name;
-    int arguments; // for the fixed-argument token; -1 when only the variable one is used
+// The last row and column a BIFF8 reference can name; a range from the first to these is a
+// whole column or row.
+constexpr int LastRow = 0xFFFF;
+constexpr int LastColumn = 0xFF;
+
+// How strongly an operator binds, to put back the parentheses a file leaves out.
+enum Precedence : int {
+    Comparison = 0,
+    Concatenation,
+    Additive,
+    Multiplicative,
+    Exponent,
+    PercentSign,
+    Unary,
+    RangeColon,
+    Atom
 };
 
-// Excel's built-in function numbers.
-const QHash<int, Function> &functions()
+struct Operand
 {
-    static const QHash<int, Function> table = {
-        {0, {"COUNT", -1}},
-        {1, {"IF", -1}},
-        {2, {"ISNA", 1}},
-        {3, {"ISERROR", 1}},
-        {4, {"SUM", -1}},
-        {5, {"AVERAGE", -1}},
-        {6, {"MIN", -1}},
-        {7, {"MAX", -1}},
-        {8, {"ROW", -1}},
-        {9, {"COLUMN", -1}},
-        {10, {"NA", 0}},
-        {15, {"SIN", 1}},
-        {16, {"COS", 1}},
-        {17, {"TAN", 1}},
-        {19, {"PI", 0}},
-        {20, {"SQRT", 1}},
-        {21, {"EXP", 1}},
-        {22, {"LN", 1}},
-        {23, {"LOG10", 1}},
-        {24, {"ABS", 1}},
-        {25, {"INT", 1}},
-        {26, {"SIGN", 1}},
-        {27, {"ROUND", 2}},
-        {30, {"REPT", 2}},
-        {31, {"MID", 3}},
-        {32, {"LEN", 1}},
-        {33, {"VALUE", 1}},
-        {34, {"TRUE", 0}},
-        {35, {"FALSE", 0}},
-        {36, {"AND", -1}},
-        {37, {"OR", -1}},
-        {38, {"NOT", 1}},
-        {39, {"MOD", 2}},
-        {48, {"TEXT", 2}},
-        {63, {"RAND", 0}},
-        {65, {"DATE", 3}},
-        {66, {"TIME", 3}},
-        {67, {"DAY", 1}},
-        {68, {"MONTH", 1}},
-        {69, {"YEAR", 1}},
-        {70, {"WEEKDAY", -1}},
-        {74, {"NOW", 0}},
-        {97, {"ATAN2", 2}},
-        {98, {"ASIN", 1}},
-        {99, {"ACOS", 1}},
-        {100, {"CHOOSE", -1}},
-        {101, {"HLOOKUP", -1}},
-        {102, {"VLOOKUP", -1}},
-        {109, {"LOG", -1}},
-        {111, {"CHAR", 1}},
-        {112, {"LOWER", 1}},
-        {113, {"UPPER", 1}},
-        {114, {"PROPER", 1}},
-        {115, {"LEFT", -1}},
-        {116, {"RIGHT", -1}},
-        {117, {"EXACT", 2}},
-        {118, {"TRIM", 1}},
-        {119, {"REPLACE", 4}},
-        {120, {"SUBSTITUTE", -1}},
-        {124, {"FIND", -1}},
-        {127, {"ISTEXT", 1}},
-        {128, {"ISNUMBER", 1}},
-        {129, {"ISBLANK", 1}},
-        {169, {"COUNTA", -1}},
-        {183, {"PRODUCT", -1}},
-        {184, {"FACT", 1}},
-        {197, {"TRUNC", -1}},
-        {212, {"ROUNDUP", 2}},
-        {213, {"ROUNDDOWN", 2}},
-        {221, {"TODAY", 0}},
-        {336, {"CONCATENATE", -1}},
-        {337, {"POWER", 2}},
-        {342, {"RADIANS", 1}},
-        {343, {"DEGREES", 1}},
-        {344, {"SUBTOTAL", -1}},
-        {345, {"SUMIF", -1}},
-        {346, {"COUNTIF", 2}},
-        {362, {"MAXA", -1}},
-        {363, {"MINA", -1}},
-    };
-    return table;
+    QString text;
+    int precedence = Atom;
+};
+
+struct BinaryOperator
+{
+    const char *text;
+    int precedence;
+};
+
+// ptgAdd (0x03) to ptgRange (0x11); intersection and union (0x0F, 0x10) have no place in the
+// A1 grammar the engine reads.
+const BinaryOperator binaryOperators[] = {
+    {"+", Additive},     {"-", Additive},   {"*", Multiplicative}, {"/", Multiplicative},
+    {"^", Exponent},     {"&", Concatenation}, {"<", Comparison},  {"<=", Comparison},
+    {"=", Comparison},   {">=", Comparison}, {">", Comparison},    {"<>", Comparison},
+    {nullptr, 0},        {nullptr, 0},       {":", RangeColon}};
+
+QString parenthesized(const Operand &operand, int least)
+{
+    return operand.precedence < least ? u'(' + operand.text + u')' : operand.text;
 }
 
-// A cell of a reference token: the row, then the column with its two relative flags.
-QString cellText(quint16 row, quint16 column)
+class Decoder
+{
+public:
+    Decoder(const QByteArray &tokens, const BiffFormula::Context &context)
+        : m_tokens(tokens), m_context(context)
+    {
+    }
+    std::optional<QString> run();
+
+private:
+    bool need(qsizetype bytes) const { return m_at + bytes <= m_tokens.size(); }
+    quint16 u16(qsizetype at) const
+    {
+        return qFromLittleEndian<quint16>(m_tokens.constData() + at);
+    }
+    bool token(quint8 ptg);
+    bool operand(quint8 base);
+    bool function(quint8 base);
+    bool constantArray();
+    QString cell(quint16 row, quint16 column, bool relativeToCell) const;
+    QString area(const quint16 *fields, bool relativeToCell) const;
+    std::optional<QString> sheetPrefix(quint16 entry) const;
+    std::optional<QString> externalName(quint16 entry, quint16 number) const;
+    std::optional<QString> definedName(quint16 number) const;
+
+    const QByteArray &m_tokens;
+    const BiffFormula::Context &m_context;
+    qsizetype m_at = 0;
+    qsizetype m_extraAt = 0;
+    QList<Operand> m_stack;
+};
+
+// A cell of a reference token: the row, then the column with its two relative flags. In a
+// shared formula, relative parts are offsets from the formula's cell.
+QString Decoder::cell(quint16 row, quint16 column, bool relativeToCell) const
 {
     CellReference reference;
-    reference.row = row;
-    reference.col = column & 0x3FFF;
     reference.absCol = !(column & 0x4000);
     reference.absRow = !(column & 0x8000);
+    reference.row = row;
+    reference.col = column & LastColumn;
+    if (relativeToCell && !reference.absRow)
+        reference.row = (m_context.row + qint16(row)) & LastRow;
+    if (relativeToCell && !reference.absCol)
+        reference.col = (m_context.col + qint8(column & 0xFF)) & LastColumn;
     return CellAddress::referenceText(reference);
 }
 
+// fields: first row, last row, first column, last column.
+QString Decoder::area(const quint16 *f, bool relativeToCell) const
+{
+    // Every row of its columns, or every column of its rows ("A:C", "2:4").
+    const auto column = [](quint16 field) {
+        return (field & 0x4000 ? QString() : QStringLiteral("$"))
+            + CellAddress::columnName(field & LastColumn);
+    };
+    const auto row = [](quint16 row, quint16 field) {
+        return (field & 0x8000 ? QString() : QStringLiteral("$")) + QString::number(row + 1);
+    };
+    if (!relativeToCell && f[0] == 0 && f[1] == LastRow)
+        return column(f[2]) + u':' + column(f[3]);
+    if (!relativeToCell && (f[2] & 0x3FFF) == 0 && (f[3] & 0x3FFF) >= LastColumn)
+        return row(f[0], f[2]) + u':' + row(f[1], f[3]);
+    return cell(f[0], f[2], relativeToCell) + u':' + cell(f[1], f[3], relativeToCell);
+}
+
+std::optional<QString> Decoder::sheetPrefix(quint16 entry) const
+{
+    if (!m_context.links)
+        return std::nullopt;
+    const QString prefix = m_context.links->sheetPrefix(entry);
+    return prefix.isNull() ? std::nullopt : std::optional(prefix);
+}
+
+std::optional<QString> Decoder::externalName(quint16 entry, quint16 number) const
+{
+    const BiffLinks *links = m_context.links;
+    if (!links || entry >= links->entries.size())
+        return std::nullopt;
+    const int book = links->entries.at(entry).book;
+    if (book < 0 || book >= links->books.size())
+        return std::nullopt;
+    if (links->books.at(book).kind == BiffLinks::Book::Internal)
+        return definedName(number);
+    const QStringList &names = links->books.at(book).names;
+    if (links->books.at(book).kind != BiffLinks::Book::AddIn || number < 1
+        || number > names.size())
+        return std::nullopt;
+    return names.at(number - 1);
+}
+
+std::optional<QString> Decoder::definedName(quint16 number) const
+{
+    const BiffLinks *links = m_context.links;
+    if (!links || number < 1 || number > links->names.size() || links->names.at(number - 1).isNull())
+        return std::nullopt;
+    return links->names.at(number - 1);
+}
+
+// {1,2;3,4}: its columns - 1, rows - 1 and values come after the tokens.
+bool Decoder::constantArray()
+{
+    const QByteArray &extra = m_context.extra;
+    const auto fits = [&](qsizetype bytes) { return m_extraAt + bytes <= extra.size(); };
+    if (!fits(3))
+        return false;
+    const int columns = quint8(extra[m_extraAt]) + 1;
+    const int rows = qFromLittleEndian<quint16>(extra.constData() + m_extraAt + 1) + 1;
+    m_extraAt += 3;
+    QString text = QStringLiteral("{");
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            if (!fits(1))
+                return false;
+            const quint8 type = quint8(extra[m_extraAt++]);
+            if (c > 0)
+                text += u',';
+            if (type == 0x01 && fits(8)) {
+                text += SheetIo::numberText(qFromLittleEndian<double>(extra.constData() + m_extraAt));
+                m_extraAt += 8;
+            } else if (type == 0x02 && fits(3)) {
+                const int count = qFromLittleEndian<quint16>(extra.constData() + m_extraAt);
+                const bool wide = quint8(extra[m_extraAt + 2]) & 0x01;
+                m_extraAt += 3;
+                if (!fits(qsizetype(count) * (wide ? 2 : 1)))
+                    return false;
+                QString value;
+                for (int i = 0; i < count; ++i)
+                    value += wide ? QChar(qFromLittleEndian<quint16>(extra.constData() + m_extraAt
+                                                                     + 2 * i))
+                                  : QChar(quint8(extra[m_extraAt + i]));
+                m_extraAt += qsizetype(count) * (wide ? 2 : 1);
+                text += u'"' + value.replace(u'"', QLatin1String("\"\"")) + u'"';
+            } else if ((type == 0x04 || type == 0x10) && fits(8)) {
+                const int value = quint8(extra[m_extraAt]);
+                text += type == 0x10 ? BiffFormula::errorText(value)
+                                     : QLatin1String(value ? "TRUE" : "FALSE");
+                m_extraAt += 8;
+            } else {
+                return false; // an empty element has no text
+            }
+        }
+        text += r + 1 < rows ? u';' : u'}';
+    }
+    m_stack.append({text});
+    return true;
+}
+
+bool Decoder::function(quint8 base)
+{
+    int count = 0;
+    if (base == 0x22) {
+        if (!need(1))
+            return false;
+        count = quint8(m_tokens[m_at++]) & 0x7F;
+    }
+    if (!need(2))
+        return false;
+    const int index = u16(m_at) & 0x7FFF;
+    m_at += 2;
+    QString name;
+    if (index == 0xFF) {
+        // A function called by name: the name is the first operand.
+        if (base != 0x22 || count < 1 || m_stack.size() < count)
+            return false;
+        name = m_stack.at(m_stack.size() - count).text;
+        m_stack.removeAt(m_stack.size() - count);
+        --count;
+    } else {
+        const BiffFunction *builtIn = BiffFunctions::byIndex(index);
+        if (!builtIn)
+            return false;
+        name = QLatin1String(builtIn->name);
+        if (base == 0x21)
+            count = builtIn->minArgs;
+    }
+    if (m_stack.size() < count)
+        return false;
+    // A call the engine would refuse for its argument count (Gnumeric drops the arguments of
+    // some newer functions) keeps the result the file has.
+    if (const int known = FunctionTable::find(name); known >= 0) {
+        const FunctionInfo &info = FunctionTable::at(known);
+        if (count < info.minArgs || (info.maxArgs >= 0 && count > info.maxArgs))
+            return false;
+    }
+    QStringList arguments;
+    for (qsizetype i = m_stack.size() - count; i < m_stack.size(); ++i)
+        arguments.append(m_stack.at(i).text);
+    m_stack.resize(m_stack.size() - count);
+    m_stack.append({name + u'(' + arguments.join(u',') + u')'});
+    return true;
+}
+
+// Operand tokens and functions; the token's class (reference, value, array) does not change
+// the text.
+bool Decoder::operand(quint8 base)
+{
+    const auto fields = [&](int count, quint16 *out, qsizetype from = 0) {
+        for (int i = 0; i < count; ++i)
+            out[i] = u16(m_at + from + 2 * i);
+    };
+    quint16 f[5];
+    switch (base) {
+    case 0x20: // ptgArray
+        m_at += 7;
+        return need(0) && constantArray();
+    case 0x21: // ptgFunc
+    case 0x22: // ptgFuncVar
+        return function(base);
+    case 0x23: { // ptgName
+        if (!need(4))
+            return false;
+        const auto name = definedName(u16(m_at));
+        m_at += 4;
+        if (name)
+            m_stack.append({*name});
+        return name.has_value();
+    }
+    case 0x24: // ptgRef
+    case 0x2C: // ptgRefN
+        if (!need(4))
+            return false;
+        fields(2, f);
+        m_at += 4;
+        m_stack.append({cell(f[0], f[1], base == 0x2C)});
+        return true;
+    case 0x25: // ptgArea
+    case 0x2D: // ptgAreaN
+        if (!need(8))
+            return false;
+        fields(4, f);
+        m_at += 8;
+        m_stack.append({area(f, base == 0x2D)});
+        return true;
+    case 0x26: // ptgMemArea: its rectangles come after the tokens
+    case 0x27: // ptgMemErr
+    case 0x28: // ptgMemNoMem
+        if (!need(6))
+            return false;
+        m_at += 6;
+        if (base == 0x26) {
+            if (m_extraAt + 2 > m_context.extra.size())
+                return false;
+            m_extraAt += 2 + 8 * qsizetype(qFromLittleEndian<quint16>(m_context.extra.constData()
+                                                                       + m_extraAt));
+        }
+        return true;
+    case 0x29: // ptgMemFunc, ptgMemAreaN, ptgMemNoMemN: only mark the tokens that follow
+    case 0x2E:
+    case 0x2F:
+        m_at += 2;
+        return need(0);
+    case 0x2A: // ptgRefErr
+    case 0x2B: // ptgAreaErr
+        m_at += base == 0x2A ? 4 : 8;
+        m_stack.append({QStringLiteral("#REF!")});
+        return need(0);
+    case 0x39: { // ptgNameX
+        if (!need(6))
+            return false;
+        const auto name = externalName(u16(m_at), u16(m_at + 2));
+        m_at += 6;
+        if (name)
+            m_stack.append({*name});
+        return name.has_value();
+    }
+    case 0x3A: // ptgRef3d
+    case 0x3B: // ptgArea3d
+    case 0x3C: // ptgRefErr3d
+    case 0x3D: { // ptgAreaErr3d
+        const int size = base == 0x3A || base == 0x3C ? 6 : 10;
+        if (!need(size))
+            return false;
+        const auto prefix = sheetPrefix(u16(m_at));
+        fields(size / 2 - 1, f, 2);
+        m_at += size;
+        if (base >= 0x3C) {
+            m_stack.append({prefix.value_or(QString()) + QStringLiteral("#REF!")});
+            return true;
+        }
+        if (!prefix)
+            return false;
+        m_stack.append({*prefix + (base == 0x3A ? cell(f[0], f[1], false) : area(f, false))});
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Decoder::token(quint8 ptg)
+{
+    if (ptg >= 0x03 && ptg <= 0x11) {
+        const BinaryOperator &op = binaryOperators[ptg - 0x03];
+        if (!op.text || m_stack.size() < 2)
+            return false;
+        const Operand right = m_stack.takeLast();
+        Operand &left = m_stack.last();
+        // Operators of one strength group from the left: "1-(2-3)" keeps its parentheses.
+        left.text = parenthesized(left, op.precedence) + QLatin1String(op.text)
+            + parenthesized(right, op.precedence + 1);
+        left.precedence = op.precedence;
+        return true;
+    }
+    switch (ptg) {
+    case 0x12: // ptgUplus
+    case 0x13: // ptgUminus
+    case 0x14: // ptgPercent
+    case 0x15: { // ptgParen
+        if (m_stack.isEmpty())
+            return false;
+        Operand &top = m_stack.last();
+        if (ptg == 0x15)
+            top = {u'(' + top.text + u')'};
+        else if (ptg == 0x14)
+            top = {parenthesized(top, PercentSign) + u'%', PercentSign};
+        else
+            top = {(ptg == 0x12 ? u'+' : u'-') + parenthesized(top, Unary), Unary};
+        return true;
+    }
+    case 0x16: // ptgMissArg
+        m_stack.append({QString()});
+        return true;
+    case 0x17: { // ptgStr
+        if (!need(2))
+            return false;
+        const int count = quint8(m_tokens[m_at]);
+        const bool wide = quint8(m_tokens[m_at + 1]) & 0x01;
+        m_at += 2;
+        if (!need(qsizetype(count) * (wide ? 2 : 1)))
+            return false;
+        QString text;
+        for (int i = 0; i < count; ++i)
+            text += wide ? QChar(u16(m_at + 2 * i)) : QChar(quint8(m_tokens[m_at + i]));
+        m_at += qsizetype(count) * (wide ? 2 : 1);
+        m_stack.append({u'"' + text.replace(u'"', QLatin1String("\"\"")) + u'"'});
+        return true;
+    }
+    case 0x19: { // ptgAttr
+        if (!need(3))
+            return false;
+        const quint8 kind = quint8(m_tokens[m_at]);
+        const quint16 data = u16(m_at + 1);
+        m_at += 3;
+        if (kind & 0x04) // the jump table of CHOOSE
+            m_at += 2 * (qsizetype(data) + 1);
+        if (kind & 0x10) { // SUM of one argument
+            if (m_stack.isEmpty())
+                return false;
+            m_stack.last() = {QStringLiteral("SUM(") + m_stack.last().text + u')'};
+        }
+        return need(0);
+    }
+    case 0x1C: // ptgErr
+    case 0x1D: { // ptgBool
+        if (!need(1))
+            return false;
+        const int value = quint8(m_tokens[m_at++]);
+        m_stack.append({ptg == 0x1C ? BiffFormula::errorText(value)
+                                    : QLatin1String(value ? "TRUE" : "FALSE")});
+        return true;
+    }
+    case 0x1E: // ptgInt
+        if (!need(2))
+            return false;
+        m_stack.append({QString::number(u16(m_at))});
+        m_at += 2;
+        return true;
+    case 0x1F: { // ptgNum
+        if (!need(8))
+            return false;
+        const double value = qFromLittleEndian<double>(m_tokens.constData() + m_at);
+        m_stack.append({SheetIo::numberText(value), value < 0 ? int(Unary) : int(Atom)});
+        m_at += 8;
+        return true;
+    }
+    default:
+        // Operand classes (reference, value, array) share one meaning. Shared and array
+        // formulas (ptgExp) and tables are the reader's to follow.
+        return ptg >= 0x20 && ptg < 0x80 && operand((ptg & 0x1F) | 0x20);
+    }
+}
+
+std::optional<QString> Decoder::run()
+{
+    while (m_at < m_tokens.size())
+        if (!token(quint8(m_tokens[m_at++])))
+            return std::nullopt;
+    if (m_stack.size() != 1)
+        return std::nullopt;
+    return m_stack.first().text;
+}
+
 } // namespace
+
+QString BiffLinks::sheetPrefix(int entry) const
+{
+    if (entry < 0 || entry >= entries.size())
+        return QString();
+    const Entry &e = entries.at(entry);
+    if (e.book < 0 || e.book >= books.size() || books.at(e.book).kind != Book::Internal
+        || e.firstSheet != e.lastSheet || e.firstSheet < 0 || e.firstSheet >= sheets.size())
+        return QString();
+    return FormulaParser::sheetPrefix(sheets.at(e.firstSheet));
+}
 
 namespace BiffFormula {
 
@@ -137,127 +481,9 @@ QString errorText(int code)
     }
 }
 
-std::optional<QString> decode(const QByteArray &tokens)
+std::optional<QString> decode(const QByteArray &tokens, const Context &context)
 {
-    static const char *const binary[]
-        = {"+", "-", "*", "/", "^", "&", "<", "<=", "=", ">=", ">", "<>", " ", ",", ":"};
-    QStringList stack;
-    const auto u16
-        = [&](qsizetype at) { return qFromLittleEndian<quint16>(tokens.constData() + at); };
-    qsizetype at = 0;
-    const qsizetype n = tokens.size();
-    const auto need = [&](qsizetype bytes) { return at + bytes <= n; };
-    while (at < n) {
-        const quint8 ptg = quint8(tokens[at++]);
-        if (ptg >= 0x03 && ptg <= 0x11) {
-            if (stack.size() < 2)
-                return std::nullopt;
-            const QString right = stack.takeLast();
-            stack.last() += QLatin1String(binary[ptg - 0x03]) + right;
-        } else if (ptg == 0x12 || ptg == 0x13) {
-            if (stack.isEmpty())
-                return std::nullopt;
-            stack.last().prepend(ptg == 0x12 ? u'+' : u'-');
-        } else if (ptg == 0x14) {
-            if (stack.isEmpty())
-                return std::nullopt;
-            stack.last() += u'%';
-        } else if (ptg == 0x15) {
-            if (stack.isEmpty())
-                return std::nullopt;
-            stack.last() = u'(' + stack.last() + u')';
-        } else if (ptg == 0x16) {
-            stack.append(QString());
-        } else if (ptg == 0x17) {
-            if (!need(2))
-                return std::nullopt;
-            const int count = quint8(tokens[at]);
-            const bool wide = quint8(tokens[at + 1]) & 0x01;
-            at += 2;
-            if (!need(qsizetype(count) * (wide ? 2 : 1)))
-                return std::nullopt;
-            QString text;
-            for (int i = 0; i < count; ++i)
-                text += wide ? QChar(u16(at + 2 * i)) : QChar(quint8(tokens[at + i]));
-            at += qsizetype(count) * (wide ? 2 : 1);
-            stack.append(u'"' + text.replace(u'"', QLatin1String("\"\"")) + u'"');
-        } else if (ptg == 0x19) {
-            if (!need(3))
-                return std::nullopt;
-            const quint8 kind = quint8(tokens[at]);
-            const quint16 data = u16(at + 1);
-            at += 3;
-            if (kind & 0x04) // the jump table of CHOOSE
-                at += 2 * (qsizetype(data) + 1);
-            if (kind & 0x10) { // SUM of one argument
-                if (stack.isEmpty())
-                    return std::nullopt;
-                stack.last() = QStringLiteral("SUM(") + stack.last() + u')';
-            }
-        } else if (ptg == 0x1C || ptg == 0x1D) {
-            if (!need(1))
-                return std::nullopt;
-            const int value = quint8(tokens[at++]);
-            stack.append(ptg == 0x1C ? errorText(value)
-                                     : (value ? QStringLiteral("TRUE") : QStringLiteral("FALSE")));
-        } else if (ptg == 0x1E) {
-            if (!need(2))
-                return std::nullopt;
-            stack.append(QString::number(u16(at)));
-            at += 2;
-        } else if (ptg == 0x1F) {
-            if (!need(8))
-                return std::nullopt;
-            stack.append(SheetIo::numberText(qFromLittleEndian<double>(tokens.constData() + at)));
-            at += 8;
-        } else if (ptg >= 0x20 && ptg < 0x80) {
-            // Operand classes (reference, value, array) share one meaning.
-            const quint8 base = (ptg & 0x1F) | 0x20;
-            if (base == 0x24) {
-                if (!need(4))
-                    return std::nullopt;
-                stack.append(cellText(u16(at), u16(at + 2)));
-                at += 4;
-            } else if (base == 0x25) {
-                if (!need(8))
-                    return std::nullopt;
-                stack.append(cellText(u16(at), u16(at + 4)) + u':'
-                             + cellText(u16(at + 2), u16(at + 6)));
-                at += 8;
-            } else if (base == 0x2A || base == 0x2B) {
-                at += base == 0x2A ? 4 : 8;
-                stack.append(QStringLiteral("#REF!"));
-            } else if (base == 0x21 || base == 0x22) {
-                int count = 0;
-                if (base == 0x22) {
-                    if (!need(1))
-                        return std::nullopt;
-                    count = quint8(tokens[at++]) & 0x7F;
-                }
-                if (!need(2))
-                    return std::nullopt;
-                const int index = u16(at) & 0x7FFF;
-                at += 2;
-                const auto function = functions().constFind(index);
-                if (function == functions().cend())
-                    return std::nullopt;
-                if (base == 0x21)
-                    count = function->arguments;
-                if (count < 0 || stack.size() < count)
-                    return std::nullopt;
-                const QStringList arguments = stack.mid(stack.size() - count);
-                stack.resize(stack.size() - count);
-                stack.append(QLatin1String(function->name) + u'(' + arguments.join(u',') + u')');
-            } else {
-                return std::nullopt; // names, other sheets, relative shared references
-            }
-        } else {
-            return std::nullopt; // shared and array formulas, tables
-        }
-    }
-    if (stack.size() != 1)
-        return std::nullopt;
-    return stack.first();
+    return Decoder(tokens, context).run();
 }
 
 } // namespace BiffFormula

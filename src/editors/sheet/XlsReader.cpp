@@ -32,6 +32,9 @@ QVariant errorValue(int code)
 enum Record : quint16 {
     Formula = 0x0006,
     Eof = 0x000A,
+    ExternSheet = 0x0017,
+    DefinedName = 0x0018,
+    ExternName = 0x0023,
     DateMode = 0x0022,
     FilePass = 0x002F,
     Font = 0x0031,
@@ -45,6 +48,9 @@ enum Record : quint16 {
     Xf = 0x00E0,
     Sst = 0x00FC,
     LabelSst = 0x00FD,
+    Array = 0x0221,
+    SharedFormula = 0x04BC,
+    SupBook = 0x01AE,
     Number = 0x0203,
     Label = 0x0204,
     BoolErr = 0x0205,
@@ -99,6 +105,9 @@ private:
     void readGlobals();
     void readSheet(Worksheet &sheet, qsizetype offset);
     void readSst(const RecordData &record);
+    void readLink(const RecordData &record);
+    void readFormula(Worksheet &sheet, const QByteArray &d);
+    void readFormulaDefinition(Worksheet &sheet, const RecordData &record);
     void setCell(Worksheet &sheet, int row, int col, int xf, const QVariant &value,
                  const QString &formula = QString());
     CellFormat formatOf(int xf);
@@ -116,6 +125,18 @@ private:
     QHash<int, CellFormat> m_formats;
     QHash<int, QString> m_numberFormats; // the file's FORMAT records by id
     bool m_date1904 = false;
+    BiffLinks m_links;
+    // The last formula cell read; its text result, or the definition of the shared or array
+    // formula it starts, may follow in the next records.
+    struct
+    {
+        int row = -1, col = 0, xf = 0;
+        QVariant result;
+        QString formula;
+        bool stringFollows = false;
+    } m_pending;
+    // The shared formulas of the sheet by the cell their ptgExp tokens name: tokens and extra.
+    QHash<quint32, std::pair<QByteArray, QByteArray>> m_shared;
 };
 
 quint16 u16(const QByteArray &data, qsizetype at)
@@ -375,6 +396,50 @@ void XlsImport::readSst(const RecordData &record)
     }
 }
 
+// The records formulas point into: the workbooks and add-ins (SUPBOOK) with their functions
+// (EXTERNNAME), the sheet entries (EXTERNSHEET) and the defined names (NAME).
+void XlsImport::readLink(const RecordData &record)
+{
+    const QByteArray &d = record.data;
+    switch (record.type) {
+    case SupBook: {
+        BiffLinks::Book book;
+        const quint16 marker = u16(d, 2);
+        book.kind = marker == 0x0401 ? BiffLinks::Book::Internal
+            : marker == 0x3A01       ? BiffLinks::Book::AddIn
+                                     : BiffLinks::Book::External;
+        m_links.books.append(book);
+        break;
+    }
+    case ExternName:
+        if (!m_links.books.isEmpty()) {
+            qsizetype at = 7;
+            m_links.books.last().names.append(
+                unicodeString(d, at, d.size() > 6 ? quint8(d[6]) : 0));
+        }
+        break;
+    case ExternSheet:
+        for (qsizetype at = 2, i = 0; i < u16(d, 0) && at + 6 <= d.size(); ++i, at += 6)
+            m_links.entries.append({u16(d, at), qint16(u16(d, at + 2)), qint16(u16(d, at + 4))});
+        break;
+    case DefinedName: {
+        const quint16 flags = u16(d, 0);
+        const int length = d.size() > 3 ? quint8(d[3]) : 0;
+        qsizetype at = 14;
+        QString name = unicodeString(d, at, length);
+        const bool function = flags & 0x0002;
+        if (name.startsWith(QLatin1String("_xlfn."), Qt::CaseInsensitive))
+            name.remove(0, 6);
+        // A built-in name (print area …) is a code, not text.
+        m_links.names.append((function || u16(d, 4) == 0) && !(flags & 0x0020) ? name
+                                                                              : QString());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 int XlsImport::colorIndex(int icv)
 {
     return m_workbook.paletteIndexOf(ExcelColors::indexed(m_palette, icv));
@@ -497,11 +562,19 @@ void XlsImport::readGlobals()
             }
             break;
         }
-        case BoundSheet:
-            if (d.size() > 7 && quint8(d[5]) == 0) {
-                qsizetype at = 7;
-                m_sheets.append({unicodeString(d, at, quint8(d[6])), u32(d, 0)});
-            }
+        case BoundSheet: {
+            qsizetype at = 7;
+            const QString name = unicodeString(d, at, d.size() > 6 ? quint8(d[6]) : 0);
+            m_links.sheets.append(name);
+            if (d.size() > 7 && quint8(d[5]) == 0)
+                m_sheets.append({name, u32(d, 0)});
+            break;
+        }
+        case SupBook:
+        case ExternName:
+        case ExternSheet:
+        case DefinedName:
+            readLink(record);
             break;
         case Sst:
             readSst(record);
@@ -516,6 +589,56 @@ void XlsImport::readGlobals()
         m_fonts.append(FontInfo());
 }
 
+// A formula cell: its result, then its tokens. Tokens that only point (ptgExp) to a shared
+// formula give the text of that formula moved to this cell; a cell of an array formula other
+// than its first keeps its value, as the engine holds no arrays.
+void XlsImport::readFormula(Worksheet &sheet, const QByteArray &d)
+{
+    const int row = u16(d, 0);
+    const int col = u16(d, 2);
+    const QByteArray tokens = d.mid(22, u16(d, 20));
+    BiffFormula::Context context {&m_links, row, col, d.mid(22 + tokens.size())};
+    std::optional<QString> text;
+    if (tokens.size() == 5 && tokens[0] == 0x01) {
+        const quint32 anchor = quint32(u16(tokens, 1)) << 16 | u16(tokens, 3);
+        if (const auto it = m_shared.constFind(anchor); it != m_shared.cend()) {
+            context.extra = it->second;
+            text = BiffFormula::decode(it->first, context);
+        }
+    } else {
+        text = BiffFormula::decode(tokens, context);
+    }
+    m_pending = {row, col, u16(d, 4), QVariant(), text.value_or(QString()), false};
+    if (u16(d, 12) != 0xFFFF)
+        m_pending.result = qFromLittleEndian<double>(d.constData() + 6);
+    else if (quint8(d[6]) == 0) // the text comes in the STRING record that follows
+        m_pending.stringFollows = true;
+    else if (quint8(d[6]) == 1)
+        m_pending.result = quint8(d[8]) != 0;
+    else if (quint8(d[6]) == 2)
+        m_pending.result = errorValue(quint8(d[8]));
+    setCell(sheet, row, col, m_pending.xf, m_pending.result, m_pending.formula);
+}
+
+// SHRFMLA or ARRAY after the first cell of its range: the formula of that cell.
+void XlsImport::readFormulaDefinition(Worksheet &sheet, const RecordData &record)
+{
+    const QByteArray &d = record.data;
+    const qsizetype start = record.type == SharedFormula ? 8 : 12;
+    if (m_pending.row < 0 || d.size() < start + 2)
+        return;
+    const QByteArray tokens = d.mid(start + 2, u16(d, start));
+    const QByteArray extra = d.mid(start + 2 + tokens.size());
+    if (record.type == SharedFormula)
+        m_shared.insert(quint32(m_pending.row) << 16 | quint32(m_pending.col), {tokens, extra});
+    const std::optional<QString> text = BiffFormula::decode(
+        tokens, {&m_links, m_pending.row, m_pending.col, extra});
+    if (!text)
+        return;
+    m_pending.formula = *text;
+    setCell(sheet, m_pending.row, m_pending.col, m_pending.xf, m_pending.result, *text);
+}
+
 void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
 {
     m_pos = offset;
@@ -524,11 +647,8 @@ void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
         fail("it is damaged: a worksheet does not start where the workbook says.");
     if (u16(record.data, 2) != 0x0010)
         return;
-    struct
-    {
-        int row = -1, col = 0, xf = 0;
-        QString formula;
-    } pending; // a formula whose text result is still to come
+    m_pending.row = -1;
+    m_shared.clear();
     bool ended = false;
     while (!ended && next(record)) {
         ended = record.type == Eof;
@@ -572,30 +692,19 @@ void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
             setCell(sheet, row, col, xf, error ? errorValue(value) : QVariant(value != 0));
             break;
         }
-        case Formula: {
-            if (d.size() < 22)
-                break;
-            // The formula's tokens follow its result and flags.
-            const std::optional<QString> text = BiffFormula::decode(d.mid(22, u16(d, 20)));
-            QVariant result;
-            if (u16(d, 12) != 0xFFFF) {
-                result = qFromLittleEndian<double>(d.constData() + 6);
-            } else if (quint8(d[6]) == 0) { // the text comes in the STRING record that follows
-                pending = {row, col, xf, text.value_or(QString())};
-            } else if (quint8(d[6]) == 1) {
-                result = quint8(d[8]) != 0;
-            } else if (quint8(d[6]) == 2) {
-                result = errorValue(quint8(d[8]));
-            }
-            setCell(sheet, row, col, xf, result, text.value_or(QString()));
+        case Formula:
+            readFormula(sheet, d);
             break;
-        }
+        case SharedFormula:
+        case Array:
+            readFormulaDefinition(sheet, record);
+            break;
         case String:
-            if (pending.row >= 0) {
+            if (m_pending.row >= 0 && m_pending.stringFollows) {
                 qsizetype at = 2;
-                setCell(sheet, pending.row, pending.col, pending.xf,
-                        unicodeString(d, at, u16(d, 0)), pending.formula);
-                pending.row = -1;
+                setCell(sheet, m_pending.row, m_pending.col, m_pending.xf,
+                        unicodeString(d, at, u16(d, 0)), m_pending.formula);
+                m_pending.row = -1;
             }
             break;
         case Row:

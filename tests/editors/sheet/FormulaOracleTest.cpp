@@ -1,5 +1,5 @@
 // The formula oracle: one sheet of several hundred formulas over numbers, text, blanks,
-// booleans, dates and errors, calculated and saved by LibreOffice (xlsx, ods) and Gnumeric
+// booleans, dates and errors, calculated and saved by LibreOffice (xlsx, ods, xls) and Gnumeric
 // (xlsx, xls) with tools/make-formula-oracle. Our recalculation must give what they stored.
 #include "CellError.h"
 #include "SheetFile.h"
@@ -37,8 +37,8 @@ bool same(const QVariant &stored, const QVariant &ours)
 struct OracleFile
 {
     const char *name;
-    // Formulas expected to be read: the xls reader does not yet decode references to other
-    // sheets, so most of that file's formulas come in as values only.
+    // Formulas expected to be read. Gnumeric's xls calls COUNTIFS, SUMIFS, AVERAGEIF and
+    // IFERROR without their arguments; those four cells keep their results only.
     int formulas;
 };
 
@@ -82,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, FormulaOracle,
                          testing::Values(OracleFile {"oracle-libreoffice.xlsx", 390},
                                          OracleFile {"oracle-libreoffice.ods", 390},
                                          OracleFile {"oracle-gnumeric.xlsx", 390},
-                                         OracleFile {"oracle-gnumeric.xls", 150}),
+                                         OracleFile {"oracle-gnumeric.xls", 387},
+                                         OracleFile {"oracle-libreoffice.xls", 391}),
                          [](const auto &info) {
                              QString name = QString::fromLatin1(info.param.name);
                              return name.replace(u'-', u'_').replace(u'.', u'_').toStdString();

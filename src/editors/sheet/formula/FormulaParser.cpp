@@ -17,6 +17,7 @@ int precedence(Op op)
     case Op::Range:
         return 8;
     case Op::Negate:
+    case Op::Plus:
         return 7;
     case Op::Percent:
         return 6;
@@ -82,33 +83,42 @@ bool cellOf(QStringView text, int &row, int &col)
     return col >= 0 && row >= 0;
 }
 
-// One side of a reference: a cell, a whole column or a whole row.
+// One side of a reference: a cell, a whole column or a whole row, with its '$' marks.
 struct Part
 {
     enum { Cell, Column, Row } kind;
     int row = 0, col = 0;
+    bool absRow = false, absCol = false;
 };
 
 std::optional<Part> partOf(QStringView text)
 {
     Part part {Part::Cell};
-    if (cellOf(text, part.row, part.col))
+    const bool dollar = text.startsWith(u'$');
+    if (cellOf(text, part.row, part.col)) {
+        part.absCol = dollar;
+        part.absRow = text.indexOf(u'$', 1) > 0;
         return part;
+    }
     if ((part.col = columnOf(text)) >= 0)
-        return Part {Part::Column, 0, part.col};
+        return Part {Part::Column, 0, part.col, false, dollar};
     if ((part.row = rowOf(text)) >= 0)
-        return Part {Part::Row, part.row, 0};
+        return Part {Part::Row, part.row, 0, dollar, false};
     return std::nullopt;
 }
 
-// The range of "A1", "A1:B2", "A:C" or "2:4" (without a sheet).
-std::optional<CellRange> rangeOf(QStringView text, int sheet)
+// The range of "A1", "A1:B2", "A:C" or "2:4" (without a sheet), and its FormulaToken::RefFlag
+// bits when flags is given.
+std::optional<CellRange> rangeOf(QStringView text, int sheet, quint8 *flags = nullptr)
 {
     const qsizetype colon = text.indexOf(u':');
     const auto first = partOf(colon < 0 ? text : text.left(colon));
     if (!first)
         return std::nullopt;
     CellRange range {sheet, first->row, first->col, first->row, first->col};
+    if (flags)
+        *flags = (first->absRow ? FormulaToken::AbsTop | FormulaToken::AbsBottom : 0)
+            | (first->absCol ? FormulaToken::AbsLeft | FormulaToken::AbsRight : 0);
     if (colon < 0)
         return first->kind == Part::Cell ? std::optional(range) : std::nullopt;
     const auto second = partOf(text.mid(colon + 1));
@@ -118,12 +128,27 @@ std::optional<CellRange> rangeOf(QStringView text, int sheet)
     range.bottom = std::max(first->row, second->row);
     range.left = std::min(first->col, second->col);
     range.right = std::max(first->col, second->col);
+    if (flags) {
+        // The marks go with the corner they end up on.
+        const bool rowsSwapped = second->row < first->row;
+        const bool colsSwapped = second->col < first->col;
+        const Part &top = rowsSwapped ? *second : *first, &bottom = rowsSwapped ? *first : *second;
+        const Part &left = colsSwapped ? *second : *first, &right = colsSwapped ? *first : *second;
+        *flags = FormulaToken::IsRange | (top.absRow ? FormulaToken::AbsTop : 0)
+            | (bottom.absRow ? FormulaToken::AbsBottom : 0)
+            | (left.absCol ? FormulaToken::AbsLeft : 0)
+            | (right.absCol ? FormulaToken::AbsRight : 0);
+    }
     if (first->kind == Part::Column) {
         range.top = 0;
         range.bottom = FormulaParser::MaxRows - 1;
+        if (flags)
+            *flags |= FormulaToken::WholeColumns;
     } else if (first->kind == Part::Row) {
         range.left = 0;
         range.right = FormulaParser::MaxColumns - 1;
+        if (flags)
+            *flags |= FormulaToken::WholeRows;
     }
     return range;
 }
@@ -131,8 +156,8 @@ std::optional<CellRange> rangeOf(QStringView text, int sheet)
 class Compiler
 {
 public:
-    Compiler(const QString &text, const CellSource &cells, int sheet)
-        : m_text(text), m_cells(cells), m_sheet(sheet)
+    Compiler(const QString &text, const CellSource &cells, int sheet, bool syntax)
+        : m_text(text), m_cells(cells), m_sheet(sheet), m_syntax(syntax)
     {
     }
 
@@ -179,10 +204,11 @@ private:
         operand(token);
     }
 
-    void reference(const CellRange &range)
+    void reference(const CellRange &range, quint8 flags)
     {
         FormulaToken token;
         token.kind = Kind::Reference;
+        token.refFlags = m_syntax ? flags : 0;
         token.value = Value::reference(range);
         m_result.references.push_back(range);
         operand(token);
@@ -270,6 +296,8 @@ private:
         if (inner.kind == Pending::Paren) {
             if (m_expectOperand)
                 fail();
+            if (m_syntax)
+                emitOperator({Pending::Operator, Op::Paren});
         } else {
             if (m_expectOperand && inner.argc > 0)
                 constant(Value::missing());
@@ -286,6 +314,8 @@ private:
         FormulaToken token;
         token.kind = Kind::Function;
         token.argc = call.argc;
+        if (m_syntax)
+            token.value.text = call.name;
         if (call.function < 0) {
             token.value = Value::error(CellError::Name);
         } else {
@@ -318,9 +348,11 @@ private:
             qsizetype last = end + 1;
             while (last < m_text.size() && (m_text[last].isDigit() || m_text[last] == u'$'))
                 ++last;
-            if (const auto range = rangeOf(QStringView(m_text).mid(m_pos, last - m_pos), m_sheet)) {
+            quint8 flags = 0;
+            if (const auto range
+                = rangeOf(QStringView(m_text).mid(m_pos, last - m_pos), m_sheet, &flags)) {
                 m_pos = last;
-                reference(*range);
+                reference(*range, flags);
                 return;
             }
         }
@@ -437,7 +469,8 @@ private:
         while (end < m_text.size() && (isNameChar(m_text[end]) || m_text[end] == u':'))
             ++end;
         const int sheet = m_cells.sheetIndex(sheetName);
-        const auto range = rangeOf(QStringView(m_text).mid(m_pos, end - m_pos), sheet);
+        quint8 flags = 0;
+        const auto range = rangeOf(QStringView(m_text).mid(m_pos, end - m_pos), sheet, &flags);
         if (!range) {
             // "Sheet1!#REF!" as written after a deletion.
             if (peek() == u'#') {
@@ -447,10 +480,12 @@ private:
             fail();
         }
         m_pos = end;
+        if (sheet < 0 && m_syntax)
+            throw CellError::Ref;
         if (sheet < 0)
             constant(Value::error(CellError::Ref));
         else
-            reference(*range);
+            reference(*range, flags | FormulaToken::SheetNamed);
     }
 
     void readName()
@@ -489,15 +524,18 @@ private:
             qsizetype last = rangeEnd + 1;
             while (last < m_text.size() && isNameChar(m_text[last]))
                 ++last;
-            if (const auto range = rangeOf(QStringView(m_text).mid(m_pos, last - m_pos), m_sheet)) {
+            quint8 flags = 0;
+            if (const auto range
+                = rangeOf(QStringView(m_text).mid(m_pos, last - m_pos), m_sheet, &flags)) {
                 m_pos = last;
-                reference(*range);
+                reference(*range, flags);
                 return;
             }
         }
-        if (const auto range = rangeOf(name, m_sheet)) {
+        quint8 flags = 0;
+        if (const auto range = rangeOf(name, m_sheet, &flags)) {
             m_pos = end;
-            reference(*range);
+            reference(*range, flags);
             return;
         }
         m_pos = end;
@@ -506,7 +544,16 @@ private:
         else if (name.compare(u"FALSE", Qt::CaseInsensitive) == 0)
             constant(Value::boolean(false));
         else
-            constant(Value::error(CellError::Name)); // a name the workbook does not define
+            unknownName(name);
+    }
+
+    // A name the workbook does not define.
+    void unknownName(const QString &name)
+    {
+        Value value = Value::error(CellError::Name);
+        if (m_syntax)
+            value.text = name;
+        constant(value);
     }
 
     void parse()
@@ -552,6 +599,8 @@ private:
         case u'+':
             if (!m_expectOperand)
                 binary(Op::Add);
+            else if (m_syntax)
+                m_stack.push_back({Pending::Operator, Op::Plus});
             return; // a unary plus changes nothing
         case u'-':
             if (m_expectOperand) {
@@ -612,6 +661,7 @@ private:
     const QString &m_text;
     const CellSource &m_cells;
     int m_sheet;
+    bool m_syntax;
     qsizetype m_pos = 0;
     bool m_expectOperand = true;
     int m_depth = 0;
@@ -627,7 +677,21 @@ namespace FormulaParser {
 
 CompiledFormula compile(const QString &formula, const CellSource &cells, int sheet)
 {
-    return Compiler(formula, cells, sheet).run();
+    return Compiler(formula, cells, sheet, false).run();
+}
+
+CompiledFormula parseSyntax(const QString &formula, const CellSource &cells, int sheet)
+{
+    return Compiler(formula, cells, sheet, true).run();
+}
+
+QString sheetPrefix(const QString &name)
+{
+    const bool plain = !name.isEmpty() && !name[0].isDigit()
+        && std::all_of(name.begin(), name.end(),
+                       [](QChar c) { return c.isLetterOrNumber() || c == u'_'; });
+    return (plain ? name : u'\'' + QString(name).replace(u'\'', QStringLiteral("''")) + u'\'')
+        + u'!';
 }
 
 bool parseReference(const QString &text, const CellSource &cells, int sheet, CellRange &range)

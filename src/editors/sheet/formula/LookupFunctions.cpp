@@ -331,14 +331,8 @@ Value address(CallContext &c, Args a)
             absRow ? QString::number(qint64(row)) : u'[' + QString::number(qint64(row)) + u']',
             absCol ? QString::number(qint64(col)) : u'[' + QString::number(qint64(col)) + u']');
     }
-    if (r.has(4)) {
-        const bool plain = !sheet.isEmpty()
-            && std::all_of(sheet.begin(), sheet.end(),
-                           [](QChar ch) { return ch.isLetterOrNumber() || ch == u'_'; })
-            && !sheet[0].isDigit();
-        text = (plain ? sheet : u'\'' + QString(sheet).replace(u'\'', QStringLiteral("''")) + u'\'')
-            + u'!' + text;
-    }
+    if (r.has(4))
+        text = FormulaParser::sheetPrefix(sheet) + text;
     return Value::str(text);
 }
 
