@@ -2,6 +2,7 @@
 
 #include "BiffFunctions.h"
 #include "CellAddress.h"
+#include "CellError.h"
 #include "FormulaParser.h"
 #include "FunctionTable.h"
 #include "SheetIo.h"
@@ -42,11 +43,11 @@ struct BinaryOperator
 
 // ptgAdd (0x03) to ptgRange (0x11); intersection and union (0x0F, 0x10) have no place in the
 // A1 grammar the engine reads.
-const BinaryOperator binaryOperators[] = {
-    {"+", Additive},     {"-", Additive},   {"*", Multiplicative}, {"/", Multiplicative},
-    {"^", Exponent},     {"&", Concatenation}, {"<", Comparison},  {"<=", Comparison},
-    {"=", Comparison},   {">=", Comparison}, {">", Comparison},    {"<>", Comparison},
-    {nullptr, 0},        {nullptr, 0},       {":", RangeColon}};
+const BinaryOperator binaryOperators[]
+    = {{"+", Additive},   {"-", Additive},      {"*", Multiplicative}, {"/", Multiplicative},
+       {"^", Exponent},   {"&", Concatenation}, {"<", Comparison},     {"<=", Comparison},
+       {"=", Comparison}, {">=", Comparison},   {">", Comparison},     {"<>", Comparison},
+       {nullptr, 0},      {nullptr, 0},         {":", RangeColon}};
 
 QString parenthesized(const Operand &operand, int least)
 {
@@ -138,8 +139,7 @@ std::optional<QString> Decoder::externalName(quint16 entry, quint16 number) cons
     if (links->books.at(book).kind == BiffLinks::Book::Internal)
         return definedName(number);
     const QStringList &names = links->books.at(book).names;
-    if (links->books.at(book).kind != BiffLinks::Book::AddIn || number < 1
-        || number > names.size())
+    if (links->books.at(book).kind != BiffLinks::Book::AddIn || number < 1 || number > names.size())
         return std::nullopt;
     return names.at(number - 1);
 }
@@ -147,7 +147,8 @@ std::optional<QString> Decoder::externalName(quint16 entry, quint16 number) cons
 std::optional<QString> Decoder::definedName(quint16 number) const
 {
     const BiffLinks *links = m_context.links;
-    if (!links || number < 1 || number > links->names.size() || links->names.at(number - 1).isNull())
+    if (!links || number < 1 || number > links->names.size()
+        || links->names.at(number - 1).isNull())
         return std::nullopt;
     return links->names.at(number - 1);
 }
@@ -171,7 +172,8 @@ bool Decoder::constantArray()
             if (c > 0)
                 text += u',';
             if (type == 0x01 && fits(8)) {
-                text += SheetIo::numberText(qFromLittleEndian<double>(extra.constData() + m_extraAt));
+                text += SheetIo::numberText(
+                    qFromLittleEndian<double>(extra.constData() + m_extraAt));
                 m_extraAt += 8;
             } else if (type == 0x02 && fits(3)) {
                 const int count = qFromLittleEndian<quint16>(extra.constData() + m_extraAt);
@@ -181,9 +183,9 @@ bool Decoder::constantArray()
                     return false;
                 QString value;
                 for (int i = 0; i < count; ++i)
-                    value += wide ? QChar(qFromLittleEndian<quint16>(extra.constData() + m_extraAt
-                                                                     + 2 * i))
-                                  : QChar(quint8(extra[m_extraAt + i]));
+                    value += wide
+                        ? QChar(qFromLittleEndian<quint16>(extra.constData() + m_extraAt + 2 * i))
+                        : QChar(quint8(extra[m_extraAt + i]));
                 m_extraAt += qsizetype(count) * (wide ? 2 : 1);
                 text += u'"' + value.replace(u'"', QLatin1String("\"\"")) + u'"';
             } else if ((type == 0x04 || type == 0x10) && fits(8)) {
@@ -296,8 +298,10 @@ bool Decoder::operand(quint8 base)
         if (base == 0x26) {
             if (m_extraAt + 2 > m_context.extra.size())
                 return false;
-            m_extraAt += 2 + 8 * qsizetype(qFromLittleEndian<quint16>(m_context.extra.constData()
-                                                                       + m_extraAt));
+            m_extraAt += 2
+                + 8
+                    * qsizetype(
+                        qFromLittleEndian<quint16>(m_context.extra.constData() + m_extraAt));
         }
         return true;
     case 0x29: // ptgMemFunc, ptgMemAreaN, ptgMemNoMemN: only mark the tokens that follow
@@ -479,6 +483,12 @@ QString errorText(int code)
     default:
         return QStringLiteral("#N/A");
     }
+}
+
+int errorCode(int cellErrorCode)
+{
+    static const int codes[] = {0x00, 0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A};
+    return codes[cellErrorCode > 0 && cellErrorCode < 8 ? cellErrorCode : int(CellError::Value)];
 }
 
 std::optional<QString> decode(const QByteArray &tokens, const Context &context)

@@ -52,5 +52,7 @@ struct Context
 std::optional<QString> decode(const QByteArray &tokens, const Context &context = {});
 // The text of an error code ("#DIV/0!" for 7).
 QString errorText(int code);
+// The code of a CellError::Code (7 for CellError::Div0).
+int errorCode(int cellErrorCode);
 
 } // namespace BiffFormula

@@ -431,8 +431,7 @@ void XlsImport::readLink(const RecordData &record)
         if (name.startsWith(QLatin1String("_xlfn."), Qt::CaseInsensitive))
             name.remove(0, 6);
         // A built-in name (print area …) is a code, not text.
-        m_links.names.append((function || u16(d, 4) == 0) && !(flags & 0x0020) ? name
-                                                                              : QString());
+        m_links.names.append((function || u16(d, 4) == 0) && !(flags & 0x0020) ? name : QString());
         break;
     }
     default:
@@ -631,8 +630,8 @@ void XlsImport::readFormulaDefinition(Worksheet &sheet, const RecordData &record
     const QByteArray extra = d.mid(start + 2 + tokens.size());
     if (record.type == SharedFormula)
         m_shared.insert(quint32(m_pending.row) << 16 | quint32(m_pending.col), {tokens, extra});
-    const std::optional<QString> text = BiffFormula::decode(
-        tokens, {&m_links, m_pending.row, m_pending.col, extra});
+    const std::optional<QString> text
+        = BiffFormula::decode(tokens, {&m_links, m_pending.row, m_pending.col, extra});
     if (!text)
         return;
     m_pending.formula = *text;

@@ -1,9 +1,14 @@
 #include "XlsWriter.h"
 
 #include "AppError.h"
+#include "BiffBytes.h"
+#include "BiffFormula.h"
+#include "BiffFormulaEncoder.h"
+#include "BiffLinkTable.h"
 #include "CellError.h"
 #include "ExcelColors.h"
 #include "Workbook.h"
+#include "WorkbookCells.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -17,65 +22,14 @@
 namespace {
 
 // The BIFF code of an error value.
-int biffError(const CellError &error)
+int biffError(const QVariant &value)
 {
-    static const int codes[] = {0x00, 0x00, 0x07, 0x0F, 0x17, 0x1D, 0x24, 0x2A};
-    return codes[error.code < 8 ? error.code : CellError::Value];
+    return BiffFormula::errorCode(value.value<CellError>().code);
 }
 
 constexpr int MaxRecordData = 8224;
 constexpr int FirstCellXf = 16; // 15 style formats and the default cell format come first
 constexpr int PaletteSize = 56;
-
-// Little-endian record data.
-class Bytes
-{
-public:
-    Bytes &u8(int v)
-    {
-        m_data.append(char(v & 0xFF));
-        return *this;
-    }
-    Bytes &u16(int v)
-    {
-        char b[2];
-        qToLittleEndian<quint16>(quint16(v), b);
-        m_data.append(b, 2);
-        return *this;
-    }
-    Bytes &u32(quint32 v)
-    {
-        char b[4];
-        qToLittleEndian<quint32>(v, b);
-        m_data.append(b, 4);
-        return *this;
-    }
-    Bytes &f64(double v)
-    {
-        char b[8];
-        qToLittleEndian<double>(v, b);
-        m_data.append(b, 8);
-        return *this;
-    }
-    // A short string: 8-bit length, flags, UTF-16.
-    Bytes &shortString(const QString &text) { return unicodeString(text, false); }
-    // A string: 16-bit length, flags, UTF-16.
-    Bytes &string(const QString &text) { return unicodeString(text, true); }
-    const QByteArray &data() const { return m_data; }
-
-private:
-    Bytes &unicodeString(const QString &text, bool wideLength)
-    {
-        const QString cut = text.left(255);
-        wideLength ? u16(int(cut.size())) : u8(int(cut.size()));
-        u8(1);
-        for (QChar c : cut)
-            u16(c.unicode());
-        return *this;
-    }
-
-    QByteArray m_data;
-};
 
 // The first id of a file's own number formats; lower ones are built in.
 constexpr int FirstNumberFormat = 164;
@@ -96,7 +50,10 @@ size_t qHash(const FontKey &key, size_t seed = 0)
 class XlsExport
 {
 public:
-    explicit XlsExport(const Workbook &workbook) : m_workbook(workbook) { }
+    explicit XlsExport(const Workbook &workbook)
+        : m_workbook(workbook), m_links(int(workbook.worksheets().size()))
+    {
+    }
     QByteArray run();
 
 private:
@@ -108,7 +65,11 @@ private:
     int numberFormatId(const QString &code) const;
     void writeGlobals();
     void writeSst();
-    void writeSheet(const Worksheet &sheet);
+    void writeSheet(int index);
+    void encodeFormulas(int sheet);
+    bool writeFormula(const BiffBytes &cell, const QVariant &result,
+                      const BiffFormulaEncoder::Encoded &formula);
+    void writeString(const QString &text);
 
     const Workbook &m_workbook;
     QByteArray m_stream;
@@ -121,11 +82,14 @@ private:
     QStringList m_strings;
     QHash<QString, int> m_stringIndex;
     QList<qsizetype> m_sheetOffsetFields;
+    BiffLinkTable m_links;
+    // The formulas that have tokens, by sheet and cell key; the others keep their results only.
+    QList<QHash<quint64, BiffFormulaEncoder::Encoded>> m_formulas;
 };
 
 void XlsExport::record(int type, const QByteArray &data)
 {
-    Bytes header;
+    BiffBytes header;
     header.u16(type).u16(int(data.size()));
     m_stream += header.data() + data;
 }
@@ -193,7 +157,7 @@ QByteArray XlsExport::xf(const CellFormat &format, int font, bool style) const
     const bool fill = format.background >= 0;
     const quint32 border2
         = quint32(colors[north]) | quint32(colors[south]) << 7 | quint32(fill ? 1 : 0) << 26;
-    Bytes data;
+    BiffBytes data;
     data.u16(font).u16(numberFormatId(format.numberFormat)).u16(style ? 0xFFF5 : 0x0001);
     data.u8(horizontal[std::clamp(format.hAlign, 0, 3)]
             | vertical[std::clamp(format.vAlign, 0, 3)] << 4);
@@ -209,12 +173,68 @@ int XlsExport::numberFormatId(const QString &code) const
     return index < 0 ? 0 : FirstNumberFormat + int(index);
 }
 
+// Encoding every formula before the globals are written gathers the sheets and functions they
+// point to, which the globals declare.
+void XlsExport::encodeFormulas(int index)
+{
+    const WorkbookCells cells(m_workbook);
+    QHash<quint64, BiffFormulaEncoder::Encoded> &encoded = m_formulas.emplace_back();
+    for (const auto &[key, cell] : m_workbook.worksheets().at(index)->cells())
+        if (!cell.formula.isEmpty())
+            if (auto tokens = BiffFormulaEncoder::encode(cell.formula, cells, index, m_links))
+                encoded.insert(key, std::move(*tokens));
+}
+
+// FORMULA: the cell, its cached result, flags, the tokens and what follows them. A text
+// result comes in a STRING record after it. False when the record would be too long.
+bool XlsExport::writeFormula(const BiffBytes &cell, const QVariant &result,
+                             const BiffFormulaEncoder::Encoded &formula)
+{
+    BiffBytes data = cell;
+    const int type = result.typeId();
+    const QString text = type == QMetaType::QString ? result.toString() : QString();
+    if (type == QMetaType::Double)
+        data.f64(result.toDouble());
+    else if (type == QMetaType::Bool || type == qMetaTypeId<CellError>())
+        data.u8(type == QMetaType::Bool ? 1 : 2)
+            .u8(0)
+            .u8(type == QMetaType::Bool ? int(result.toBool()) : biffError(result))
+            .u8(0)
+            .u16(0)
+            .u16(0xFFFF);
+    else // a text, or 3 for an empty one (and no result)
+        data.u8(text.isEmpty() ? 3 : 0).u8(0).u32(0).u16(0xFFFF);
+    // Volatile formulas start with their mark and are calculated on every change.
+    const bool isVolatile = formula.tokens.startsWith("\x19\x01");
+    data.u16(isVolatile ? 0x0001 : 0).u32(0).u16(int(formula.tokens.size()));
+    data.bytes(formula.tokens).bytes(formula.extra);
+    if (data.data().size() > MaxRecordData)
+        return false;
+    record(0x0006, data.data());
+    if (!text.isEmpty())
+        writeString(text);
+    return true;
+}
+
+// STRING, going on in CONTINUE records (each starting with its flags byte) when it is long.
+void XlsExport::writeString(const QString &text)
+{
+    BiffBytes first;
+    first.u16(int(text.size())).u8(1);
+    const qsizetype firstRoom = (MaxRecordData - 3) / 2;
+    record(0x0207, first.characters(text.left(firstRoom)).data());
+    for (qsizetype at = firstRoom; at < text.size(); at += (MaxRecordData - 1) / 2)
+        record(0x003C, BiffBytes().u8(1).characters(text.mid(at, (MaxRecordData - 1) / 2)).data());
+}
+
 void XlsExport::collect()
 {
     m_palette = ExcelColors::defaultIndexed().mid(8);
     const QList<PaletteEntry> &palette = m_workbook.palette();
     for (int i = 0; i < PaletteSize && i < palette.size(); ++i)
         m_palette[i] = palette.at(i).color;
+    for (int i = 0; i < m_workbook.worksheets().size(); ++i)
+        encodeFormulas(i);
     for (const Worksheet *sheet : m_workbook.worksheets()) {
         for (const auto &[key, cell] : sheet->cells()) {
             const CellFormat &format
@@ -238,10 +258,11 @@ void XlsExport::collect()
 
 void XlsExport::writeGlobals()
 {
-    record(0x0809, Bytes().u16(0x0600).u16(0x0005).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).data());
-    record(0x0042, Bytes().u16(1200).data()); // CODEPAGE: UTF-16
+    record(0x0809,
+           BiffBytes().u16(0x0600).u16(0x0005).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).data());
+    record(0x0042, BiffBytes().u16(1200).data()); // CODEPAGE: UTF-16
     record(0x003D,
-           Bytes()
+           BiffBytes()
                .u16(0)
                .u16(0)
                .u16(0x4000)
@@ -253,7 +274,7 @@ void XlsExport::writeGlobals()
                .u16(0x258)
                .data()); // WINDOW1
     const auto font = [this](const FontKey &key) {
-        Bytes data;
+        BiffBytes data;
         data.u16(qRound(key.size * 20)).u16((key.italic ? 0x02 : 0) | (key.strikeOut ? 0x08 : 0));
         data.u16(0x7FFF)
             .u16(key.bold ? 700 : 400)
@@ -272,22 +293,24 @@ void XlsExport::writeGlobals()
         font(key);
     for (qsizetype i = 0; i < m_numberFormats.size(); ++i)
         record(0x041E,
-               Bytes().u16(FirstNumberFormat + int(i)).string(m_numberFormats.at(i)).data());
+               BiffBytes().u16(FirstNumberFormat + int(i)).string(m_numberFormats.at(i)).data());
     for (int i = 0; i < 15; ++i)
         record(0x00E0, xf(CellFormat(), 0, true));
     record(0x00E0, xf(CellFormat(), 0, false));
     for (const CellFormat &format : std::as_const(m_xfFormats))
         record(0x00E0, xf(format, fontIndex(format), false));
-    record(0x0293, Bytes().u16(0x8000).u8(0).u8(0xFF).data()); // STYLE: Normal
-    Bytes palette;
+    record(0x0293, BiffBytes().u16(0x8000).u8(0).u8(0xFF).data()); // STYLE: Normal
+    BiffBytes palette;
     palette.u16(PaletteSize);
     for (const QColor &color : std::as_const(m_palette))
         palette.u8(color.red()).u8(color.green()).u8(color.blue()).u8(0);
     record(0x0092, palette.data());
     for (const Worksheet *sheet : m_workbook.worksheets()) {
         m_sheetOffsetFields.append(m_stream.size() + 4);
-        record(0x0085, Bytes().u32(0).u8(0).u8(0).shortString(sheet->name).data());
+        record(0x0085, BiffBytes().u32(0).u8(0).u8(0).shortString(sheet->name).data());
     }
+    for (const auto &[type, data] : m_links.records())
+        record(type, data);
     writeSst();
     record(0x000A, QByteArray());
 }
@@ -297,7 +320,7 @@ void XlsExport::writeGlobals()
 void XlsExport::writeSst()
 {
     QList<QByteArray> records;
-    Bytes header;
+    BiffBytes header;
     header.u32(quint32(m_strings.size())).u32(quint32(m_strings.size()));
     QByteArray current = header.data();
     for (const QString &text : std::as_const(m_strings)) {
@@ -305,7 +328,7 @@ void XlsExport::writeSst()
             records.append(current);
             current.clear();
         }
-        current += Bytes().u16(int(text.size())).u8(1).data();
+        current += BiffBytes().u16(int(text.size())).u8(1).data();
         qsizetype done = 0;
         while (done < text.size()) {
             const qsizetype room = (MaxRecordData - current.size()) / 2;
@@ -315,7 +338,7 @@ void XlsExport::writeSst()
                 continue;
             }
             const qsizetype n = std::min(room, text.size() - done);
-            Bytes chars;
+            BiffBytes chars;
             for (qsizetype i = 0; i < n; ++i)
                 chars.u16(text[done + i].unicode());
             current += chars.data();
@@ -328,12 +351,15 @@ void XlsExport::writeSst()
         record(0x003C, records.at(i));
 }
 
-void XlsExport::writeSheet(const Worksheet &sheet)
+void XlsExport::writeSheet(int index)
 {
-    record(0x0809, Bytes().u16(0x0600).u16(0x0010).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).data());
+    const Worksheet &sheet = *m_workbook.worksheets().at(index);
+    const QHash<quint64, BiffFormulaEncoder::Encoded> &formulas = m_formulas.at(index);
+    record(0x0809,
+           BiffBytes().u16(0x0600).u16(0x0010).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x06).data());
     const QRect used = sheet.usedRange();
     record(0x0200,
-           Bytes()
+           BiffBytes()
                .u32(used.isNull() ? 0 : used.top())
                .u32(used.isNull() ? 0 : used.bottom() + 1)
                .u16(used.isNull() ? 0 : used.left())
@@ -342,11 +368,12 @@ void XlsExport::writeSheet(const Worksheet &sheet)
                .data());
     for (auto it = sheet.columnWidths().cbegin(); it != sheet.columnWidths().cend(); ++it) {
         const int width = std::clamp(int(std::ceil(it.value() * 256.0 / 7)) - 18, 0, 0xFFFF);
-        record(0x007D, Bytes().u16(it.key()).u16(it.key()).u16(width).u16(15).u16(0).u16(0).data());
+        record(0x007D,
+               BiffBytes().u16(it.key()).u16(it.key()).u16(width).u16(15).u16(0).u16(0).data());
     }
     for (auto it = sheet.rowHeights().cbegin(); it != sheet.rowHeights().cend(); ++it)
         record(0x0208,
-               Bytes()
+               BiffBytes()
                    .u16(it.key())
                    .u16(0)
                    .u16(0)
@@ -359,25 +386,28 @@ void XlsExport::writeSheet(const Worksheet &sheet)
         const int row = Worksheet::rowOf(key);
         const int col = Worksheet::columnOf(key);
         const int xfIndex = m_xfIndex.value(sheet.format(row, col), 15);
-        Bytes data;
+        BiffBytes data;
         data.u16(row).u16(col).u16(xfIndex);
+        if (const auto formula = formulas.constFind(key);
+            formula != formulas.cend() && writeFormula(data, cell.value, *formula))
+            continue;
         if (cell.value.typeId() == QMetaType::Double)
             record(0x0203, data.f64(cell.value.toDouble()).data());
         else if (cell.value.typeId() == QMetaType::Bool)
             record(0x0205, data.u8(cell.value.toBool()).u8(0).data());
         else if (cell.value.typeId() == qMetaTypeId<CellError>())
-            record(0x0205, data.u8(biffError(cell.value.value<CellError>())).u8(1).data());
+            record(0x0205, data.u8(biffError(cell.value)).u8(1).data());
         else if (cell.value.isValid())
             record(0x00FD, data.u32(quint32(m_stringIndex.value(cell.value.toString()))).data());
         else
             record(0x0201, data.data());
     }
-    record(0x023E, Bytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0).data());
+    record(0x023E, BiffBytes().u16(0x06B6).u16(0).u16(0).u32(64).u16(0).u16(0).u32(0).data());
     // MERGEDCELLS: at most 1026 ranges fit in one record.
     const QList<QRect> &merges = sheet.merges();
     for (qsizetype first = 0; first < merges.size(); first += 1026) {
         const qsizetype count = std::min<qsizetype>(1026, merges.size() - first);
-        Bytes data;
+        BiffBytes data;
         data.u16(int(count));
         for (const QRect &merge : merges.mid(first, count))
             data.u16(merge.top()).u16(merge.bottom()).u16(merge.left()).u16(merge.right());
@@ -393,7 +423,7 @@ QByteArray XlsExport::run()
     for (qsizetype i = 0; i < m_workbook.worksheets().size(); ++i) {
         qToLittleEndian<quint32>(quint32(m_stream.size()),
                                  m_stream.data() + m_sheetOffsetFields.at(i));
-        writeSheet(*m_workbook.worksheets().at(i));
+        writeSheet(int(i));
     }
     // Excel wants the workbook stream in big blocks, which start at 4096 bytes.
     if (m_stream.size() < 4096)

@@ -5,8 +5,9 @@
 class Workbook;
 
 // Writes Excel 97-2003 workbooks (.xls, BIFF8 in a compound file written with libgsf): every
-// worksheet's values, the results of its formulas (the formulas themselves are not encoded),
-// fonts, alignments, backgrounds, borders, the palette, column widths and row heights.
+// worksheet's values, its formulas as tokens with their results (a formula the format cannot
+// hold keeps its result only), fonts, alignments, backgrounds, borders, the palette, column
+// widths and row heights.
 namespace XlsWriter {
 
 QByteArray write(const Workbook &workbook);

@@ -5,6 +5,8 @@
 #include "SheetFile.h"
 #include "TestData.h"
 #include "Workbook.h"
+#include "XlsReader.h"
+#include "XlsWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +36,41 @@ bool same(const QVariant &stored, const QVariant &ours)
     return a == b || std::abs(a - b) <= 1e-12 * std::max(std::abs(a), std::abs(b));
 }
 
+struct Stored
+{
+    Worksheet *sheet;
+    int row, col;
+    QVariant value;
+};
+
+// The formula cells of a workbook with the results they hold.
+QList<Stored> storedFormulas(const Workbook &book)
+{
+    QList<Stored> stored;
+    for (Worksheet *sheet : book.worksheets())
+        for (const auto &[key, cell] : sheet->cells())
+            if (!cell.formula.isEmpty())
+                stored.append({sheet, Worksheet::rowOf(key), Worksheet::columnOf(key), cell.value});
+    return stored;
+}
+
+// Recalculates book and lists the cells whose results differ from the expected ones.
+QStringList recalculationDifferences(Workbook &book, const QList<Stored> &expected)
+{
+    book.recalculate();
+    QStringList wrong;
+    for (const Stored &cell : expected) {
+        const QVariant ours = cell.sheet->value(cell.row, cell.col);
+        if (!same(cell.value, ours))
+            wrong.append(QStringLiteral("%1!%2%3 =%4: stored %5, ours %6")
+                             .arg(cell.sheet->name, QChar(u'A' + cell.col))
+                             .arg(cell.row + 1)
+                             .arg(cell.sheet->formula(cell.row, cell.col), describe(cell.value),
+                                  describe(ours)));
+    }
+    return wrong;
+}
+
 struct OracleFile
 {
     const char *name;
@@ -51,29 +88,34 @@ TEST_P(FormulaOracle, RecalculationGivesTheStoredResults)
     Workbook book;
     book.setAutoCalculate(false);
     SheetFile::load(book, testDataPath(QStringLiteral("sheet/") + QLatin1String(GetParam().name)));
-    struct Stored
-    {
-        Worksheet *sheet;
-        int row, col;
-        QVariant value;
-    };
-    QList<Stored> stored;
-    for (Worksheet *sheet : book.worksheets())
-        for (const auto &[key, cell] : sheet->cells())
-            if (!cell.formula.isEmpty())
-                stored.append({sheet, Worksheet::rowOf(key), Worksheet::columnOf(key), cell.value});
+    const QList<Stored> stored = storedFormulas(book);
     ASSERT_GE(stored.size(), GetParam().formulas);
-    book.recalculate();
-    QStringList wrong;
-    for (const Stored &cell : std::as_const(stored)) {
-        const QVariant ours = cell.sheet->value(cell.row, cell.col);
-        if (!same(cell.value, ours))
-            wrong.append(QStringLiteral("%1!%2%3 =%4: stored %5, ours %6")
-                             .arg(cell.sheet->name, QChar(u'A' + cell.col))
-                             .arg(cell.row + 1)
-                             .arg(cell.sheet->formula(cell.row, cell.col), describe(cell.value),
-                                  describe(ours)));
-    }
+    const QStringList wrong = recalculationDifferences(book, stored);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << stored.size() << " differ:\n"
+                                 << qPrintable(wrong.join(u'\n'));
+}
+
+// The oracle saved by our xls writer and read back: the formulas come back as tokens and
+// recalculate to what the other program stored. Only the unknown function and the unknown
+// name have no tokens; they keep their results.
+TEST_P(FormulaOracle, SurvivesOurXlsWriterAndReader)
+{
+    Workbook book;
+    book.setAutoCalculate(false);
+    SheetFile::load(book, testDataPath(QStringLiteral("sheet/") + QLatin1String(GetParam().name)));
+    const qsizetype formulas = storedFormulas(book).size();
+    Workbook again;
+    again.setAutoCalculate(false);
+    XlsReader::read(again, XlsWriter::write(book), QStringLiteral("oracle.xls"));
+    const QList<Stored> stored = storedFormulas(again);
+    EXPECT_EQ(stored.size(), formulas - 2);
+    QList<Stored> expected;
+    for (const Stored &cell : stored)
+        expected.append({cell.sheet, cell.row, cell.col,
+                         book.worksheets()
+                             .at(again.worksheets().indexOf(cell.sheet))
+                             ->value(cell.row, cell.col)});
+    const QStringList wrong = recalculationDifferences(again, expected);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << stored.size() << " differ:\n"
                                  << qPrintable(wrong.join(u'\n'));
 }
@@ -82,11 +124,42 @@ INSTANTIATE_TEST_SUITE_P(Programs, FormulaOracle,
                          testing::Values(OracleFile {"oracle-libreoffice.xlsx", 390},
                                          OracleFile {"oracle-libreoffice.ods", 390},
                                          OracleFile {"oracle-gnumeric.xlsx", 390},
-                                         OracleFile {"oracle-gnumeric.xls", 387},
-                                         OracleFile {"oracle-libreoffice.xls", 391}),
+                                         OracleFile {"oracle-gnumeric.xls", 387}),
                          [](const auto &info) {
                              QString name = QString::fromLatin1(info.param.name);
                              return name.replace(u'-', u'_').replace(u'.', u'_').toStdString();
                          });
+
+// LibreOffice's xls holds every formula, but without text results (it stores 0) and with
+// booleans as numbers, so its formulas are held against the results of LibreOffice's xlsx.
+// Its export writes #N/A for unknown functions and names and for some error literals, and #REF!
+// for a whole row (wider than 256 columns there); those cells are left out.
+TEST(FormulaOracleXls, LibreOfficesXlsRecalculatesToItsXlsxResults)
+{
+    Workbook xls, xlsx;
+    xls.setAutoCalculate(false);
+    xlsx.setAutoCalculate(false);
+    SheetFile::load(xls, testDataPath(QStringLiteral("sheet/oracle-libreoffice.xls")));
+    SheetFile::load(xlsx, testDataPath(QStringLiteral("sheet/oracle-libreoffice.xlsx")));
+    const QStringList changedByExport = {QStringLiteral("NOSUCHFUNC(1)"),
+                                         QStringLiteral("UNKNOWN_NAME"),
+                                         QStringLiteral("ISNA(#N/A)"),
+                                         QStringLiteral("#REF!+1"),
+                                         QStringLiteral("IFERROR(#VALUE!,\"v\")"),
+                                         QStringLiteral("SUM(Data!1:1)"),
+                                         QStringLiteral("COLUMNS(Data!1:1)")};
+    const QList<Stored> read = storedFormulas(xls);
+    EXPECT_EQ(read.size(), storedFormulas(xlsx).size());
+    QList<Stored> expected;
+    for (const Stored &cell : read) {
+        const Worksheet *other = xlsx.worksheets().at(xls.worksheets().indexOf(cell.sheet));
+        if (!changedByExport.contains(other->formula(cell.row, cell.col), Qt::CaseInsensitive))
+            expected.append({cell.sheet, cell.row, cell.col, other->value(cell.row, cell.col)});
+    }
+    EXPECT_EQ(expected.size(), read.size() - changedByExport.size());
+    const QStringList wrong = recalculationDifferences(xls, expected);
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << expected.size() << " differ:\n"
+                                 << qPrintable(wrong.join(u'\n'));
+}
 
 } // namespace

@@ -80,7 +80,7 @@ void expectSameValues(const Worksheet &expected, const Worksheet &actual)
                 << qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(col));
 }
 
-void expectSameCells(const Workbook &expected, const Workbook &actual, bool formulas, bool bottom)
+void expectSameCells(const Workbook &expected, const Workbook &actual, bool bottom)
 {
     const Worksheet &a = *expected.worksheet();
     const Worksheet &b = *actual.worksheet();
@@ -90,7 +90,7 @@ void expectSameCells(const Workbook &expected, const Workbook &actual, bool form
         const int row = Worksheet::rowOf(key);
         const int col = Worksheet::columnOf(key);
         const QString where = QStringLiteral("row %1 column %2").arg(row).arg(col);
-        EXPECT_EQ(b.formula(row, col), formulas ? cell.formula : QString()) << qPrintable(where);
+        EXPECT_EQ(b.formula(row, col), cell.formula) << qPrintable(where);
         CellFormat format = a.format(row, col);
         if (!bottom && format.vAlign == 3)
             format.vAlign = 0;
@@ -109,8 +109,7 @@ void expectSameCells(const Workbook &expected, const Workbook &actual, bool form
 struct RoundTrip
 {
     const char *extension;
-    bool keepsFormulas; // the classic Excel format stores only their results
-    bool keepsBottom; // and there bottom alignment is the default
+    bool keepsBottom; // in the classic Excel format bottom alignment is the default
 };
 
 class SheetFileRoundTrip : public testing::TestWithParam<RoundTrip>
@@ -128,13 +127,12 @@ TEST_P(SheetFileRoundTrip, KeepsValuesFormulasAndFormats)
     SheetFile::save(book, path);
     Workbook loaded;
     SheetFile::load(loaded, path);
-    expectSameCells(book, loaded, GetParam().keepsFormulas, GetParam().keepsBottom);
+    expectSameCells(book, loaded, GetParam().keepsBottom);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SheetFileRoundTrip,
-                         testing::Values(RoundTrip {"xlsx", true, true},
-                                         RoundTrip {"ods", true, true},
-                                         RoundTrip {"xls", false, false}));
+                         testing::Values(RoundTrip {"xlsx", true}, RoundTrip {"ods", true},
+                                         RoundTrip {"xls", false}));
 
 class SheetFileValuesRoundTrip : public testing::TestWithParam<const char *>
 {
