@@ -105,6 +105,7 @@ private:
     void readGlobals();
     void readSheet(Worksheet &sheet, qsizetype offset);
     void readSst(const RecordData &record);
+    static QString continuedString(const RecordData &record, qsizetype &at, int count, bool wide);
     void readLink(const RecordData &record);
     void readFormula(Worksheet &sheet, const QByteArray &d);
     void readFormulaDefinition(Worksheet &sheet, const RecordData &record);
@@ -349,19 +350,43 @@ bool XlsImport::next(RecordData &record)
     return true;
 }
 
-void XlsImport::readSst(const RecordData &record)
+// count characters from data[at] that may go on in CONTINUE records, each of which starts with
+// a flags byte of its own; at moves past them.
+QString XlsImport::continuedString(const RecordData &record, qsizetype &at, int count, bool wide)
 {
     const QByteArray &data = record.data;
-    const quint32 count = u32(data, 4);
-    qsizetype at = 8;
-    auto boundaryAfter = [&](qsizetype position) {
+    const auto boundaryAfter = [&](qsizetype position) {
         for (qsizetype piece : record.pieces)
             if (piece > position)
                 return piece;
         return data.size();
     };
+    QString text;
+    int remaining = count;
+    while (remaining > 0 && at < data.size()) {
+        const qsizetype boundary = boundaryAfter(at);
+        const int available = int(wide ? (boundary - at) / 2 : boundary - at);
+        const int n = std::min(remaining, available);
+        text += characters(data, at, n, wide);
+        at += qsizetype(n) * (wide ? 2 : 1);
+        remaining -= n;
+        if (remaining > 0) {
+            if (at != boundary || at >= data.size())
+                break;
+            wide = quint8(data[at]) & 0x01;
+            ++at;
+        }
+    }
+    return text;
+}
+
+void XlsImport::readSst(const RecordData &record)
+{
+    const QByteArray &data = record.data;
+    const quint32 count = u32(data, 4);
+    qsizetype at = 8;
     for (quint32 i = 0; i < count && at + 3 <= data.size(); ++i) {
-        int remaining = u16(data, at);
+        const int length = u16(data, at);
         const quint8 flags = quint8(data[at + 2]);
         at += 3;
         int runs = 0;
@@ -374,23 +399,7 @@ void XlsImport::readSst(const RecordData &record)
             phonetic = u32(data, at);
             at += 4;
         }
-        bool wide = flags & 0x01;
-        QString text;
-        // A string split over CONTINUE records goes on with a flags byte of its own.
-        while (remaining > 0 && at < data.size()) {
-            const qsizetype boundary = boundaryAfter(at);
-            const int available = int(wide ? (boundary - at) / 2 : boundary - at);
-            const int n = std::min(remaining, available);
-            text += characters(data, at, n, wide);
-            at += qsizetype(n) * (wide ? 2 : 1);
-            remaining -= n;
-            if (remaining > 0) {
-                if (at != boundary || at >= data.size())
-                    break;
-                wide = quint8(data[at]) & 0x01;
-                ++at;
-            }
-        }
+        const QString text = continuedString(record, at, length, flags & 0x01);
         at += 4 * qsizetype(runs) + phonetic;
         m_strings.append(text.left(Worksheet::MaxTextLength));
     }
@@ -616,6 +625,8 @@ void XlsImport::readFormula(Worksheet &sheet, const QByteArray &d)
         m_pending.result = quint8(d[8]) != 0;
     else if (quint8(d[6]) == 2)
         m_pending.result = errorValue(quint8(d[8]));
+    else if (quint8(d[6]) == 3)
+        m_pending.result = QString();
     setCell(sheet, row, col, m_pending.xf, m_pending.result, m_pending.formula);
 }
 
@@ -700,9 +711,11 @@ void XlsImport::readSheet(Worksheet &sheet, qsizetype offset)
             break;
         case String:
             if (m_pending.row >= 0 && m_pending.stringFollows) {
-                qsizetype at = 2;
+                qsizetype at = 3;
+                const QString text
+                    = continuedString(record, at, u16(d, 0), d.size() > 2 && (d[2] & 0x01));
                 setCell(sheet, m_pending.row, m_pending.col, m_pending.xf,
-                        unicodeString(d, at, u16(d, 0)), m_pending.formula);
+                        text.left(Worksheet::MaxTextLength), m_pending.formula);
                 m_pending.row = -1;
             }
             break;

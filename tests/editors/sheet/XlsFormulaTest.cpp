@@ -1,0 +1,183 @@
+// Formulas in the classic Excel format: the text we write as tokens reads back as the same text,
+// the tokens carry the classes Excel evaluates them by, and a formula the format cannot hold
+// keeps its result.
+#include "BiffFormulaEncoder.h"
+#include "BiffLinkTable.h"
+#include "CellError.h"
+#include "Workbook.h"
+#include "WorkbookCells.h"
+#include "XlsReader.h"
+#include "XlsWriter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sheet1 holds the formulas; "My Sheet" and Data are there to be named.
+void addSheets(Workbook &book)
+{
+    book.worksheet()->name = QStringLiteral("Sheet1");
+    book.addWorksheet()->name = QStringLiteral("My Sheet");
+    book.addWorksheet()->name = QStringLiteral("Data");
+}
+
+TEST(XlsFormula, TextComesBackFromOurTokens)
+{
+    const QString formulas[] = {
+        // precedence, parentheses, unary operators, %
+        QStringLiteral("1+2*3"),
+        QStringLiteral("(1+2)*3"),
+        QStringLiteral("1-(2-3)"),
+        QStringLiteral("-2^2"),
+        QStringLiteral("2^3^2"),
+        QStringLiteral("-(1+2)"),
+        QStringLiteral("+A1-+B1"),
+        QStringLiteral("--A1"),
+        QStringLiteral("5%"),
+        QStringLiteral("200*5%%"),
+        QStringLiteral("-0.5*0.1+1e+20"),
+        QStringLiteral("70000+65535"),
+        // strings, comparisons, booleans, errors
+        QStringLiteral("\"He said \"\"hi\"\"\"&B1&1"),
+        QStringLiteral("LEN(\"€ ünïcode\")"),
+        QStringLiteral("A1<>B1"),
+        QStringLiteral("(A1<=B1)=(A1>=1)"),
+        QStringLiteral("A1=TRUE"),
+        QStringLiteral("#N/A"),
+        QStringLiteral("#REF!+1"),
+        QStringLiteral("IFERROR(#DIV/0!,FALSE)"),
+        QStringLiteral("ISNA(#NULL!)"),
+        // references: absolute, ranges, whole rows and columns, other sheets
+        QStringLiteral("$A$1+A$1+$A1"),
+        QStringLiteral("SUM(A1:A1)"),
+        QStringLiteral("SUM(A:A)+SUM($B:$C)+SUM(3:5)"),
+        QStringLiteral("'My Sheet'!A1*2"),
+        QStringLiteral("SUM('My Sheet'!$A$1:B$2)"),
+        QStringLiteral("Data!A1+SUM(Data!A:A)+SUM(Data!$1:$2)"),
+        QStringLiteral("Sheet1!B2"),
+        QStringLiteral("SUM(A1:INDEX(A1:A5,3))"),
+        // functions: fixed and variable argument counts, missing arguments, add-ins, newer ones
+        QStringLiteral("PI()"),
+        QStringLiteral("ROUND(A1,2)"),
+        QStringLiteral("IF(A1>2,\"big\",)"),
+        QStringLiteral("IF(A1,1)"),
+        QStringLiteral("SUM()"),
+        QStringLiteral("COUNTIF(A1:A5,\">2\")"),
+        QStringLiteral("VLOOKUP(1,Data!A1:B5,2,FALSE)"),
+        QStringLiteral("CHOOSE(2,\"a\",\"b\")"),
+        QStringLiteral("INDEX(A1:B5,2,1)+OFFSET(A1,1,1)"),
+        QStringLiteral("EDATE(A1,1)+NETWORKDAYS(A1,A2,Data!C1:C3)"),
+        QStringLiteral("IFERROR(1/0,\"x\")&CONCAT(A1:A3)"),
+        QStringLiteral("COUNTIFS(A1:A5,\">1\",B1:B5,\"<2\")"),
+        QStringLiteral("SUMPRODUCT((A1:A3>1)*B1:B3)"),
+        QStringLiteral("NOW()-TODAY()+RAND()"),
+        QStringLiteral("XLOOKUP(1,A1:A3,B1:B3)"),
+        QStringLiteral("SUM({1,2;3,4})+MAX({\"a\",TRUE,-1.5})"),
+    };
+    Workbook book;
+    book.setAutoCalculate(false);
+    addSheets(book);
+    int row = 0;
+    for (const QString &formula : formulas)
+        book.worksheet()->setFormula(row++, 5, formula, 1.0);
+    Workbook read;
+    XlsReader::read(read, XlsWriter::write(book), QStringLiteral("formulas.xls"));
+    row = 0;
+    for (const QString &formula : formulas)
+        EXPECT_EQ(read.worksheet()->formula(row++, 5), formula);
+}
+
+// The token class tells Excel whether an operand is a reference, a value or an array:
+// SUM takes references, operators values, SUMPRODUCT arrays.
+TEST(XlsFormula, TokensCarryExcelsClasses)
+{
+    const struct
+    {
+        const char *formula;
+        const char *tokens;
+    } cases[] = {
+        {"A1+1", "440000 00c0 1e0100 03"},
+        {"SUM(A1:B2)", "250000 0100 00c0 01c0 4201 0400"},
+        {"SUMPRODUCT((A1:A3>1)*B1:B3)",
+         "650000 0200 00c0 00c0 1e0100 0d 15 650000 0200 01c0 01c0 05 4201 e400"},
+        {"Data!$A$1", "5a 0000 0000 0000"},
+        {"INDEX(Data!A1:B5,2,1)", "3b 0000 0000 0400 00c0 01c0 1e0200 1e0100 4203 1d00"},
+        {"IFERROR(1/0,\"x\")", "23 0100 0000 1e0100 1e0000 06 170101 7800 4203 ff00"},
+        {"EDATE(A1,1)", "39 0000 0100 0000 440000 00c0 1e0100 4203 ff00"},
+        {"NOW()", "190100 00 414a00"},
+        {"IF(A1,B1:B2)", "440000 00c0 250000 0100 01c0 01c0 4202 0100"},
+    };
+    Workbook book;
+    addSheets(book);
+    const WorkbookCells cells(book);
+    for (const auto &c : cases) {
+        BiffLinkTable links(3);
+        const auto encoded
+            = BiffFormulaEncoder::encode(QString::fromLatin1(c.formula), cells, 0, links);
+        ASSERT_TRUE(encoded) << c.formula;
+        EXPECT_EQ(encoded->tokens.toHex().toStdString(),
+                  QByteArray(c.tokens).replace(' ', "").toStdString())
+            << c.formula;
+    }
+}
+
+// What the format cannot hold keeps its result, and the file stays whole.
+TEST(XlsFormula, FormulasBeyondTheFormatKeepTheirResults)
+{
+    const QString formulas[] = {
+        QStringLiteral("NOSUCHFUNC(1)"),
+        QStringLiteral("UNKNOWN_NAME"),
+        QStringLiteral("LEN(\"%1\")").arg(QString(300, u'x')),
+        QStringLiteral("SUM(A1:A70000)"),
+        QStringLiteral("IW1+1"),
+        QStringLiteral("Nosheet!A1"),
+    };
+    Workbook book;
+    book.setAutoCalculate(false);
+    addSheets(book);
+    int row = 0;
+    for (const QString &formula : formulas) {
+        book.worksheet()->setFormula(row, 0, formula, QStringLiteral("result %1").arg(row + 1));
+        ++row;
+    }
+    book.worksheet()->setFormula(row, 0, QStringLiteral("1+1"), 2.0);
+    Workbook read;
+    XlsReader::read(read, XlsWriter::write(book), QStringLiteral("formulas.xls"));
+    for (row = 0; row < int(std::size(formulas)); ++row) {
+        EXPECT_EQ(read.worksheet()->formula(row, 0), QString()) << qPrintable(formulas[row]);
+        EXPECT_EQ(read.worksheet()->value(row, 0), QStringLiteral("result %1").arg(row + 1));
+    }
+    EXPECT_EQ(read.worksheet()->formula(row, 0), QStringLiteral("1+1"));
+}
+
+// Each kind of result goes with the tokens: numbers, text (in a STRING record, long ones
+// continued), booleans, errors and the empty text.
+TEST(XlsFormula, ResultsOfEveryKindComeBack)
+{
+    const QVariant results[] = {
+        QVariant(2.5),
+        QVariant(QStringLiteral("text")),
+        QVariant(QString(9000, QChar(0x263A))),
+        QVariant(true),
+        QVariant::fromValue(CellError {CellError::Div0}),
+        QVariant(QString()),
+    };
+    Workbook book;
+    book.setAutoCalculate(false);
+    int row = 0;
+    for (const QVariant &result : results)
+        book.worksheet()->setFormula(row++, 0, QStringLiteral("B1"), result);
+    Workbook read;
+    read.setAutoCalculate(false);
+    XlsReader::read(read, XlsWriter::write(book), QStringLiteral("results.xls"));
+    row = 0;
+    for (const QVariant &result : results) {
+        EXPECT_EQ(read.worksheet()->formula(row, 0), QStringLiteral("B1"));
+        EXPECT_EQ(read.worksheet()->value(row++, 0), result.typeId() == QMetaType::QString
+                                                          && result.toString().isEmpty()
+                                                      ? QVariant(QString())
+                                                      : result);
+    }
+}
+
+} // namespace
