@@ -162,4 +162,68 @@ TEST(FormulaOracleXls, LibreOfficesXlsRecalculatesToItsXlsxResults)
                                  << qPrintable(wrong.join(u'\n'));
 }
 
+// Our xls of the oracle (tools/make-xls-formula-fixtures), read by LibreOffice and by Gnumeric
+// and saved as xlsx: they hold our formulas, and these recalculate to the oracle's results.
+// LibreOffice takes a whole column or row of an xls as 65,536 rows or 256 columns only, and
+// its xlsx export leaves out error literals (#REF!+1 becomes +1): those cells are left out.
+// Gnumeric recalculated the file itself, so its own results must match the oracle too, but
+// where it counts whole columns and rows as above, rounds the double nearest 2.675 (which lies
+// below it) and compares 0.1+0.2 with 0.3 to the last bit.
+TEST(FormulaOracleXls, OtherProgramsReadOurFormulas)
+{
+    Workbook oracle;
+    oracle.setAutoCalculate(false);
+    SheetFile::load(oracle, testDataPath(QStringLiteral("sheet/oracle-libreoffice.xlsx")));
+    const qsizetype formulas = storedFormulas(oracle).size();
+    // Formulas as the files hold them.
+    const struct
+    {
+        const char *name;
+        QStringList differing;
+        bool recalculated;
+        QStringList ownResultsDiffering;
+    } files[] = {
+        {"oracle-ours-libreoffice.xlsx",
+         {QStringLiteral("ROWS(Data!A1:A65536)"), QStringLiteral("COLUMNS(Data!A1:IV1)"),
+          QStringLiteral("+1"), QStringLiteral("IFERROR(,\"v\")")},
+         false,
+         {}},
+        {"oracle-ours-gnumeric.xlsx",
+         {},
+         true,
+         {QStringLiteral("ROUND(2.67499999999999982236,2)"), QStringLiteral("ROWS(Data!A:A)"),
+          QStringLiteral("COLUMNS(Data!1:1)"),
+          QStringLiteral(
+              "0.100000000000000005551+0.200000000000000011102=0.299999999999999988898")}},
+    };
+    for (const auto &file : files) {
+        SCOPED_TRACE(file.name);
+        Workbook book;
+        book.setAutoCalculate(false);
+        SheetFile::load(book, testDataPath(QStringLiteral("sheet/") + QLatin1String(file.name)));
+        const QList<Stored> read = storedFormulas(book);
+        // All but the unknown function and the unknown name, which have no tokens.
+        EXPECT_EQ(read.size(), formulas - 2);
+        QList<Stored> expected;
+        QStringList theirs;
+        for (const Stored &cell : read) {
+            const QVariant value = oracle.worksheets()
+                                       .at(book.worksheets().indexOf(cell.sheet))
+                                       ->value(cell.row, cell.col);
+            const QString formula = cell.sheet->formula(cell.row, cell.col);
+            if (file.differing.contains(formula))
+                continue;
+            expected.append({cell.sheet, cell.row, cell.col, value});
+            if (!same(value, cell.value))
+                theirs.append(formula);
+        }
+        EXPECT_EQ(expected.size(), read.size() - file.differing.size());
+        if (file.recalculated)
+            EXPECT_EQ(theirs, file.ownResultsDiffering) << qPrintable(theirs.join(u'\n'));
+        const QStringList wrong = recalculationDifferences(book, expected);
+        EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << expected.size() << " differ:\n"
+                                     << qPrintable(wrong.join(u'\n'));
+    }
+}
+
 } // namespace

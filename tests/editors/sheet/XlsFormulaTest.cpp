@@ -173,10 +173,10 @@ TEST(XlsFormula, ResultsOfEveryKindComeBack)
     row = 0;
     for (const QVariant &result : results) {
         EXPECT_EQ(read.worksheet()->formula(row, 0), QStringLiteral("B1"));
-        EXPECT_EQ(read.worksheet()->value(row++, 0), result.typeId() == QMetaType::QString
-                                                          && result.toString().isEmpty()
-                                                      ? QVariant(QString())
-                                                      : result);
+        EXPECT_EQ(read.worksheet()->value(row++, 0),
+                  result.typeId() == QMetaType::QString && result.toString().isEmpty()
+                      ? QVariant(QString())
+                      : result);
     }
 }
 
