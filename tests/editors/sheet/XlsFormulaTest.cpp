@@ -4,6 +4,8 @@
 #include "BiffFormulaEncoder.h"
 #include "BiffLinkTable.h"
 #include "CellError.h"
+#include "SheetFile.h"
+#include "TestData.h"
 #include "Workbook.h"
 #include "WorkbookCells.h"
 #include "XlsReader.h"
@@ -179,5 +181,45 @@ TEST(XlsFormula, ResultsOfEveryKindComeBack)
                       : result);
     }
 }
+
+// Formulas filled down and an array formula, saved as xls by LibreOffice (which shares the
+// filled formulas in SHRFMLA records, each cell pointing to it) and by Gnumeric
+// (tools/make-xls-formula-fixtures). Each cell gets its own formula text; of the array formula
+// the first cell keeps the formula and the others their values, as the engine holds no arrays.
+class SharedAndArrayFormulas : public testing::TestWithParam<const char *>
+{
+};
+
+TEST_P(SharedAndArrayFormulas, EveryCellGetsItsFormula)
+{
+    Workbook book;
+    book.setAutoCalculate(false);
+    SheetFile::load(book, testDataPath(QStringLiteral("sheet/") + QLatin1String(GetParam())));
+    const Worksheet &sheet = *book.worksheet();
+    ASSERT_EQ(sheet.name, QStringLiteral("Shared"));
+    for (int row = 0; row < 6; ++row) {
+        const QString r = QString::number(row + 1);
+        EXPECT_EQ(sheet.formula(row, 1), QStringLiteral("A%1*2+$A$1").arg(r));
+        EXPECT_EQ(sheet.formula(row, 2), QStringLiteral("SUM($A$1:A%1)").arg(r));
+        EXPECT_EQ(sheet.formula(row, 3), QStringLiteral("'Other sheet'!A%1+A%1").arg(r));
+    }
+    EXPECT_EQ(sheet.formula(0, 4), QStringLiteral("A1:A3*10"));
+    for (int row = 1; row < 3; ++row) {
+        EXPECT_EQ(sheet.formula(row, 4), QString());
+        EXPECT_EQ(sheet.value(row, 4), QVariant(10.0 * (row + 1)));
+    }
+    QList<std::pair<std::pair<int, int>, QVariant>> stored;
+    for (const auto &[key, cell] : sheet.cells())
+        if (!cell.formula.isEmpty())
+            stored.append({{Worksheet::rowOf(key), Worksheet::columnOf(key)}, cell.value});
+    book.recalculate();
+    for (const auto &[where, value] : stored)
+        EXPECT_EQ(sheet.value(where.first, where.second), value)
+            << qPrintable(sheet.formula(where.first, where.second));
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, SharedAndArrayFormulas,
+                         testing::Values("shared-formulas-libreoffice.xls",
+                                         "shared-formulas-gnumeric.xls"));
 
 } // namespace
