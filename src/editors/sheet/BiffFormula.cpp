@@ -54,6 +54,24 @@ QString parenthesized(const Operand &operand, int least)
     return operand.precedence < least ? u'(' + operand.text + u')' : operand.text;
 }
 
+// A string of count characters after its flags byte at data[at], quoted as a formula writes
+// it; at moves past it. Nothing when it runs past the end.
+std::optional<QString> stringLiteral(const QByteArray &data, qsizetype &at, int count)
+{
+    if (at >= data.size())
+        return std::nullopt;
+    const bool wide = quint8(data[at]) & 0x01;
+    const qsizetype bytes = qsizetype(count) * (wide ? 2 : 1);
+    if (at + 1 + bytes > data.size())
+        return std::nullopt;
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += wide ? QChar(qFromLittleEndian<quint16>(data.constData() + at + 1 + 2 * i))
+                     : QChar(quint8(data[at + 1 + i]));
+    at += 1 + bytes;
+    return u'"' + text.replace(u'"', QLatin1String("\"\"")) + u'"';
+}
+
 class Decoder
 {
 public:
@@ -175,19 +193,13 @@ bool Decoder::constantArray()
                 text += SheetIo::numberText(
                     qFromLittleEndian<double>(extra.constData() + m_extraAt));
                 m_extraAt += 8;
-            } else if (type == 0x02 && fits(3)) {
+            } else if (type == 0x02 && fits(2)) {
                 const int count = qFromLittleEndian<quint16>(extra.constData() + m_extraAt);
-                const bool wide = quint8(extra[m_extraAt + 2]) & 0x01;
-                m_extraAt += 3;
-                if (!fits(qsizetype(count) * (wide ? 2 : 1)))
+                m_extraAt += 2;
+                const auto value = stringLiteral(extra, m_extraAt, count);
+                if (!value)
                     return false;
-                QString value;
-                for (int i = 0; i < count; ++i)
-                    value += wide
-                        ? QChar(qFromLittleEndian<quint16>(extra.constData() + m_extraAt + 2 * i))
-                        : QChar(quint8(extra[m_extraAt + i]));
-                m_extraAt += qsizetype(count) * (wide ? 2 : 1);
-                text += u'"' + value.replace(u'"', QLatin1String("\"\"")) + u'"';
+                text += *value;
             } else if ((type == 0x04 || type == 0x10) && fits(8)) {
                 const int value = quint8(extra[m_extraAt]);
                 text += type == 0x10 ? BiffFormula::errorText(value)
@@ -264,11 +276,14 @@ bool Decoder::operand(quint8 base)
     case 0x21: // ptgFunc
     case 0x22: // ptgFuncVar
         return function(base);
-    case 0x23: { // ptgName
-        if (!need(4))
+    case 0x23: // ptgName
+    case 0x39: { // ptgNameX
+        const int size = base == 0x23 ? 4 : 6;
+        if (!need(size))
             return false;
-        const auto name = definedName(u16(m_at));
-        m_at += 4;
+        const auto name
+            = base == 0x23 ? definedName(u16(m_at)) : externalName(u16(m_at), u16(m_at + 2));
+        m_at += size;
         if (name)
             m_stack.append({*name});
         return name.has_value();
@@ -314,15 +329,6 @@ bool Decoder::operand(quint8 base)
         m_at += base == 0x2A ? 4 : 8;
         m_stack.append({QStringLiteral("#REF!")});
         return need(0);
-    case 0x39: { // ptgNameX
-        if (!need(6))
-            return false;
-        const auto name = externalName(u16(m_at), u16(m_at + 2));
-        m_at += 6;
-        if (name)
-            m_stack.append({*name});
-        return name.has_value();
-    }
     case 0x3A: // ptgRef3d
     case 0x3B: // ptgArea3d
     case 0x3C: // ptgRefErr3d
@@ -381,19 +387,13 @@ bool Decoder::token(quint8 ptg)
         m_stack.append({QString()});
         return true;
     case 0x17: { // ptgStr
-        if (!need(2))
+        if (!need(1))
             return false;
-        const int count = quint8(m_tokens[m_at]);
-        const bool wide = quint8(m_tokens[m_at + 1]) & 0x01;
-        m_at += 2;
-        if (!need(qsizetype(count) * (wide ? 2 : 1)))
-            return false;
-        QString text;
-        for (int i = 0; i < count; ++i)
-            text += wide ? QChar(u16(m_at + 2 * i)) : QChar(quint8(m_tokens[m_at + i]));
-        m_at += qsizetype(count) * (wide ? 2 : 1);
-        m_stack.append({u'"' + text.replace(u'"', QLatin1String("\"\"")) + u'"'});
-        return true;
+        const int count = quint8(m_tokens[m_at++]);
+        const auto text = stringLiteral(m_tokens, m_at, count);
+        if (text)
+            m_stack.append({*text});
+        return text.has_value();
     }
     case 0x19: { // ptgAttr
         if (!need(3))

@@ -54,8 +54,15 @@ QList<Stored> storedFormulas(const Workbook &book)
     return stored;
 }
 
-// Recalculates book and lists the cells whose results differ from the expected ones.
-QStringList recalculationDifferences(Workbook &book, const QList<Stored> &expected)
+// A fixture of tests/data/sheet, with the results its formulas hold.
+void loadFixture(Workbook &book, const QString &name)
+{
+    book.setAutoCalculate(false);
+    SheetFile::load(book, testDataPath(QStringLiteral("sheet/") + name));
+}
+
+// Recalculates book and expects the expected results in its cells.
+void expectRecalculationGives(Workbook &book, const QList<Stored> &expected)
 {
     book.recalculate();
     QStringList wrong;
@@ -68,7 +75,8 @@ QStringList recalculationDifferences(Workbook &book, const QList<Stored> &expect
                              .arg(cell.sheet->formula(cell.row, cell.col), describe(cell.value),
                                   describe(ours)));
     }
-    return wrong;
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << expected.size() << " differ:\n"
+                                 << qPrintable(wrong.join(u'\n'));
 }
 
 struct OracleFile
@@ -86,13 +94,10 @@ class FormulaOracle : public testing::TestWithParam<OracleFile>
 TEST_P(FormulaOracle, RecalculationGivesTheStoredResults)
 {
     Workbook book;
-    book.setAutoCalculate(false);
-    SheetFile::load(book, testDataPath(QStringLiteral("sheet/") + QLatin1String(GetParam().name)));
+    loadFixture(book, QLatin1String(GetParam().name));
     const QList<Stored> stored = storedFormulas(book);
     ASSERT_GE(stored.size(), GetParam().formulas);
-    const QStringList wrong = recalculationDifferences(book, stored);
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << stored.size() << " differ:\n"
-                                 << qPrintable(wrong.join(u'\n'));
+    expectRecalculationGives(book, stored);
 }
 
 // The oracle saved by our xls writer and read back: the formulas come back as tokens and
@@ -101,8 +106,7 @@ TEST_P(FormulaOracle, RecalculationGivesTheStoredResults)
 TEST_P(FormulaOracle, SurvivesOurXlsWriterAndReader)
 {
     Workbook book;
-    book.setAutoCalculate(false);
-    SheetFile::load(book, testDataPath(QStringLiteral("sheet/") + QLatin1String(GetParam().name)));
+    loadFixture(book, QLatin1String(GetParam().name));
     const qsizetype formulas = storedFormulas(book).size();
     Workbook again;
     again.setAutoCalculate(false);
@@ -115,9 +119,7 @@ TEST_P(FormulaOracle, SurvivesOurXlsWriterAndReader)
                          book.worksheets()
                              .at(again.worksheets().indexOf(cell.sheet))
                              ->value(cell.row, cell.col)});
-    const QStringList wrong = recalculationDifferences(again, expected);
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << stored.size() << " differ:\n"
-                                 << qPrintable(wrong.join(u'\n'));
+    expectRecalculationGives(again, expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, FormulaOracle,
@@ -137,10 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, FormulaOracle,
 TEST(FormulaOracleXls, LibreOfficesXlsRecalculatesToItsXlsxResults)
 {
     Workbook xls, xlsx;
-    xls.setAutoCalculate(false);
-    xlsx.setAutoCalculate(false);
-    SheetFile::load(xls, testDataPath(QStringLiteral("sheet/oracle-libreoffice.xls")));
-    SheetFile::load(xlsx, testDataPath(QStringLiteral("sheet/oracle-libreoffice.xlsx")));
+    loadFixture(xls, QStringLiteral("oracle-libreoffice.xls"));
+    loadFixture(xlsx, QStringLiteral("oracle-libreoffice.xlsx"));
     const QStringList changedByExport = {QStringLiteral("NOSUCHFUNC(1)"),
                                          QStringLiteral("UNKNOWN_NAME"),
                                          QStringLiteral("ISNA(#N/A)"),
@@ -157,9 +157,7 @@ TEST(FormulaOracleXls, LibreOfficesXlsRecalculatesToItsXlsxResults)
             expected.append({cell.sheet, cell.row, cell.col, other->value(cell.row, cell.col)});
     }
     EXPECT_EQ(expected.size(), read.size() - changedByExport.size());
-    const QStringList wrong = recalculationDifferences(xls, expected);
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << expected.size() << " differ:\n"
-                                 << qPrintable(wrong.join(u'\n'));
+    expectRecalculationGives(xls, expected);
 }
 
 // Our xls of the oracle (tools/make-xls-formula-fixtures), read by LibreOffice and by Gnumeric
@@ -172,8 +170,7 @@ TEST(FormulaOracleXls, LibreOfficesXlsRecalculatesToItsXlsxResults)
 TEST(FormulaOracleXls, OtherProgramsReadOurFormulas)
 {
     Workbook oracle;
-    oracle.setAutoCalculate(false);
-    SheetFile::load(oracle, testDataPath(QStringLiteral("sheet/oracle-libreoffice.xlsx")));
+    loadFixture(oracle, QStringLiteral("oracle-libreoffice.xlsx"));
     const qsizetype formulas = storedFormulas(oracle).size();
     // Formulas as the files hold them.
     const struct
@@ -199,8 +196,7 @@ TEST(FormulaOracleXls, OtherProgramsReadOurFormulas)
     for (const auto &file : files) {
         SCOPED_TRACE(file.name);
         Workbook book;
-        book.setAutoCalculate(false);
-        SheetFile::load(book, testDataPath(QStringLiteral("sheet/") + QLatin1String(file.name)));
+        loadFixture(book, QLatin1String(file.name));
         const QList<Stored> read = storedFormulas(book);
         // All but the unknown function and the unknown name, which have no tokens.
         EXPECT_EQ(read.size(), formulas - 2);
@@ -220,9 +216,7 @@ TEST(FormulaOracleXls, OtherProgramsReadOurFormulas)
         EXPECT_EQ(expected.size(), read.size() - file.differing.size());
         if (file.recalculated)
             EXPECT_EQ(theirs, file.ownResultsDiffering) << qPrintable(theirs.join(u'\n'));
-        const QStringList wrong = recalculationDifferences(book, expected);
-        EXPECT_TRUE(wrong.isEmpty()) << wrong.size() << " of " << expected.size() << " differ:\n"
-                                     << qPrintable(wrong.join(u'\n'));
+        expectRecalculationGives(book, expected);
     }
 }
 
