@@ -1,6 +1,7 @@
 // Formulas in the classic Excel format: the text we write as tokens reads back as the same text,
 // the tokens carry the classes Excel evaluates them by, and a formula the format cannot hold
 // keeps its result.
+#include "BiffFormula.h"
 #include "BiffFormulaEncoder.h"
 #include "BiffLinkTable.h"
 #include "CellError.h"
@@ -121,6 +122,36 @@ TEST(XlsFormula, TokensCarryExcelsClasses)
                   QByteArray(c.tokens).replace(' ', "").toStdString())
             << c.formula;
     }
+}
+
+// Tokens that cannot be read as a formula give no text (the cell keeps its result), never a
+// wrong one or a crash.
+TEST(XlsFormula, DamagedOrUnknownTokensGiveNoText)
+{
+    BiffLinks links;
+    links.sheets = {QStringLiteral("Sheet1")};
+    links.books = {{BiffLinks::Book::Internal, {}}};
+    links.entries = {{0, 0, 0}};
+    links.names = {QString()}; // a name with a definition
+    const char *const cases[] = {
+        "1e01", // ptgInt cut short
+        "03", // an operator without operands
+        "1e01001e0200", // two operands left over
+        "3a050000000000", // ptgRef3d to an entry the workbook lacks
+        "3a0000", // ptgRef3d cut short
+        "4202ff00", // a function called by name, without the name
+        "4201fe01", // a built-in function number we do not know
+        "2301000000", // a name with a definition
+        "2309000000", // a name the workbook lacks
+        "20000000000000", // a constant array without its values
+        "1e01001e02000f", // an intersection, which the A1 grammar cannot write
+        "0100000000", // ptgExp: a shared formula is the reader's to follow
+        "4102ff", // ptgFunc cut short
+    };
+    for (const char *hex : cases)
+        EXPECT_FALSE(BiffFormula::decode(QByteArray::fromHex(hex), {&links, 0, 0, {}})) << hex;
+    EXPECT_EQ(BiffFormula::decode(QByteArray::fromHex("3a000000000000"), {&links, 0, 0, {}}),
+              QStringLiteral("Sheet1!$A$1"));
 }
 
 // What the format cannot hold keeps its result, and the file stays whole.
