@@ -192,10 +192,12 @@ void Encoder::constant(const ::Value &value, Class expected)
         out.u8(0x1D).u8(value.number != 0);
         break;
     case ::Value::Type::Error:
-        // A name the workbook does not define has no token of its own here.
-        if (!value.text.isEmpty())
+        if (value.text.isEmpty())
+            out.u8(0x1C).u8(BiffFormula::errorCode(value.errorCode()));
+        else if (value.text.size() <= 255) // a name the workbook does not define: ptgName
+            out.u8(0x03 | expected).u16(m_links.undefinedName(value.text)).u16(0);
+        else
             throw Failed();
-        out.u8(0x1C).u8(BiffFormula::errorCode(value.errorCode()));
         break;
     case ::Value::Type::Missing:
         out.u8(0x16);
@@ -277,8 +279,12 @@ void Encoder::function(const Node &node, Class expected, bool arrayContext)
     const FormulaToken &token = *node.token;
     const QString name = token.function >= 0
         ? QString::fromLatin1(FunctionTable::at(token.function).name)
-        : token.value.text.toUpper();
+        : token.value.text;
+    // A function the engine does not know either is called as an add-in, as Gnumeric does.
+    const BiffFunction unknown {BiffFunction::AddIn, nullptr, 0, 127, 'V', "R+"};
     const BiffFunction *info = BiffFunctions::byName(name);
+    if (!info && token.function < 0 && name.size() <= 255)
+        info = &unknown;
     if (!info)
         throw Failed();
     const int argc = token.argc;

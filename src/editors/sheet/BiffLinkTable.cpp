@@ -39,17 +39,28 @@ int BiffLinkTable::addInName(const QString &name)
     return int(m_addIns.indexOf(name)) + 1;
 }
 
-int BiffLinkTable::newerFunctionName(const QString &name)
+int BiffLinkTable::name(const QString &name, bool function)
 {
-    if (!m_newer.contains(name))
-        m_newer.append(name);
-    return int(m_newer.indexOf(name)) + 1;
+    const std::pair<QString, bool> wanted {name, function};
+    if (!m_names.contains(wanted))
+        m_names.append(wanted);
+    return int(m_names.indexOf(wanted)) + 1;
+}
+
+int BiffLinkTable::newerFunctionName(const QString &text)
+{
+    return name(QStringLiteral("_xlfn.") + text, true);
+}
+
+int BiffLinkTable::undefinedName(const QString &text)
+{
+    return name(text, false);
 }
 
 QList<std::pair<int, QByteArray>> BiffLinkTable::records() const
 {
     QList<std::pair<int, QByteArray>> out;
-    if (m_entries.isEmpty() && m_newer.isEmpty())
+    if (m_entries.isEmpty() && m_names.isEmpty())
         return out;
     // This workbook: its sheet count and the marker 01 04.
     out.append({0x01AE, BiffBytes().u16(m_sheetCount).u16(0x0401).data()});
@@ -74,24 +85,22 @@ QList<std::pair<int, QByteArray>> BiffLinkTable::records() const
     out.append({0x0017, data.left(2 + 6 * MaxEntriesInRecord)});
     for (qsizetype at = 2 + 6 * MaxEntriesInRecord; at < data.size(); at += 6 * MaxEntriesInRecord)
         out.append({0x003C, data.mid(at, 6 * MaxEntriesInRecord)});
-    // Hidden function names: flags hidden, function, macro; no key; the name "_xlfn.NAME" in
-    // 8-bit characters; a definition of #NAME?.
-    for (const QString &name : m_newer) {
-        const QByteArray text = QStringLiteral("_xlfn.%1").arg(name).toLatin1();
-        out.append({0x0018,
-                    BiffBytes()
-                        .u16(0x000B)
-                        .u8(0)
-                        .u8(int(text.size()))
-                        .u16(2)
-                        .u16(0)
-                        .u16(0)
-                        .u32(0)
-                        .u8(0)
-                        .bytes(text)
-                        .u8(0x1C)
-                        .u8(0x1D)
-                        .data()});
+    // Function names: flags hidden, function, macro; a definition of #NAME?. Other names: no
+    // flags and no definition. No key; the name in UTF-16.
+    for (const auto &[text, function] : m_names) {
+        BiffBytes name;
+        name.u16(function ? 0x000B : 0)
+            .u8(0)
+            .u8(int(text.size()))
+            .u16(function ? 2 : 0)
+            .u16(0)
+            .u16(0)
+            .u32(0)
+            .u8(1)
+            .characters(text);
+        if (function)
+            name.u8(0x1C).u8(0x1D);
+        out.append({0x0018, name.data()});
     }
     return out;
 }

@@ -9,10 +9,10 @@
 
 // What the formulas of a workbook being written as classic Excel point to outside their
 // tokens, gathered while they are encoded: the EXTERNSHEET entries of the sheets they name, the
-// add-in (Analysis ToolPak) functions they call and the hidden "_xlfn." names that newer
-// functions are called through. records() then declares them in the workbook's globals as
-// LibreOffice and Excel do: SUPBOOK for this workbook, SUPBOOK for add-ins with its EXTERNNAMEs,
-// EXTERNSHEET, NAME.
+// add-in (Analysis ToolPak) and unknown functions they call, the hidden "_xlfn." names that
+// newer functions are called through and the names they use that the workbook does not define.
+// records() then declares them in the workbook's globals as LibreOffice, Gnumeric and Excel do:
+// SUPBOOK for this workbook, SUPBOOK for add-ins with its EXTERNNAMEs, EXTERNSHEET, NAME.
 class BiffLinkTable
 {
 public:
@@ -23,17 +23,19 @@ public:
     // The EXTERNSHEET entry of the add-in functions, and a function's EXTERNNAME number (from 1).
     int addInEntry();
     int addInName(const QString &name);
-    // The NAME number (from 1) of a newer function.
+    // The NAME number (from 1) of a newer function, and of a name without a definition.
     int newerFunctionName(const QString &name);
+    int undefinedName(const QString &name);
 
     // The records, type and data, in their order; none when no formula needed any.
     QList<std::pair<int, QByteArray>> records() const;
 
 private:
     int entry(int book, int first, int last);
+    int name(const QString &name, bool function);
 
     int m_sheetCount;
     QList<std::pair<int, std::pair<int, int>>> m_entries; // book, first and last sheet
     QStringList m_addIns;
-    QStringList m_newer;
+    QList<std::pair<QString, bool>> m_names; // and whether each calls a function
 };

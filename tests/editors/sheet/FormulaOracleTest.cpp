@@ -101,8 +101,7 @@ TEST_P(FormulaOracle, RecalculationGivesTheStoredResults)
 }
 
 // The oracle saved by our xls writer and read back: the formulas come back as tokens and
-// recalculate to what the other program stored. Only the unknown function and the unknown
-// name have no tokens; they keep their results.
+// recalculate to what the other program stored.
 TEST_P(FormulaOracle, SurvivesOurXlsWriterAndReader)
 {
     Workbook book;
@@ -112,7 +111,7 @@ TEST_P(FormulaOracle, SurvivesOurXlsWriterAndReader)
     again.setAutoCalculate(false);
     XlsReader::read(again, XlsWriter::write(book), QStringLiteral("oracle.xls"));
     const QList<Stored> stored = storedFormulas(again);
-    EXPECT_EQ(stored.size(), formulas - 2);
+    EXPECT_EQ(stored.size(), formulas);
     QList<Stored> expected;
     for (const Stored &cell : stored)
         expected.append({cell.sheet, cell.row, cell.col,
@@ -198,8 +197,7 @@ TEST(FormulaOracleXls, OtherProgramsReadOurFormulas)
         Workbook book;
         loadFixture(book, QLatin1String(file.name));
         const QList<Stored> read = storedFormulas(book);
-        // All but the unknown function and the unknown name, which have no tokens.
-        EXPECT_EQ(read.size(), formulas - 2);
+        EXPECT_EQ(read.size(), formulas);
         QList<Stored> expected;
         QStringList theirs;
         for (const Stored &cell : read) {

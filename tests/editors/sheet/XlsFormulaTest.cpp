@@ -75,6 +75,8 @@ TEST(XlsFormula, TextComesBackFromOurTokens)
         QStringLiteral("SUMPRODUCT((A1:A3>1)*B1:B3)"),
         QStringLiteral("NOW()-TODAY()+RAND()"),
         QStringLiteral("XLOOKUP(1,A1:A3,B1:B3)"),
+        // what the engine does not know: an unknown function (an add-in), an undefined name
+        QStringLiteral("NoSuchFunc(1,A1:A2)+Unknown_Name*2"),
         QStringLiteral("SUM({1,2;3,4})+MAX({\"a\",TRUE,-1.5})"),
     };
     Workbook book;
@@ -158,8 +160,6 @@ TEST(XlsFormula, DamagedOrUnknownTokensGiveNoText)
 TEST(XlsFormula, FormulasBeyondTheFormatKeepTheirResults)
 {
     const QString formulas[] = {
-        QStringLiteral("NOSUCHFUNC(1)"),
-        QStringLiteral("UNKNOWN_NAME"),
         QStringLiteral("LEN(\"%1\")").arg(QString(300, u'x')),
         QStringLiteral("SUM(A1:A70000)"),
         QStringLiteral("IW1+1"),

@@ -314,8 +314,6 @@ private:
         FormulaToken token;
         token.kind = Kind::Function;
         token.argc = call.argc;
-        if (m_syntax)
-            token.value.text = call.name;
         if (call.function < 0) {
             token.value = Value::error(CellError::Name);
         } else {
@@ -325,6 +323,8 @@ private:
                 token.value = Value::error(CellError::Value);
             m_result.isVolatile |= info.isVolatile;
         }
+        if (m_syntax)
+            token.value.text = call.name;
         m_result.tokens.push_back(token);
     }
 
