@@ -12,8 +12,8 @@ class CellSource;
 // record, in reverse Polish order with the token classes Excel gives them: constants, constant
 // arrays, operators, parentheses, cell and range references with their '$' marks (whole rows
 // and columns as ranges), other sheets through EXTERNSHEET entries, built-in functions by
-// number, add-in functions by name and newer ones through "_xlfn." names. BiffFormula::decode
-// reads them back.
+// number, add-in and unknown functions by name, newer ones through "_xlfn." names and names the
+// workbook does not define. BiffFormula::decode reads them back.
 namespace BiffFormulaEncoder {
 
 struct Encoded
@@ -23,8 +23,8 @@ struct Encoded
 };
 
 // Nothing when the formula does not fit the format: bad syntax, a sheet the workbook lacks, a
-// cell beyond row 65,536 or column IV, a string over 255 characters, a function the format
-// cannot name, or more tokens than Excel reads.
+// cell beyond row 65,536 or column IV, a string over 255 characters, a function called with an
+// argument count Excel refuses, or more tokens than Excel reads.
 std::optional<Encoded> encode(const QString &formula, const CellSource &cells, int sheet,
                               BiffLinkTable &links);
 
