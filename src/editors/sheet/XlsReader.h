@@ -6,9 +6,10 @@
 class Workbook;
 
 // Reads Excel 97-2003 workbooks (.xls, BIFF8 in a compound file): every worksheet's values and
-// formula results, the formulas BiffFormula can decode, fonts, alignments, fills, borders, the
-// file's palette, column widths and row heights. Older BIFF versions and encrypted files are
-// refused with a message.
+// formula results, the formulas BiffFormula can decode (a shared formula in each of its cells,
+// an array formula in its first cell, the others keeping their values), fonts, alignments,
+// fills, borders, the file's palette, column widths and row heights. Older BIFF versions and
+// encrypted files are refused with a message.
 namespace XlsReader {
 
 void read(Workbook &workbook, const QByteArray &bytes, const QString &fileName);
