@@ -1,5 +1,6 @@
 #include "Grid.h"
 
+#include "AppError.h"
 #include "GridCellCommands.h"
 #include "GridCellDelegate.h"
 #include "SheetFile.h"
@@ -356,6 +357,16 @@ bool Grid::event(QEvent *event)
 }
 
 bool Grid::runKeyCommand(QKeyEvent *event)
+{
+    try {
+        return runKeyCommandOrThrow(event);
+    } catch (const AppError &error) {
+        emit commandFailed(error.message());
+        return true;
+    }
+}
+
+bool Grid::runKeyCommandOrThrow(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Undo))
         undo();
