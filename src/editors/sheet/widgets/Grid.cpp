@@ -68,6 +68,8 @@ Grid::Grid(QWidget *parent)
         selectCells(range.translated(1, 1));
     });
 
+    connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::fitRowHeaderWidth);
+
     // Merged cells are drawn as one wherever the sheet's merges change.
     connect(m_workbook, &Workbook::structureChanged, this, &Grid::applyMerges);
 
@@ -295,6 +297,16 @@ void Grid::applyMerges()
         if (shown.width() * qint64(shown.height()) > 1)
             setSpan(shown.top(), shown.left(), shown.height(), shown.width());
     }
+}
+
+// The row header keeps its designed width, and grows when the last row number needs more: a
+// sheet may reach row 1,048,576.
+void Grid::fitRowHeaderWidth()
+{
+    QHeaderView *rows = verticalHeader();
+    const QString widest = QString::number(std::max(m_model->rowCount(), 1));
+    const int needed = rows->fontMetrics().horizontalAdvance(widest) + 12;
+    rows->setFixedWidth(std::max(kHeaderColumnWidth, needed));
 }
 
 // Rows and columns take the sizes the worksheet carries, the defaults elsewhere.

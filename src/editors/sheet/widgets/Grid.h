@@ -91,6 +91,7 @@ private:
     // A command that refuses (AppError) is reported by commandFailed.
     bool runKeyCommand(QKeyEvent *event);
     bool runKeyCommandOrThrow(QKeyEvent *event);
+    void fitRowHeaderWidth();
     void moveCursorDown();
     TextSpill spill() const;
     // Draws the texts that run on into empty cells beside theirs, over the grid lines there.
