@@ -13,6 +13,8 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -68,7 +70,8 @@ double unzipAndTokenise(const QByteArray &bytes)
     });
 }
 
-void fileFigures(const char *extension, Workbook &book, const QTemporaryDir &dir)
+// Returns the load time.
+double fileFigures(const char *extension, Workbook &book, const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("bench.") + QLatin1String(extension));
     const double save = bench::bestOfRuns(3, [&] { SheetFile::save(book, path); });
@@ -89,6 +92,31 @@ void fileFigures(const char *extension, Workbook &book, const QTemporaryDir &dir
         std::printf("   load / (unzip + tokenise %.3f s) = %.2f", floor, load / floor);
     }
     std::printf("\n");
+    return load;
+}
+
+// Gnumeric's converter reading the same xlsx and writing it as csv, start-up included, when it
+// is installed: what a user waits for with another program.
+void peerFigures(const QTemporaryDir &dir, double xlsxLoad)
+{
+    const QString ssconvert = QStandardPaths::findExecutable(QStringLiteral("ssconvert"));
+    if (ssconvert.isEmpty()) {
+        std::printf("ssconvert not installed: no comparison with Gnumeric\n");
+        return;
+    }
+    bool ran = true;
+    const double convert = bench::bestOfRuns(3, [&] {
+        QProcess process;
+        process.start(ssconvert, {dir.filePath(QStringLiteral("bench.xlsx")),
+                                  dir.filePath(QStringLiteral("ssconvert.csv"))});
+        ran = ran && process.waitForFinished(-1) && process.exitCode() == 0;
+    });
+    if (!ran) {
+        std::printf("ssconvert failed\n");
+        return;
+    }
+    std::printf("xlsx load %.3f s / ssconvert xlsx to csv %.3f s = %.2f\n", xlsxLoad, convert,
+                xlsxLoad / convert);
 }
 
 // Recalculation of kRows formulas in column B over numbers in column A, against the floor of
@@ -156,8 +184,10 @@ int main(int argc, char *argv[])
     std::printf("sheet of %d rows x %d columns, %zu cells, filled in %.3f s\n", kRows, kColumns,
                 book.worksheet()->cells().size(), fill);
     QTemporaryDir dir;
-    for (const char *extension : {"xlsx", "ods", "xls", "csv"})
+    const double xlsxLoad = fileFigures("xlsx", book, dir);
+    for (const char *extension : {"ods", "xls", "csv"})
         fileFigures(extension, book, dir);
+    peerFigures(dir, xlsxLoad);
     recalcFigures(random, "independent (A<n>*2+1):", [](int row) {
         return QStringLiteral("A%1*2+1").arg(row + 1);
     });

@@ -1,5 +1,6 @@
 #include "Grid.h"
 
+#include "AppError.h"
 #include "GridCellCommands.h"
 #include "GridCellDelegate.h"
 #include "SheetFile.h"
@@ -67,8 +68,14 @@ Grid::Grid(QWidget *parent)
         selectCells(range.translated(1, 1));
     });
 
-    // Merged cells are drawn as one wherever the sheet's merges change.
-    connect(m_workbook, &Workbook::structureChanged, this, &Grid::applyMerges);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::fitRowHeaderWidth);
+
+    // Rows and columns inserted, deleted or brought back by undo carry their sizes and merges
+    // with them.
+    connect(m_workbook, &Workbook::structureChanged, this, [this] {
+        applySheetSizes();
+        applyMerges();
+    });
 
     m_model->resize(kStartRowCount - 1, kStartColCount - 1);
     setCurrentIndex(m_model->index(0, 0));
@@ -296,6 +303,16 @@ void Grid::applyMerges()
     }
 }
 
+// The row header keeps its designed width, and grows when the last row number needs more: a
+// sheet may reach row 1,048,576.
+void Grid::fitRowHeaderWidth()
+{
+    QHeaderView *rows = verticalHeader();
+    const QString widest = QString::number(std::max(m_model->rowCount(), 1));
+    const int needed = rows->fontMetrics().horizontalAdvance(widest) + 12;
+    rows->setFixedWidth(std::max(kHeaderColumnWidth, needed));
+}
+
 // Rows and columns take the sizes the worksheet carries, the defaults elsewhere.
 void Grid::applySheetSizes()
 {
@@ -307,9 +324,18 @@ void Grid::applySheetSizes()
     }
     QHeaderView *rows = verticalHeader();
     rows->setDefaultSectionSize(kRowHeight);
+    // Rows sized before may have moved or lost their size: a sheet may have a million rows, so
+    // only those are set back rather than every row.
+    for (const int row : std::as_const(m_sizedRows)) {
+        if (row < m_model->rowCount())
+            setRowHeight(row, kRowHeight);
+    }
+    m_sizedRows.clear();
     for (auto it = sheet.rowHeights().cbegin(); it != sheet.rowHeights().cend(); ++it) {
-        if (it.key() < m_model->rowCount() && it.value() > 0)
+        if (it.key() < m_model->rowCount() && it.value() > 0) {
             setRowHeight(it.key(), it.value());
+            m_sizedRows.append(it.key());
+        }
     }
 }
 
@@ -326,6 +352,7 @@ void Grid::rememberRowHeight(int row, int height)
     if (m_applyingSizes)
         return;
     worksheet().setRowHeight(row, height);
+    m_sizedRows.append(row);
     emit sizesChanged();
 }
 
@@ -356,6 +383,16 @@ bool Grid::event(QEvent *event)
 }
 
 bool Grid::runKeyCommand(QKeyEvent *event)
+{
+    try {
+        return runKeyCommandOrThrow(event);
+    } catch (const AppError &error) {
+        emit commandFailed(error.message());
+        return true;
+    }
+}
+
+bool Grid::runKeyCommandOrThrow(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Undo))
         undo();
