@@ -3,6 +3,7 @@
 #include "DateTime.h"
 #include "NumberFormat.h"
 
+#include "OdsDataStyles.h"
 #include "OdsFormula.h"
 #include "SheetIo.h"
 #include "Workbook.h"
@@ -32,6 +33,20 @@ QString isoDate(double serial)
     return text;
 }
 
+// A span of days as office:time-value writes it: "PT36H30M00S", "-PT00H00M01.5S".
+QString duration(double days)
+{
+    const qint64 ms = std::llround(std::abs(days) * 86400000);
+    QString seconds = QStringLiteral("%1").arg(ms / 1000 % 60, 2, 10, QChar(u'0'));
+    if (ms % 1000)
+        seconds += QStringLiteral(".%1").arg(ms % 1000, 3, 10, QChar(u'0'));
+    return QStringLiteral("%1PT%2H%3M%4S")
+        .arg(days < 0 ? QStringLiteral("-") : QString())
+        .arg(ms / 3600000, 2, 10, QChar(u'0'))
+        .arg(ms / 60000 % 60, 2, 10, QChar(u'0'))
+        .arg(seconds);
+}
+
 const char *const officeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 const char *const styleNs = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
 const char *const tableNs = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
@@ -43,8 +58,10 @@ const char *const ofNs = "urn:oasis:names:tc:opendocument:xmlns:of:1.2";
 void declareNamespaces(QXmlStreamWriter &xml)
 {
     const std::pair<const char *, const char *> spaces[]
-        = {{"office", officeNs}, {"style", styleNs}, {"table", tableNs}, {"text", textNs},
-           {"fo", foNs},         {"svg", svgNs},     {"of", ofNs}};
+        = {{"office", officeNs}, {"style", styleNs},
+           {"table", tableNs},   {"text", textNs},
+           {"fo", foNs},         {"svg", svgNs},
+           {"of", ofNs},         {"number", OdsDataStyles::Namespace}};
     for (const auto &[prefix, uri] : spaces)
         xml.writeNamespace(QLatin1String(uri), QLatin1String(prefix));
 }
@@ -69,6 +86,7 @@ private:
     void writeCell(QXmlStreamWriter &xml, const Worksheet &sheet, const Worksheet::Cell *cell,
                    int row, int col);
     void writeValue(QXmlStreamWriter &xml, const Worksheet::Cell &cell, const CellFormat &format);
+    void writeNumber(QXmlStreamWriter &xml, double number, const QString &code);
     static void writeParagraphs(QXmlStreamWriter &xml, const QString &text);
     QString borderText(const CellBorder &border) const;
 
@@ -77,6 +95,7 @@ private:
     QHash<int, QString> m_columnStyles; // by pixel width
     QHash<int, QString> m_rowStyles; // by pixel height
     QSet<QString> m_fonts;
+    OdsDataStyles m_dataStyles;
 };
 
 QByteArray OdsExport::run()
@@ -110,6 +129,7 @@ void OdsExport::collectStyles()
             if (format == CellFormat() || m_cellStyles.contains(format))
                 continue;
             m_cellStyles.insert(format, QStringLiteral("ce%1").arg(m_cellStyles.size() + 1));
+            m_dataStyles.add(format.numberFormat);
             if (!format.fontName.isEmpty())
                 m_fonts.insert(format.fontName);
         }
@@ -142,6 +162,8 @@ void OdsExport::writeCellStyle(QXmlStreamWriter &xml, const QString &name, const
     xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("name"), name);
     xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("family"),
                        QStringLiteral("table-cell"));
+    if (const OdsDataStyles::Entry *data = m_dataStyles.find(format.numberFormat))
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("data-style-name"), data->name);
 
     xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("table-cell-properties"));
     static const char *const vertical[] = {"automatic", "top", "middle", "bottom"};
@@ -242,6 +264,7 @@ QByteArray OdsExport::content()
         xml.writeEndElement();
         xml.writeEndElement();
     }
+    m_dataStyles.write(xml);
     for (auto it = m_cellStyles.cbegin(); it != m_cellStyles.cend(); ++it)
         writeCellStyle(xml, it.value(), it.key());
     xml.writeEndElement();
@@ -343,19 +366,8 @@ void OdsExport::writeValue(QXmlStreamWriter &xml, const Worksheet::Cell &cell,
     if (!cell.formula.isEmpty())
         xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("formula"),
                            OdsFormula::toOds(cell.formula));
-    if (cell.value.typeId() == QMetaType::Double && NumberFormat::isDateTime(format.numberFormat)
-        && cell.value.toDouble() >= 61) {
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
-                           QStringLiteral("date"));
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("date-value"),
-                           isoDate(cell.value.toDouble()));
-        writeParagraphs(xml, NumberFormat::format(cell.value.toDouble(), format.numberFormat));
-    } else if (cell.value.typeId() == QMetaType::Double) {
-        const QString number = SheetIo::numberText(cell.value.toDouble());
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
-                           QStringLiteral("float"));
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value"), number);
-        writeParagraphs(xml, number);
+    if (cell.value.typeId() == QMetaType::Double) {
+        writeNumber(xml, cell.value.toDouble(), format.numberFormat);
     } else if (cell.value.typeId() == QMetaType::Bool) {
         xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
                            QStringLiteral("boolean"));
@@ -370,6 +382,42 @@ void OdsExport::writeValue(QXmlStreamWriter &xml, const Worksheet::Cell &cell,
                                cell.value.toString());
         writeParagraphs(xml, cell.value.toString());
     }
+}
+
+// A number with the value type its data style shows: dates and times as such (serials before
+// 1 March 1900 stay numbers, as the two date systems disagree there), percentages, currencies
+// with their ISO code, booleans; the paragraph holds the number as the code shows it.
+void OdsExport::writeNumber(QXmlStreamWriter &xml, double number, const QString &code)
+{
+    using Type = OdsDataStyles::ValueType;
+    const OdsDataStyles::Entry *data = m_dataStyles.find(code);
+    Type type = data ? data->type : Type::Float;
+    if (type == Type::Date && number < 61)
+        type = Type::Float;
+    static const char *const typeNames[]
+        = {"float", "percentage", "currency", "date", "time", "boolean"};
+    xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
+                       QLatin1String(typeNames[int(type)]));
+    switch (type) {
+    case Type::Date:
+        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("date-value"), isoDate(number));
+        break;
+    case Type::Time:
+        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("time-value"), duration(number));
+        break;
+    case Type::Boolean:
+        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("boolean-value"),
+                           number != 0 ? QStringLiteral("true") : QStringLiteral("false"));
+        break;
+    case Type::Currency:
+        if (!data->currency.isEmpty())
+            xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("currency"), data->currency);
+        [[fallthrough]];
+    default:
+        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value"),
+                           SheetIo::numberText(number));
+    }
+    writeParagraphs(xml, data ? NumberFormat::format(number, code) : SheetIo::numberText(number));
 }
 
 // One paragraph per line; runs of spaces, leading spaces and tabs are elements of their own,
