@@ -73,6 +73,8 @@ public:
     // Merges a range of two or more cells, dropping the merges it overlaps; the cells under it
     // keep what they hold, as other programs keep them.
     void addMerge(const QRect &range);
+    // Splits every merge that overlaps the range into its cells again.
+    void removeMerges(const QRect &range);
     // The merge that holds the cell; null when there is none.
     QRect mergeAt(int row, int col) const;
 
