@@ -111,14 +111,19 @@ double libreOfficeConversion(const QString &soffice, const QTemporaryDir &dir, c
            dir.filePath(QStringLiteral("converted")),
            in};
     bool failed = false;
-    const double best
-        = bench::bestOfRuns(3, [&] { failed |= QProcess::execute(soffice, arguments) != 0; });
+    const double best = bench::bestOfRuns(3, [&] {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(soffice, arguments);
+        failed |= !process.waitForFinished(-1) || process.exitCode() != 0;
+    });
     if (failed)
         std::printf("  soffice failed to convert %s\n", qPrintable(in));
     return best;
 }
 
-void libreOfficeFigures(const Workbook &book, double odsSave, const QTemporaryDir &dir)
+void libreOfficeFigures(Workbook &book, double odsSave, const QTemporaryDir &dir)
 {
     const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
     if (soffice.isEmpty()) {

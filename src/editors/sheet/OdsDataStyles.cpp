@@ -379,6 +379,7 @@ const OdsDataStyles::Entry *OdsDataStyles::add(const QString &code)
     Style style;
     style.sections = parse(code);
     style.entry.name = QStringLiteral("N%1").arg(m_styles.size() + 1);
+    style.entry.code = code;
     const Section &first = style.sections.first();
     style.entry.type = valueTypeOf(first.family);
     if (style.entry.type == ValueType::Currency)

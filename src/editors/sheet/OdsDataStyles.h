@@ -19,11 +19,13 @@ public:
     struct Entry
     {
         QString name; // "N1"
+        QString code; // the format code it shows
         ValueType type = ValueType::Float;
         QString currency; // ISO 4217 code of a currency style, when known
     };
 
-    // Adds the style of a code once; null for General, which needs none.
+    // Adds the style of a code once; null for General, which needs none. The entry moves when
+    // more are added: find it again once every code is in.
     const Entry *add(const QString &code);
     // The style of a code added before, or null.
     const Entry *find(const QString &code) const;

@@ -7,6 +7,7 @@
 #include "OdsFormula.h"
 #include "SheetIo.h"
 #include "Workbook.h"
+#include "XmlBytes.h"
 #include "ZipWriter.h"
 
 #include <QHash>
@@ -14,8 +15,8 @@
 #include <QTime>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -78,20 +79,30 @@ public:
     QByteArray run();
 
 private:
+    // The automatic style of a cell format and the data style of its number format.
+    struct CellStyle
+    {
+        QString name;
+        const OdsDataStyles::Entry *data = nullptr;
+    };
+
     QByteArray content();
     QByteArray styles() const;
     void collectStyles();
+    const CellStyle &styleOf(const CellFormat &format);
     void writeCellStyle(QXmlStreamWriter &xml, const QString &name, const CellFormat &format);
-    void writeTable(QXmlStreamWriter &xml, const Worksheet &sheet);
-    void writeCell(QXmlStreamWriter &xml, const Worksheet &sheet, const Worksheet::Cell *cell,
-                   int row, int col);
-    void writeValue(QXmlStreamWriter &xml, const Worksheet::Cell &cell, const CellFormat &format);
-    void writeNumber(QXmlStreamWriter &xml, double number, const QString &code);
-    static void writeParagraphs(QXmlStreamWriter &xml, const QString &text);
+    void writeTable(XmlBytes &xml, const Worksheet &sheet);
+    void writeCell(XmlBytes &xml, const Worksheet &sheet, const Worksheet::Cell *cell, int row,
+                   int col);
+    void writeValue(XmlBytes &xml, const Worksheet::Cell &cell, const CellStyle &style);
+    void writeNumber(XmlBytes &xml, double number, const CellStyle &style);
+    static void writeParagraphs(XmlBytes &xml, QStringView text);
     QString borderText(const CellBorder &border) const;
 
     const Workbook &m_workbook;
-    QHash<CellFormat, QString> m_cellStyles;
+    QHash<CellFormat, CellStyle> m_cellStyles; // complete before the cells are written
+    QHash<const CellFormat *, const CellStyle *> m_styleAt; // by the sheets' format addresses
+    const CellStyle m_defaultStyle;
     QHash<int, QString> m_columnStyles; // by pixel width
     QHash<int, QString> m_rowStyles; // by pixel height
     QSet<QString> m_fonts;
@@ -128,7 +139,7 @@ void OdsExport::collectStyles()
                 = sheet->format(Worksheet::rowOf(key), Worksheet::columnOf(key));
             if (format == CellFormat() || m_cellStyles.contains(format))
                 continue;
-            m_cellStyles.insert(format, QStringLiteral("ce%1").arg(m_cellStyles.size() + 1));
+            m_cellStyles.insert(format, {QStringLiteral("ce%1").arg(m_cellStyles.size() + 1)});
             m_dataStyles.add(format.numberFormat);
             if (!format.fontName.isEmpty())
                 m_fonts.insert(format.fontName);
@@ -140,6 +151,18 @@ void OdsExport::collectStyles()
             if (!m_rowStyles.contains(height))
                 m_rowStyles.insert(height, QStringLiteral("ro%1").arg(m_rowStyles.size() + 1));
     }
+    for (auto it = m_cellStyles.begin(); it != m_cellStyles.end(); ++it)
+        it->data = m_dataStyles.find(it.key().numberFormat);
+}
+
+const OdsExport::CellStyle &OdsExport::styleOf(const CellFormat &format)
+{
+    const CellStyle *&style = m_styleAt[&format];
+    if (!style) {
+        const auto it = m_cellStyles.constFind(format);
+        style = it == m_cellStyles.cend() ? &m_defaultStyle : &*it;
+    }
+    return *style;
 }
 
 QString OdsExport::borderText(const CellBorder &border) const
@@ -266,24 +289,28 @@ QByteArray OdsExport::content()
     }
     m_dataStyles.write(xml);
     for (auto it = m_cellStyles.cbegin(); it != m_cellStyles.cend(); ++it)
-        writeCellStyle(xml, it.value(), it.key());
+        writeCellStyle(xml, it->name, it.key());
     xml.writeEndElement();
 
     xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("body"));
     xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("spreadsheet"));
+    xml.writeCharacters(QString()); // ends the start tag: the tables follow as bytes
+    xml.setDevice(nullptr);
+
+    // The cells make nearly all of the part; they are written without the stream writer's
+    // namespace bookkeeping, under the prefixes declared above.
+    XmlBytes body;
+    body.bytes().swap(bytes);
     for (const Worksheet *sheet : m_workbook.worksheets())
-        writeTable(xml, *sheet);
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return bytes;
+        writeTable(body, *sheet);
+    body.bytes().append("</office:spreadsheet></office:body></office:document-content>\n");
+    return std::move(body.bytes());
 }
 
-void OdsExport::writeTable(QXmlStreamWriter &xml, const Worksheet &sheet)
+void OdsExport::writeTable(XmlBytes &xml, const Worksheet &sheet)
 {
-    xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table"));
-    xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("name"), sheet.name);
+    xml.start("table:table");
+    xml.attribute("table:name", sheet.name);
     const QRect used = sheet.usedRange();
     int lastColumn = std::max(used.isNull() ? 0 : used.right(),
                               sheet.columnWidths().isEmpty() ? 0 : sheet.columnWidths().lastKey());
@@ -294,161 +321,164 @@ void OdsExport::writeTable(QXmlStreamWriter &xml, const Worksheet &sheet)
         lastRow = std::max(lastRow, merge.bottom());
     }
     for (int col = 0; col <= lastColumn; ++col) {
-        xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-column"));
+        xml.start("table:table-column");
         if (const int width = sheet.columnWidth(col))
-            xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("style-name"),
-                               m_columnStyles.value(width));
-        xml.writeEndElement();
+            xml.attribute("table:style-name", m_columnStyles.value(width));
+        xml.end();
     }
     auto it = sheet.cells().cbegin();
+    std::vector<std::pair<int, const Worksheet::Cell *>> cells; // one row's, by column
     for (int row = 0; row <= lastRow; ++row) {
-        xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-row"));
+        xml.start("table:table-row");
         if (const int height = sheet.rowHeight(row))
-            xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("style-name"),
-                               m_rowStyles.value(height));
+            xml.attribute("table:style-name", m_rowStyles.value(height));
         // The row's stored cells, and the cells merges lay over it, which are written even when
         // empty.
-        std::map<int, const Worksheet::Cell *> cells;
+        cells.clear();
         for (; it != sheet.cells().cend() && Worksheet::rowOf(it->first) == row; ++it)
-            cells.emplace(Worksheet::columnOf(it->first), &it->second);
-        for (const QRect &merge : sheet.merges())
-            if (row >= merge.top() && row <= merge.bottom())
+            cells.emplace_back(Worksheet::columnOf(it->first), &it->second);
+        bool merged = false;
+        for (const QRect &merge : sheet.merges()) {
+            if (row >= merge.top() && row <= merge.bottom()) {
                 for (int col = merge.left(); col <= merge.right(); ++col)
-                    cells.try_emplace(col, nullptr);
+                    cells.emplace_back(col, nullptr);
+                merged = true;
+            }
+        }
+        if (merged) {
+            // Stored cells first among equal columns, so that they stay when duplicates go.
+            std::stable_sort(cells.begin(), cells.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            cells.erase(
+                std::unique(cells.begin(), cells.end(),
+                            [](const auto &a, const auto &b) { return a.first == b.first; }),
+                cells.end());
+        }
         int col = 0;
         for (const auto &[cellCol, cell] : cells) {
             if (cellCol > col) {
-                xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-cell"));
+                xml.start("table:table-cell");
                 if (cellCol - col > 1)
-                    xml.writeAttribute(QLatin1String(tableNs),
-                                       QStringLiteral("number-columns-repeated"),
-                                       QString::number(cellCol - col));
-                xml.writeEndElement();
+                    xml.attribute("table:number-columns-repeated", qint64(cellCol - col));
+                xml.end();
             }
             writeCell(xml, sheet, cell, row, cellCol);
             col = cellCol + 1;
         }
         if (col == 0)
-            xml.writeEmptyElement(QLatin1String(tableNs), QStringLiteral("table-cell"));
-        xml.writeEndElement();
+            xml.empty("table:table-cell");
+        xml.end();
     }
-    xml.writeEndElement();
+    xml.end();
 }
 
 // A cell, or a merge's first cell with the columns and rows it spans, or a cell a merge covers;
 // cell is null for cells without a value.
-void OdsExport::writeCell(QXmlStreamWriter &xml, const Worksheet &sheet,
-                          const Worksheet::Cell *cell, int row, int col)
+void OdsExport::writeCell(XmlBytes &xml, const Worksheet &sheet, const Worksheet::Cell *cell,
+                          int row, int col)
 {
-    const QRect merge = sheet.mergeAt(row, col);
+    const QRect merge = sheet.merges().isEmpty() ? QRect() : sheet.mergeAt(row, col);
     const bool covered = !merge.isNull() && merge.topLeft() != QPoint(col, row);
-    xml.writeStartElement(QLatin1String(tableNs),
-                          covered ? QStringLiteral("covered-table-cell")
-                                  : QStringLiteral("table-cell"));
+    xml.start(covered ? "table:covered-table-cell" : "table:table-cell");
     if (!merge.isNull() && !covered) {
-        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("number-columns-spanned"),
-                           QString::number(merge.width()));
-        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("number-rows-spanned"),
-                           QString::number(merge.height()));
+        xml.attribute("table:number-columns-spanned", qint64(merge.width()));
+        xml.attribute("table:number-rows-spanned", qint64(merge.height()));
     }
-    const CellFormat &format = sheet.format(row, col);
-    if (format != CellFormat())
-        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("style-name"),
-                           m_cellStyles.value(format));
+    const CellStyle &style = styleOf(cell ? sheet.format(*cell) : sheet.format(row, col));
+    if (!style.name.isEmpty())
+        xml.attribute("table:style-name", style.name);
     if (cell)
-        writeValue(xml, *cell, format);
-    xml.writeEndElement();
+        writeValue(xml, *cell, style);
+    xml.end();
 }
 
-void OdsExport::writeValue(QXmlStreamWriter &xml, const Worksheet::Cell &cell,
-                           const CellFormat &format)
+void OdsExport::writeValue(XmlBytes &xml, const Worksheet::Cell &cell, const CellStyle &style)
 {
     if (!cell.formula.isEmpty())
-        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("formula"),
-                           OdsFormula::toOds(cell.formula));
+        xml.attribute("table:formula", OdsFormula::toOds(cell.formula));
     if (cell.value.typeId() == QMetaType::Double) {
-        writeNumber(xml, cell.value.toDouble(), format.numberFormat);
+        writeNumber(xml, cell.value.toDouble(), style);
     } else if (cell.value.typeId() == QMetaType::Bool) {
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
-                           QStringLiteral("boolean"));
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("boolean-value"),
-                           cell.value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        xml.attribute("office:value-type", "boolean");
+        xml.attribute("office:boolean-value", cell.value.toBool() ? "true" : "false");
         writeParagraphs(xml, SheetIo::valueText(cell.value));
     } else if (cell.value.isValid()) {
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
-                           QStringLiteral("string"));
+        const QString text = cell.value.toString();
+        xml.attribute("office:value-type", "string");
         if (!cell.formula.isEmpty())
-            xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("string-value"),
-                               cell.value.toString());
-        writeParagraphs(xml, cell.value.toString());
+            xml.attribute("office:string-value", text);
+        writeParagraphs(xml, text);
     }
 }
 
 // A number with the value type its data style shows: dates and times as such (serials before
 // 1 March 1900 stay numbers, as the two date systems disagree there), percentages, currencies
 // with their ISO code, booleans; the paragraph holds the number as the code shows it.
-void OdsExport::writeNumber(QXmlStreamWriter &xml, double number, const QString &code)
+void OdsExport::writeNumber(XmlBytes &xml, double number, const CellStyle &style)
 {
     using Type = OdsDataStyles::ValueType;
-    const OdsDataStyles::Entry *data = m_dataStyles.find(code);
+    const OdsDataStyles::Entry *data = style.data;
     Type type = data ? data->type : Type::Float;
     if (type == Type::Date && number < 61)
         type = Type::Float;
     static const char *const typeNames[]
         = {"float", "percentage", "currency", "date", "time", "boolean"};
-    xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
-                       QLatin1String(typeNames[int(type)]));
+    xml.attribute("office:value-type", typeNames[int(type)]);
+    const QString plain = SheetIo::numberText(number);
     switch (type) {
     case Type::Date:
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("date-value"), isoDate(number));
+        xml.attribute("office:date-value", isoDate(number));
         break;
     case Type::Time:
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("time-value"), duration(number));
+        xml.attribute("office:time-value", duration(number));
         break;
     case Type::Boolean:
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("boolean-value"),
-                           number != 0 ? QStringLiteral("true") : QStringLiteral("false"));
+        xml.attribute("office:boolean-value", number != 0 ? "true" : "false");
         break;
     case Type::Currency:
         if (!data->currency.isEmpty())
-            xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("currency"), data->currency);
+            xml.attribute("office:currency", data->currency);
         [[fallthrough]];
     default:
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value"),
-                           SheetIo::numberText(number));
+        xml.attribute("office:value", plain);
     }
-    writeParagraphs(xml, data ? NumberFormat::format(number, code) : SheetIo::numberText(number));
+    writeParagraphs(xml, data ? NumberFormat::format(number, data->code) : plain);
 }
 
 // One paragraph per line; runs of spaces, leading spaces and tabs are elements of their own,
 // as the format collapses white space in text.
-void OdsExport::writeParagraphs(QXmlStreamWriter &xml, const QString &text)
+void OdsExport::writeParagraphs(XmlBytes &xml, QStringView text)
 {
-    for (const QString &line : text.split(u'\n')) {
-        xml.writeStartElement(QLatin1String(textNs), QStringLiteral("p"));
-        QString run;
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype lineEnd = text.indexOf(u'\n', from);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const QStringView line = text.sliced(from, lineEnd - from);
+        from = lineEnd + 1;
+        xml.start("text:p");
+        qsizetype runStart = 0;
         for (qsizetype i = 0; i < line.size(); ++i) {
             const QChar c = line[i];
             const bool spaceRun = c == u' ' && (i == 0 || line[i - 1] == u' ');
-            if (c != u'\t' && !spaceRun) {
-                run += c;
+            if (c != u'\t' && !spaceRun)
                 continue;
-            }
-            xml.writeCharacters(run);
-            run.clear();
+            xml.text(line.sliced(runStart, i - runStart));
             if (c == u'\t') {
-                xml.writeEmptyElement(QLatin1String(textNs), QStringLiteral("tab"));
+                xml.empty("text:tab");
+                runStart = i + 1;
                 continue;
             }
             qsizetype j = i;
             while (j < line.size() && line[j] == u' ')
                 ++j;
-            xml.writeEmptyElement(QLatin1String(textNs), QStringLiteral("s"));
-            xml.writeAttribute(QLatin1String(textNs), QStringLiteral("c"), QString::number(j - i));
+            xml.start("text:s");
+            xml.attribute("text:c", qint64(j - i));
+            xml.end();
             i = j - 1;
+            runStart = j;
         }
-        xml.writeCharacters(run);
-        xml.writeEndElement();
+        xml.text(line.sliced(runStart));
+        xml.end();
     }
 }
 
