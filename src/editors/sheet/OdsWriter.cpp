@@ -11,6 +11,7 @@
 #include "ZipWriter.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QTime>
 #include <QXmlStreamWriter>
@@ -301,6 +302,11 @@ QByteArray OdsExport::content()
     // namespace bookkeeping, under the prefixes declared above.
     XmlBytes body;
     body.bytes().swap(bytes);
+    // About a hundred bytes a cell: growing the part as it is written costs more.
+    qsizetype cells = 0;
+    for (const Worksheet *sheet : m_workbook.worksheets())
+        cells += qsizetype(sheet->cells().size());
+    body.bytes().reserve(body.bytes().size() + cells * 110 + 4096);
     for (const Worksheet *sheet : m_workbook.worksheets())
         writeTable(body, *sheet);
     body.bytes().append("</office:spreadsheet></office:body></office:document-content>\n");
@@ -424,7 +430,8 @@ void OdsExport::writeNumber(XmlBytes &xml, double number, const CellStyle &style
     static const char *const typeNames[]
         = {"float", "percentage", "currency", "date", "time", "boolean"};
     xml.attribute("office:value-type", typeNames[int(type)]);
-    const QString plain = SheetIo::numberText(number);
+    // The shortest digits that read back as the same number, as SheetIo::numberText gives them.
+    const QByteArray plain = QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
     switch (type) {
     case Type::Date:
         xml.attribute("office:date-value", isoDate(number));
@@ -440,9 +447,15 @@ void OdsExport::writeNumber(XmlBytes &xml, double number, const CellStyle &style
             xml.attribute("office:currency", data->currency);
         [[fallthrough]];
     default:
-        xml.attribute("office:value", plain);
+        xml.attribute("office:value", plain.constData());
     }
-    writeParagraphs(xml, data ? NumberFormat::format(number, data->code) : plain);
+    if (data) {
+        writeParagraphs(xml, NumberFormat::format(number, data->code));
+    } else {
+        xml.start("text:p");
+        xml.plainText(plain);
+        xml.end();
+    }
 }
 
 // One paragraph per line; runs of spaces, leading spaces and tabs are elements of their own,

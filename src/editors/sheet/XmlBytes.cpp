@@ -50,6 +50,12 @@ void XmlBytes::text(QStringView text)
     escaped(text, false);
 }
 
+void XmlBytes::plainText(const QByteArray &text)
+{
+    closeStartTag();
+    m_out.append(text);
+}
+
 void XmlBytes::end()
 {
     if (m_startTagOpen) {

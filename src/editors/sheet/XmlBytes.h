@@ -15,9 +15,12 @@ public:
     void start(const char *name);
     // An attribute of the element just started.
     void attribute(const char *name, QStringView value);
+    // A value that needs no escaping.
     void attribute(const char *name, const char *value);
     void attribute(const char *name, qint64 value);
     void text(QStringView text);
+    // Text that needs no escaping, such as the digits of a number.
+    void plainText(const QByteArray &text);
     // Closes the innermost open element; one without content as an empty element.
     void end();
     // An element without attributes or content.
