@@ -73,8 +73,12 @@ double unzipAndTokenise(const QByteArray &bytes)
     });
 }
 
-// Returns the save time.
-double fileFigures(const char *extension, Workbook &book, const QTemporaryDir &dir)
+struct FileTimes
+{
+    double save, load;
+};
+
+FileTimes fileFigures(const char *extension, Workbook &book, const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("bench.") + QLatin1String(extension));
     const double save = bench::bestOfRuns(3, [&] { SheetFile::save(book, path); });
@@ -95,7 +99,7 @@ double fileFigures(const char *extension, Workbook &book, const QTemporaryDir &d
         std::printf("   load / (unzip + tokenise %.3f s) = %.2f", floor, load / floor);
     }
     std::printf("\n");
-    return save;
+    return {save, load};
 }
 
 // The best of a few headless conversions by LibreOffice, with a profile of its own made before.
@@ -147,6 +151,31 @@ void libreOfficeFigures(Workbook &book, double odsSave, const QTemporaryDir &dir
     std::printf("  (LibreOffice xlsx -> csv %.3f s: its ods writing alone, ods - csv conversion, "
                 "%.3f s; ours = %.2f x that)\n",
                 toCsv, toOds - toCsv, odsSave / (toOds - toCsv));
+}
+
+// Gnumeric's converter reading the same xlsx and writing it as csv, start-up included, when it
+// is installed: what a user waits for with another program.
+void peerFigures(const QTemporaryDir &dir, double xlsxLoad)
+{
+    const QString ssconvert = QStandardPaths::findExecutable(QStringLiteral("ssconvert"));
+    if (ssconvert.isEmpty()) {
+        std::printf("ssconvert not installed: no comparison with Gnumeric\n");
+        return;
+    }
+    bool ran = true;
+    const double convert = bench::bestOfRuns(3, [&] {
+        QProcess process;
+        process.start(ssconvert,
+                      {dir.filePath(QStringLiteral("bench.xlsx")),
+                       dir.filePath(QStringLiteral("ssconvert.csv"))});
+        ran = ran && process.waitForFinished(-1) && process.exitCode() == 0;
+    });
+    if (!ran) {
+        std::printf("ssconvert failed\n");
+        return;
+    }
+    std::printf("xlsx load %.3f s / ssconvert xlsx to csv %.3f s = %.2f\n", xlsxLoad, convert,
+                xlsxLoad / convert);
 }
 
 // Recalculation of kRows formulas in column B over numbers in column A, against the floor of
@@ -214,13 +243,12 @@ int main(int argc, char *argv[])
     std::printf("sheet of %d rows x %d columns, %zu cells, filled in %.3f s\n", kRows, kColumns,
                 book.worksheet()->cells().size(), fill);
     QTemporaryDir dir;
-    double odsSave = 0;
-    for (const char *extension : {"xlsx", "ods", "xls", "csv"}) {
-        const double save = fileFigures(extension, book, dir);
-        if (QLatin1String(extension) == QLatin1String("ods"))
-            odsSave = save;
-    }
-    libreOfficeFigures(book, odsSave, dir);
+    const FileTimes xlsx = fileFigures("xlsx", book, dir);
+    const FileTimes ods = fileFigures("ods", book, dir);
+    for (const char *extension : {"xls", "csv"})
+        fileFigures(extension, book, dir);
+    peerFigures(dir, xlsx.load);
+    libreOfficeFigures(book, ods.save, dir);
     recalcFigures(random, "independent (A<n>*2+1):", [](int row) {
         return QStringLiteral("A%1*2+1").arg(row + 1);
     });

@@ -104,18 +104,12 @@ std::vector<NoteSource> snapshot(const NotebookXml &xml, const QSet<int> &nodeId
 
 QStringList sheetCells(const QByteArray &record)
 {
-    QStringList cells;
     try {
-        for (const QStringList &row : SheetText::rows(record)) {
-            for (const QString &cell : row) {
-                if (!cell.isEmpty())
-                    cells.append(cell);
-            }
-        }
+        return SheetText::cellTexts(record);
     } catch (const AppError &) {
         // A sheet that cannot be read is left out of the search, as the editor shows none.
+        return {};
     }
-    return cells;
 }
 
 IndexedNote extract(const NoteSource &source)

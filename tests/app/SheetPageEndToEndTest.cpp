@@ -10,8 +10,10 @@
 #include "Notebook.h"
 #include "RichTextControl.h"
 #include "ScriptedDialogs.h"
+#include "SheetFile.h"
 #include "SheetFormatCommands.h"
 #include "SheetFormatPage.h"
+#include "TestData.h"
 #include "TfrmExternalBusy.h"
 #include "TfrmMain.h"
 #include "Workbook.h"
@@ -306,6 +308,41 @@ TEST_F(SheetWindow, AtTheDesignedWidthEverySheetToolIsVisible)
     grid().moveCursorTo(2, 6);
     EXPECT_EQ(grid().model()->index(2, 0).data().toString(), QStringLiteral("2025-03-02"));
     keepPicture(window, "sheet-page-1019.png");
+}
+
+TEST_F(SheetWindow, ASheetAsLargeAsXlsxAllowsOpensAndTheAddressBoxReachesItsLastCell)
+{
+    showPage(2);
+    dialogs.fileAnswers.enqueue(testDataPath(QStringLiteral("sheet/large-libreoffice.xlsx")));
+    button("btnImport1")->click();
+    ASSERT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
+    EXPECT_EQ(grid().worksheet().cells().size(), 5u);
+
+    // The address box takes the user to the last cell, and the formula bar shows it.
+    auto *bar = window.findChild<FormulaBar *>();
+    ASSERT_NE(bar, nullptr);
+    bar->cellAddress()->setFocus();
+    bar->cellAddress()->selectAll();
+    QTest::keyClicks(bar->cellAddress(), QStringLiteral("XFD1048576"));
+    QTest::keyClick(bar->cellAddress(), Qt::Key_Return);
+    EXPECT_EQ(QPoint(grid().col(), grid().row()), QPoint(16384, 1048576));
+    EXPECT_EQ(bar->formula()->text(), QStringLiteral("last"));
+    QCoreApplication::processEvents();
+    keepPicture(window, "sheet-large-last-cell.png");
+
+    // The classic Excel format cannot hold it: the export says which cell, and writes nothing.
+    dialogs.fileAnswers.enqueue(path("large.xls"));
+    button("btnExport1")->click();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains(QLatin1String("Cell XFD1 and 2 more")))
+        << dialogs.errors.first().toStdString();
+    dialogs.errors.clear();
+    EXPECT_FALSE(QFile::exists(path("large.xls")));
+    dialogs.fileAnswers.enqueue(path("large.xlsx"));
+    button("btnExport1")->click();
+    Workbook written;
+    SheetFile::load(written, path("large.xlsx"));
+    EXPECT_EQ(written.worksheet()->value(1048575, 16383), QStringLiteral("last"));
 }
 
 TEST_F(SheetWindow, EachPageExportsAndImportsItsOwnContent)

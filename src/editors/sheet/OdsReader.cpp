@@ -330,12 +330,19 @@ void OdsImport::readRow(QXmlStreamReader &xml)
         else
             xml.skipCurrentElement();
     }
-    const bool hasContent = std::any_of(cells.cbegin(), cells.cend(), [](const RowCell &cell) {
-        return cell.value.isValid() || !cell.formula.isEmpty();
-    });
+    const qint64 contentCells
+        = std::count_if(cells.cbegin(), cells.cend(), [](const RowCell &cell) {
+              return cell.value.isValid() || !cell.formula.isEmpty();
+          });
+    const bool hasContent = contentCells > 0;
     // A long run of repeated rows is the rest of the sheet: styles given to it are whole-column
     // styles, not cells of their own.
     const bool formatsToo = repeat <= 100;
+    const qint64 rowsStored = hasContent ? std::min<qint64>(repeat, Worksheet::MaxRows)
+        : formatsToo                     ? repeat
+                                         : 0;
+    SheetIo::checkCellCount(qint64(m_sheet->cells().size())
+                            + rowsStored * (formatsToo ? cells.size() : contentCells));
     const qint64 end = m_row + repeat;
     for (qint64 r = m_row; r < end && (hasContent || formatsToo); ++r) {
         if (!hasContent && r >= Worksheet::MaxRows)

@@ -24,6 +24,15 @@ void checkCell(int row, int col)
                            .arg(Worksheet::MaxColumns));
 }
 
+void checkCellCount(qint64 cells)
+{
+    if (cells > MostCellsRead)
+        throw AppError(QCoreApplication::translate("SheetFile",
+                                                   "The spreadsheet is too large: it holds more "
+                                                   "than %L1 cells, more than can be opened.")
+                           .arg(MostCellsRead));
+}
+
 QString numberText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);

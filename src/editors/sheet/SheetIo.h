@@ -10,6 +10,12 @@ namespace SheetIo {
 // Throws AppError when a cell read from a file lies outside the sheets we hold, before a huge
 // file can take the memory.
 void checkCell(int row, int col);
+// The most cells a sheet read from a file may hold. A file names every cell it holds, except
+// that ods repeats cells and rows by count, where a few bytes could otherwise ask for more
+// memory than the machine has.
+constexpr qint64 MostCellsRead = 10'000'000;
+// Throws AppError when a sheet read from a file would hold more than MostCellsRead cells.
+void checkCellCount(qint64 cells);
 // Numbers as files write them: C locale, the shortest text that reads back as the same double
 // ("0.1", "1500", "1e+20").
 QString numberText(double value);

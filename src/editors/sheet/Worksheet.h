@@ -19,10 +19,11 @@ class Workbook;
 class Worksheet
 {
 public:
-    // The largest sheet held: the size of the classic Excel format, so every sheet can be
-    // written to every format.
-    static constexpr int MaxRows = 65536;
-    static constexpr int MaxColumns = 256;
+    // The largest sheet held, that of xlsx and ods. Cells are stored sparsely, so a sheet costs
+    // memory for the cells that hold something, wherever they are. The classic Excel format
+    // holds less (XlsWriter says which cells do not fit).
+    static constexpr int MaxRows = 1048576;
+    static constexpr int MaxColumns = 16384;
     // Longer cell texts are cut here, the limit of the spreadsheet formats.
     static constexpr int MaxTextLength = 32767;
 

@@ -1,6 +1,7 @@
 #include "XlsWriter.h"
 
 #include "AppError.h"
+#include "CellAddress.h"
 #include "CellError.h"
 #include "ExcelColors.h"
 #include "Workbook.h"
@@ -24,6 +25,48 @@ int biffError(const CellError &error)
 }
 
 constexpr int MaxRecordData = 8224;
+// The size of a sheet in the classic format.
+constexpr int XlsRows = 65536;
+constexpr int XlsColumns = 256;
+
+bool fitsXls(int row, int col)
+{
+    return row < XlsRows && col < XlsColumns;
+}
+
+// Refuses a workbook with a cell or merge outside the classic format's sheet, naming the first
+// such cell, so nothing is dropped without the user knowing.
+void checkFitsXls(const Workbook &workbook)
+{
+    for (const Worksheet *sheet : workbook.worksheets()) {
+        qint64 beyond = 0;
+        QString first;
+        for (const auto &[key, cell] : sheet->cells()) {
+            const int row = Worksheet::rowOf(key), col = Worksheet::columnOf(key);
+            if (!fitsXls(row, col) && beyond++ == 0)
+                first = CellAddress::cellName(row, col);
+        }
+        for (const QRect &merge : sheet->merges())
+            if (!fitsXls(merge.bottom(), merge.right()) && beyond++ == 0)
+                first = CellAddress::cellName(merge.bottom(), merge.right());
+        if (beyond == 0)
+            continue;
+        const QString cells = beyond == 1
+            ? QCoreApplication::translate("SheetFile", "Cell %1 lies").arg(first)
+            : QCoreApplication::translate("SheetFile", "Cell %1 and %L2 more lie")
+                  .arg(first)
+                  .arg(beyond - 1);
+        throw AppError(QCoreApplication::translate(
+                           "SheetFile",
+                           "The sheet \"%1\" does not fit the Excel 97-2003 format (.xls), which "
+                           "holds %L2 rows and %L3 columns. %4 beyond that. Save it as .xlsx or "
+                           ".ods, or move those cells within the limits.")
+                           .arg(sheet->name)
+                           .arg(XlsRows)
+                           .arg(XlsColumns)
+                           .arg(cells));
+    }
+}
 constexpr int FirstCellXf = 16; // 15 style formats and the default cell format come first
 constexpr int PaletteSize = 56;
 
@@ -340,11 +383,14 @@ void XlsExport::writeSheet(const Worksheet &sheet)
                .u16(used.isNull() ? 0 : used.right() + 1)
                .u16(0)
                .data());
-    for (auto it = sheet.columnWidths().cbegin(); it != sheet.columnWidths().cend(); ++it) {
+    // Sizes of empty rows and columns beyond the format's sheet have nothing to keep.
+    for (auto it = sheet.columnWidths().cbegin();
+         it != sheet.columnWidths().cend() && it.key() < XlsColumns; ++it) {
         const int width = std::clamp(int(std::ceil(it.value() * 256.0 / 7)) - 18, 0, 0xFFFF);
         record(0x007D, Bytes().u16(it.key()).u16(it.key()).u16(width).u16(15).u16(0).u16(0).data());
     }
-    for (auto it = sheet.rowHeights().cbegin(); it != sheet.rowHeights().cend(); ++it)
+    for (auto it = sheet.rowHeights().cbegin();
+         it != sheet.rowHeights().cend() && it.key() < XlsRows; ++it)
         record(0x0208,
                Bytes()
                    .u16(it.key())
@@ -407,6 +453,7 @@ namespace XlsWriter {
 
 QByteArray write(const Workbook &workbook)
 {
+    checkFitsXls(workbook);
     return XlsExport(workbook).run();
 }
 

@@ -94,19 +94,30 @@ TEST(SheetBadInput, FailedLoadsKeepTheWorkbookAndSayWhy)
          },
          "damaged"},
         {"noise.xlsx", [] { return QByteArray(5000, 'x'); }, "not a zip container"},
-        {"million.xlsx",
-         [] { return xlsxWithSheet("<row r=\"1000000\"><c r=\"A1000000\"><v>1</v></c></row>"); },
+        // One row or column past the largest sheet, that of xlsx and ods.
+        {"beyond-last-row.xlsx",
+         [] { return xlsxWithSheet("<row r=\"1048577\"><c r=\"A1048577\"><v>1</v></c></row>"); },
          "too large"},
-        {"million.ods",
+        {"beyond-last-row.ods",
          [] {
-             return odsWithTable("<table:table-row table:number-rows-repeated=\"1000000\">"
+             return odsWithTable("<table:table-row table:number-rows-repeated=\"1048577\">"
                                  "<table:table-cell office:value-type=\"float\" "
                                  "office:value=\"1\"/></table:table-row>");
          },
          "too large"},
-        {"million.csv", [] { return QByteArray(1000000, '\n') + "1\n"; }, "too large"},
-        {"wide.xlsx", [] { return xlsxWithSheet("<row r=\"1\"><c r=\"XFD1\"><v>1</v></c></row>"); },
-         "column 16384"},
+        {"beyond-last-row.csv", [] { return QByteArray(1048576, '\n') + "1\n"; }, "too large"},
+        {"beyond-last-column.xlsx",
+         [] { return xlsxWithSheet("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>"); },
+         "column 16385"},
+        // A few hundred bytes asking for sixteen million cells by repeating them.
+        {"repeated-cells.ods",
+         [] {
+             return odsWithTable("<table:table-row table:number-rows-repeated=\"1000\">"
+                                 "<table:table-cell table:number-columns-repeated=\"16384\" "
+                                 "office:value-type=\"float\" office:value=\"1\"/>"
+                                 "</table:table-row>");
+         },
+         "more than 10,000,000 cells"},
         {"badxml.xlsx", [] { return xlsxWithSheet("<row><c r=\"A1\"><v>1</c></row>"); },
          "not well-formed"},
         {"biff4.xls", [] { return QByteArray::fromHex("0904060000001000000000000000"); },

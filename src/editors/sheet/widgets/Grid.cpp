@@ -1,5 +1,6 @@
 #include "Grid.h"
 
+#include "AppError.h"
 #include "GridCellCommands.h"
 #include "GridCellDelegate.h"
 #include "SheetFile.h"
@@ -66,6 +67,8 @@ Grid::Grid(QWidget *parent)
         moveCursorTo(range.left() + 1, range.top() + 1);
         selectCells(range.translated(1, 1));
     });
+
+    connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::fitRowHeaderWidth);
 
     // Merged cells are drawn as one wherever the sheet's merges change.
     connect(m_workbook, &Workbook::structureChanged, this, &Grid::applyMerges);
@@ -296,6 +299,16 @@ void Grid::applyMerges()
     }
 }
 
+// The row header keeps its designed width, and grows when the last row number needs more: a
+// sheet may reach row 1,048,576.
+void Grid::fitRowHeaderWidth()
+{
+    QHeaderView *rows = verticalHeader();
+    const QString widest = QString::number(std::max(m_model->rowCount(), 1));
+    const int needed = rows->fontMetrics().horizontalAdvance(widest) + 12;
+    rows->setFixedWidth(std::max(kHeaderColumnWidth, needed));
+}
+
 // Rows and columns take the sizes the worksheet carries, the defaults elsewhere.
 void Grid::applySheetSizes()
 {
@@ -356,6 +369,16 @@ bool Grid::event(QEvent *event)
 }
 
 bool Grid::runKeyCommand(QKeyEvent *event)
+{
+    try {
+        return runKeyCommandOrThrow(event);
+    } catch (const AppError &error) {
+        emit commandFailed(error.message());
+        return true;
+    }
+}
+
+bool Grid::runKeyCommandOrThrow(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Undo))
         undo();

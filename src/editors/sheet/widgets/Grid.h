@@ -76,6 +76,7 @@ signals:
     void editingDone(); // a cell edit was committed
     void workbookReplaced(); // the workbook was loaded or cleared: its palette may be new
     void sizesChanged(); // the user resized a row or a column
+    void commandFailed(const QString &message); // a key command refused its selection
 
 protected:
     bool event(QEvent *event) override;
@@ -87,7 +88,10 @@ protected:
 
 private:
     // Runs the command a key stands for; false when the key is not one of the grid's commands.
+    // A command that refuses (AppError) is reported by commandFailed.
     bool runKeyCommand(QKeyEvent *event);
+    bool runKeyCommandOrThrow(QKeyEvent *event);
+    void fitRowHeaderWidth();
     void moveCursorDown();
     TextSpill spill() const;
     // Draws the texts that run on into empty cells beside theirs, over the grid lines there.

@@ -1,5 +1,6 @@
 #include "GridCellCommands.h"
 
+#include "CellRangeLimit.h"
 #include "CellTable.h"
 #include "FormulaReferences.h"
 #include "Grid.h"
@@ -54,6 +55,7 @@ QRect GridCellCommands::selectedCells() const
 QMimeData *GridCellCommands::selectionData() const
 {
     const QRect range = selectedCells();
+    CellRangeLimit::check(range, tr("Copy"));
     const Worksheet &sheet = m_grid.worksheet();
     CellTable::Rows texts;
     CellTable::Rows numbers;
@@ -141,6 +143,7 @@ void GridCellCommands::pasteFrom(const QMimeData &data)
     const QRect wanted
         = fill ? selection : QRect(selection.left(), selection.top(), int(width), int(rows.size()));
     const QRect range = wanted.intersected(QRect(0, 0, Worksheet::MaxColumns, Worksheet::MaxRows));
+    CellRangeLimit::check(range, tr("Paste"));
     Worksheet &sheet = m_grid.worksheet();
     m_grid.history().changeCells(0, range, tr("Paste"), [&] {
         const Workbook::UpdateGroup group(m_grid.workbook());
@@ -193,6 +196,7 @@ void GridCellCommands::fillDown()
     }
     const QRect source(range.left(), range.top(), range.width(), 1);
     const QRect target = range.adjusted(0, 1, 0, 0);
+    CellRangeLimit::check(target, tr("Fill Down"));
     const Worksheet::Contents top = m_grid.worksheet().contents(source);
     Worksheet::Contents cells;
     for (int row = target.top(); row <= target.bottom(); ++row) {

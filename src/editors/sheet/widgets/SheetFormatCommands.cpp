@@ -1,6 +1,7 @@
 #include "SheetFormatCommands.h"
 
 #include "CellMerging.h"
+#include "CellRangeLimit.h"
 #include "FormatToolBars.h"
 #include "FormattingCommands.h"
 #include "Grid.h"
@@ -164,6 +165,8 @@ void SheetFormatCommands::connectPage(FormattingCommands &shared)
     connect(&m_grid, &Grid::selectionMoved, this, &SheetFormatCommands::GridSelection);
     connect(&m_grid, &Grid::workbookReplaced, this,
             &SheetFormatCommands::CbBackgroundColorGetColors);
+    connect(&m_grid, &Grid::commandFailed, this,
+            [this](const QString &message) { m_dialogs.showError(&m_window, message); });
 }
 
 QRect SheetFormatCommands::selectedCells() const
@@ -186,6 +189,7 @@ void SheetFormatCommands::formatSelection(const std::function<void(CellFormat &)
     const QRect cells = selectedCells();
     if (cells.isEmpty())
         return;
+    CellRangeLimit::check(cells, tr("Formatting"));
     Worksheet &sheet = m_grid.worksheet();
     const Workbook::UpdateGroup group(m_grid.workbook());
     for (int row = cells.top(); row <= cells.bottom(); ++row) {
@@ -377,6 +381,7 @@ void SheetFormatCommands::drawBorders(int tag)
         formatSelection([](CellFormat &format) { format.borders = {}; });
         return;
     }
+    CellRangeLimit::check(cells, tr("Borders"));
     // Only the edge cells change unless inner lines are asked for.
     const bool inner = (tag & 0x808) != 0;
     Worksheet &sheet = m_grid.worksheet();

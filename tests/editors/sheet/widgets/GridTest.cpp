@@ -3,7 +3,9 @@
 #include "SheetFixture.h"
 
 #include "AppError.h"
+#include "SheetHistory.h"
 #include "SheetTableModel.h"
+#include "TestData.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -151,6 +154,45 @@ TEST_F(GridTest, LoadsAFileSizedToItsCellsAndKeepsEverythingWhenLoadingFails)
     EXPECT_THROW(grid.loadFromFile(dir.filePath(QStringLiteral("missing.csv"))), AppError);
     EXPECT_EQ(shown(2, 1), QStringLiteral("2"));
     EXPECT_EQ(grid.rowCount(), 101);
+}
+
+TEST_F(GridTest, ALargeSheetOpensAtItsSizeAndRefusesCommandsOverAllOfIt)
+{
+    grid.loadFromFile(testDataPath(QStringLiteral("sheet/large-libreoffice.xlsx")));
+    EXPECT_EQ(grid.rowCount(), 1048577);
+    EXPECT_EQ(grid.colCount(), 16385);
+    grid.moveCursorTo(16384, 1048576);
+    EXPECT_EQ(shown(16384, 1048576), QStringLiteral("last"));
+    EXPECT_EQ(shown(3, 3), QStringLiteral("42"));
+
+    // Copying or formatting all of it would take more memory than there is: the commands say
+    // so and change nothing.
+    grid.selectAll();
+    QSignalSpy failed(&grid, &Grid::commandFailed);
+    QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_TRUE(failed.at(0).at(0).toString().contains(QLatin1String("Copy cannot take")))
+        << failed.at(0).at(0).toString().toStdString();
+    QStringList errors;
+    shared.runCommand = [&](const std::function<void()> &command) {
+        try {
+            command();
+        } catch (const AppError &error) {
+            errors << error.message();
+        }
+    };
+    page.tbBold1()->click();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.at(0).contains(QLatin1String("17,179,869,184 cells")))
+        << errors.at(0).toStdString();
+    EXPECT_EQ(sheet().cells().size(), 5u);
+    EXPECT_FALSE(format(1, 1).bold);
+    EXPECT_EQ(grid.history().stack().count(), 0);
+
+    // A range of ordinary size is formatted as ever.
+    select(1, 1, 3, 3);
+    page.tbBold1()->click();
+    EXPECT_TRUE(format(3, 3).bold);
 }
 
 } // namespace
