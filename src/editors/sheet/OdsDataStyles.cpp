@@ -343,16 +343,14 @@ bool isBooleanCode(const QStringList &sections)
 OdsDataStyles::ValueType valueTypeOf(const QString &family)
 {
     using T = OdsDataStyles::ValueType;
-    if (family == QLatin1String("percentage-style"))
-        return T::Percentage;
-    if (family == QLatin1String("currency-style"))
-        return T::Currency;
-    if (family == QLatin1String("date-style"))
-        return T::Date;
-    if (family == QLatin1String("time-style"))
-        return T::Time;
-    if (family == QLatin1String("boolean-style"))
-        return T::Boolean;
+    static const std::pair<const char *, T> types[] = {{"percentage-style", T::Percentage},
+                                                       {"currency-style", T::Currency},
+                                                       {"date-style", T::Date},
+                                                       {"time-style", T::Time},
+                                                       {"boolean-style", T::Boolean}};
+    for (const auto &[name, type] : types)
+        if (family == QLatin1String(name))
+            return type;
     return T::Float;
 }
 
