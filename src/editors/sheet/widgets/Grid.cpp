@@ -70,8 +70,12 @@ Grid::Grid(QWidget *parent)
 
     connect(m_model, &QAbstractItemModel::modelReset, this, &Grid::fitRowHeaderWidth);
 
-    // Merged cells are drawn as one wherever the sheet's merges change.
-    connect(m_workbook, &Workbook::structureChanged, this, &Grid::applyMerges);
+    // Rows and columns inserted, deleted or brought back by undo carry their sizes and merges
+    // with them.
+    connect(m_workbook, &Workbook::structureChanged, this, [this] {
+        applySheetSizes();
+        applyMerges();
+    });
 
     m_model->resize(kStartRowCount - 1, kStartColCount - 1);
     setCurrentIndex(m_model->index(0, 0));
@@ -320,9 +324,18 @@ void Grid::applySheetSizes()
     }
     QHeaderView *rows = verticalHeader();
     rows->setDefaultSectionSize(kRowHeight);
+    // Rows sized before may have moved or lost their size: a sheet may have a million rows, so
+    // only those are set back rather than every row.
+    for (const int row : std::as_const(m_sizedRows)) {
+        if (row < m_model->rowCount())
+            setRowHeight(row, kRowHeight);
+    }
+    m_sizedRows.clear();
     for (auto it = sheet.rowHeights().cbegin(); it != sheet.rowHeights().cend(); ++it) {
-        if (it.key() < m_model->rowCount() && it.value() > 0)
+        if (it.key() < m_model->rowCount() && it.value() > 0) {
             setRowHeight(it.key(), it.value());
+            m_sizedRows.append(it.key());
+        }
     }
 }
 
@@ -339,6 +352,7 @@ void Grid::rememberRowHeight(int row, int height)
     if (m_applyingSizes)
         return;
     worksheet().setRowHeight(row, height);
+    m_sizedRows.append(row);
     emit sizesChanged();
 }
 

@@ -108,4 +108,5 @@ private:
     SheetHistory *m_history;
     GridCellCommands *m_cellCommands;
     bool m_applyingSizes = false;
+    QList<int> m_sizedRows; // rows shown at a size of their own
 };

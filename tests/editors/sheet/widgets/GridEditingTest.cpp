@@ -96,9 +96,12 @@ TEST_F(GridEditing, RowAndColumnCommandsAreUndoneWithTheFormulasTheyRewrote)
     put(1, 3, QStringLiteral("4"));
     put(2, 1, QStringLiteral("=SUM(A1:A3)"));
     grid.setRowHeight(1, 40);
+    grid.setRowHeight(2, 30);
     grid.moveCursorTo(1, 2);
     page.ToolButton26()->click(); // delete row 2
     EXPECT_EQ(formula(2, 1), QStringLiteral("SUM(A1:A2)"));
+    EXPECT_EQ(grid.rowHeight(1), 30) << "row 3's height moves up with it";
+    EXPECT_EQ(grid.rowHeight(2), Grid::kRowHeight);
     EXPECT_EQ(value(2, 1), QVariant(5.0));
     page.ToolButton31()->click(); // insert a column before A
     EXPECT_EQ(formula(3, 1), QStringLiteral("SUM(B1:B2)"));
@@ -110,6 +113,8 @@ TEST_F(GridEditing, RowAndColumnCommandsAreUndoneWithTheFormulasTheyRewrote)
     EXPECT_EQ(formula(2, 1), QStringLiteral("SUM(A1:A3)"));
     EXPECT_EQ(value(2, 1), QVariant(7.0));
     EXPECT_EQ(sheet().rowHeight(1), 40) << "the deleted row's height is back";
+    EXPECT_EQ(grid.rowHeight(1), 40) << "and shown";
+    EXPECT_EQ(grid.rowHeight(2), 30);
     grid.redo();
     EXPECT_EQ(value(1, 2), QVariant(4.0));
 
