@@ -1,6 +1,8 @@
 // The sheet's files and formulas: saving and loading a 10,000-row, 26-column sheet as xlsx and
 // ods (xls and csv alongside), recalculating 10,000 formulas of three kinds, and editing one
-// cell with 10 dependents among 100,000 formulas. The floor of
+// cell with 10 dependents among 100,000 formulas. Where LibreOffice is installed, our ods save
+// is set against LibreOffice's: the time of its conversion of the sheet's xlsx to ods less the
+// time of converting a one-cell xlsx (its start-up). The floor of
 // loading, measured in the same run, is unzipping every part and tokenising its XML with
 // QXmlStreamReader, which any reader must do. Each figure is the best of a few runs. Prints
 // figures and ratios; never fails.
@@ -11,6 +13,7 @@
 #include "Workbook.h"
 #include "ZipReader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -70,8 +73,12 @@ double unzipAndTokenise(const QByteArray &bytes)
     });
 }
 
-// Returns the load time.
-double fileFigures(const char *extension, Workbook &book, const QTemporaryDir &dir)
+struct FileTimes
+{
+    double save, load;
+};
+
+FileTimes fileFigures(const char *extension, Workbook &book, const QTemporaryDir &dir)
 {
     const QString path = dir.filePath(QStringLiteral("bench.") + QLatin1String(extension));
     const double save = bench::bestOfRuns(3, [&] { SheetFile::save(book, path); });
@@ -92,7 +99,58 @@ double fileFigures(const char *extension, Workbook &book, const QTemporaryDir &d
         std::printf("   load / (unzip + tokenise %.3f s) = %.2f", floor, load / floor);
     }
     std::printf("\n");
-    return load;
+    return {save, load};
+}
+
+// The best of a few headless conversions by LibreOffice, with a profile of its own made before.
+double libreOfficeConversion(const QString &soffice, const QTemporaryDir &dir, const QString &in,
+                             const char *format)
+{
+    const QStringList arguments
+        = {QStringLiteral("-env:UserInstallation=file://") + dir.filePath(QStringLiteral("lo")),
+           QStringLiteral("--headless"),
+           QStringLiteral("--convert-to"),
+           QLatin1String(format),
+           QStringLiteral("--outdir"),
+           dir.filePath(QStringLiteral("converted")),
+           in};
+    bool failed = false;
+    const double best = bench::bestOfRuns(3, [&] {
+        QProcess process;
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
+        process.start(soffice, arguments);
+        failed |= !process.waitForFinished(-1) || process.exitCode() != 0;
+    });
+    if (failed)
+        std::printf("  soffice failed to convert %s\n", qPrintable(in));
+    return best;
+}
+
+void libreOfficeFigures(Workbook &book, double odsSave, const QTemporaryDir &dir)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty()) {
+        std::printf("ods save against LibreOffice: soffice not found, skipped\n");
+        return;
+    }
+    const QString sheet = dir.filePath(QStringLiteral("lo-sheet.xlsx"));
+    const QString oneCell = dir.filePath(QStringLiteral("lo-one.xlsx"));
+    SheetFile::save(book, sheet);
+    Workbook one;
+    one.worksheet()->setValue(0, 0, 1.0);
+    SheetFile::save(one, oneCell);
+    libreOfficeConversion(soffice, dir, oneCell, "ods"); // makes its profile
+    const double startUp = libreOfficeConversion(soffice, dir, oneCell, "ods");
+    const double toOds = libreOfficeConversion(soffice, dir, sheet, "ods");
+    const double toCsv = libreOfficeConversion(soffice, dir, sheet, "csv");
+    const double libreOffice = toOds - startUp;
+    std::printf("LibreOffice xlsx -> ods %.3f s, one cell %.3f s: load and ods save after start-up "
+                "%.3f s; our ods save %.3f s = %.2f x LibreOffice's\n",
+                toOds, startUp, libreOffice, odsSave, odsSave / libreOffice);
+    std::printf("  (LibreOffice xlsx -> csv %.3f s: its ods writing alone, ods - csv conversion, "
+                "%.3f s; ours = %.2f x that)\n",
+                toCsv, toOds - toCsv, odsSave / (toOds - toCsv));
 }
 
 // Gnumeric's converter reading the same xlsx and writing it as csv, start-up included, when it
@@ -107,8 +165,9 @@ void peerFigures(const QTemporaryDir &dir, double xlsxLoad)
     bool ran = true;
     const double convert = bench::bestOfRuns(3, [&] {
         QProcess process;
-        process.start(ssconvert, {dir.filePath(QStringLiteral("bench.xlsx")),
-                                  dir.filePath(QStringLiteral("ssconvert.csv"))});
+        process.start(ssconvert,
+                      {dir.filePath(QStringLiteral("bench.xlsx")),
+                       dir.filePath(QStringLiteral("ssconvert.csv"))});
         ran = ran && process.waitForFinished(-1) && process.exitCode() == 0;
     });
     if (!ran) {
@@ -184,10 +243,12 @@ int main(int argc, char *argv[])
     std::printf("sheet of %d rows x %d columns, %zu cells, filled in %.3f s\n", kRows, kColumns,
                 book.worksheet()->cells().size(), fill);
     QTemporaryDir dir;
-    const double xlsxLoad = fileFigures("xlsx", book, dir);
-    for (const char *extension : {"ods", "xls", "csv"})
+    const FileTimes xlsx = fileFigures("xlsx", book, dir);
+    const FileTimes ods = fileFigures("ods", book, dir);
+    for (const char *extension : {"xls", "csv"})
         fileFigures(extension, book, dir);
-    peerFigures(dir, xlsxLoad);
+    peerFigures(dir, xlsx.load);
+    libreOfficeFigures(book, ods.save, dir);
     recalcFigures(random, "independent (A<n>*2+1):", [](int row) {
         return QStringLiteral("A%1*2+1").arg(row + 1);
     });

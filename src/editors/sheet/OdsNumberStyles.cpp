@@ -18,16 +18,22 @@ int number(const QXmlStreamReader &xml, const char *qualifiedName, int fallback)
     return ok ? std::clamp(value, 0, 30) : fallback;
 }
 
-// Text shown as it is: quoted, its own quotes escaped.
-QString literal(const QString &text)
+// Text shown as it is: quoted, its own quotes escaped. Runs of the characters format codes show
+// as they are ("-", " ", "(", ":") stay unquoted, as spreadsheet programs write them; a slash
+// only in dates and times, as it makes fractions of numbers.
+QString literal(const QString &text, bool dateTime)
 {
+    static const QString plain = QStringLiteral(" -+():$!^&'~{}<>=");
     QString out;
     const QStringList runs = text.split(u'"');
     for (qsizetype i = 0; i < runs.size(); ++i) {
         if (i > 0)
             out += QStringLiteral("\\\"");
-        if (!runs.at(i).isEmpty())
-            out += u'"' + runs.at(i) + u'"';
+        const QString &run = runs.at(i);
+        const bool bare = std::all_of(run.cbegin(), run.cend(), [&](QChar c) {
+            return plain.contains(c) || (dateTime && c == u'/');
+        });
+        out += bare ? run : u'"' + run + u'"';
     }
     return out;
 }
@@ -83,6 +89,8 @@ void OdsNumberStyles::read(QXmlStreamReader &xml)
     // Hours past a day go on counting ([h]) unless the style wraps them.
     const bool elapsed = attribute(xml, "number:truncate-on-overflow") == QLatin1String("false");
     const bool percent = kind == QLatin1String("percentage-style");
+    const bool dateTime
+        = kind == QLatin1String("date-style") || kind == QLatin1String("time-style");
     Style style;
     while (xml.readNextStartElement()) {
         const QString element = xml.name().toString();
@@ -94,7 +102,7 @@ void OdsNumberStyles::read(QXmlStreamReader &xml)
             for (qsizetype i = 0; i < parts.size(); ++i)
                 style.code += (i > 0 ? (percent ? QStringLiteral("%") : QStringLiteral("\"%\""))
                                      : QString())
-                    + literal(parts.at(i));
+                    + literal(parts.at(i), dateTime);
             continue;
         }
         if (element == QLatin1String("currency-symbol")) {

@@ -3,18 +3,21 @@
 #include "DateTime.h"
 #include "NumberFormat.h"
 
+#include "OdsDataStyles.h"
 #include "OdsFormula.h"
 #include "SheetIo.h"
 #include "Workbook.h"
+#include "XmlBytes.h"
 #include "ZipWriter.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QTime>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace {
 
@@ -32,6 +35,20 @@ QString isoDate(double serial)
     return text;
 }
 
+// A span of days as office:time-value writes it: "PT36H30M00S", "-PT00H00M01.5S".
+QString duration(double days)
+{
+    const qint64 ms = std::llround(std::abs(days) * 86400000);
+    QString seconds = QStringLiteral("%1").arg(ms / 1000 % 60, 2, 10, QChar(u'0'));
+    if (ms % 1000)
+        seconds += QStringLiteral(".%1").arg(ms % 1000, 3, 10, QChar(u'0'));
+    return QStringLiteral("%1PT%2H%3M%4S")
+        .arg(days < 0 ? QStringLiteral("-") : QString())
+        .arg(ms / 3600000, 2, 10, QChar(u'0'))
+        .arg(ms / 60000 % 60, 2, 10, QChar(u'0'))
+        .arg(seconds);
+}
+
 const char *const officeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 const char *const styleNs = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
 const char *const tableNs = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
@@ -43,8 +60,10 @@ const char *const ofNs = "urn:oasis:names:tc:opendocument:xmlns:of:1.2";
 void declareNamespaces(QXmlStreamWriter &xml)
 {
     const std::pair<const char *, const char *> spaces[]
-        = {{"office", officeNs}, {"style", styleNs}, {"table", tableNs}, {"text", textNs},
-           {"fo", foNs},         {"svg", svgNs},     {"of", ofNs}};
+        = {{"office", officeNs}, {"style", styleNs},
+           {"table", tableNs},   {"text", textNs},
+           {"fo", foNs},         {"svg", svgNs},
+           {"of", ofNs},         {"number", OdsDataStyles::Namespace}};
     for (const auto &[prefix, uri] : spaces)
         xml.writeNamespace(QLatin1String(uri), QLatin1String(prefix));
 }
@@ -61,22 +80,34 @@ public:
     QByteArray run();
 
 private:
+    // The automatic style of a cell format and the data style of its number format.
+    struct CellStyle
+    {
+        QString name;
+        const OdsDataStyles::Entry *data = nullptr;
+    };
+
     QByteArray content();
     QByteArray styles() const;
     void collectStyles();
+    const CellStyle &styleOf(const CellFormat &format);
     void writeCellStyle(QXmlStreamWriter &xml, const QString &name, const CellFormat &format);
-    void writeTable(QXmlStreamWriter &xml, const Worksheet &sheet);
-    void writeCell(QXmlStreamWriter &xml, const Worksheet &sheet, const Worksheet::Cell *cell,
-                   int row, int col);
-    void writeValue(QXmlStreamWriter &xml, const Worksheet::Cell &cell, const CellFormat &format);
-    static void writeParagraphs(QXmlStreamWriter &xml, const QString &text);
+    void writeTable(XmlBytes &xml, const Worksheet &sheet);
+    void writeCell(XmlBytes &xml, const Worksheet &sheet, const Worksheet::Cell *cell, int row,
+                   int col);
+    void writeValue(XmlBytes &xml, const Worksheet::Cell &cell, const CellStyle &style);
+    void writeNumber(XmlBytes &xml, double number, const CellStyle &style);
+    static void writeParagraphs(XmlBytes &xml, QStringView text);
     QString borderText(const CellBorder &border) const;
 
     const Workbook &m_workbook;
-    QHash<CellFormat, QString> m_cellStyles;
+    QHash<CellFormat, CellStyle> m_cellStyles; // complete before the cells are written
+    QHash<const CellFormat *, const CellStyle *> m_styleAt; // by the sheets' format addresses
+    const CellStyle m_defaultStyle;
     QHash<int, QString> m_columnStyles; // by pixel width
     QHash<int, QString> m_rowStyles; // by pixel height
     QSet<QString> m_fonts;
+    OdsDataStyles m_dataStyles;
 };
 
 QByteArray OdsExport::run()
@@ -109,7 +140,8 @@ void OdsExport::collectStyles()
                 = sheet->format(Worksheet::rowOf(key), Worksheet::columnOf(key));
             if (format == CellFormat() || m_cellStyles.contains(format))
                 continue;
-            m_cellStyles.insert(format, QStringLiteral("ce%1").arg(m_cellStyles.size() + 1));
+            m_cellStyles.insert(format, {QStringLiteral("ce%1").arg(m_cellStyles.size() + 1)});
+            m_dataStyles.add(format.numberFormat);
             if (!format.fontName.isEmpty())
                 m_fonts.insert(format.fontName);
         }
@@ -120,6 +152,18 @@ void OdsExport::collectStyles()
             if (!m_rowStyles.contains(height))
                 m_rowStyles.insert(height, QStringLiteral("ro%1").arg(m_rowStyles.size() + 1));
     }
+    for (auto it = m_cellStyles.begin(); it != m_cellStyles.end(); ++it)
+        it->data = m_dataStyles.find(it.key().numberFormat);
+}
+
+const OdsExport::CellStyle &OdsExport::styleOf(const CellFormat &format)
+{
+    const CellStyle *&style = m_styleAt[&format];
+    if (!style) {
+        const auto it = m_cellStyles.constFind(format);
+        style = it == m_cellStyles.cend() ? &m_defaultStyle : &*it;
+    }
+    return *style;
 }
 
 QString OdsExport::borderText(const CellBorder &border) const
@@ -142,6 +186,8 @@ void OdsExport::writeCellStyle(QXmlStreamWriter &xml, const QString &name, const
     xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("name"), name);
     xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("family"),
                        QStringLiteral("table-cell"));
+    if (const OdsDataStyles::Entry *data = m_dataStyles.find(format.numberFormat))
+        xml.writeAttribute(QLatin1String(styleNs), QStringLiteral("data-style-name"), data->name);
 
     xml.writeStartElement(QLatin1String(styleNs), QStringLiteral("table-cell-properties"));
     static const char *const vertical[] = {"automatic", "top", "middle", "bottom"};
@@ -242,25 +288,35 @@ QByteArray OdsExport::content()
         xml.writeEndElement();
         xml.writeEndElement();
     }
+    m_dataStyles.write(xml);
     for (auto it = m_cellStyles.cbegin(); it != m_cellStyles.cend(); ++it)
-        writeCellStyle(xml, it.value(), it.key());
+        writeCellStyle(xml, it->name, it.key());
     xml.writeEndElement();
 
     xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("body"));
     xml.writeStartElement(QLatin1String(officeNs), QStringLiteral("spreadsheet"));
+    xml.writeCharacters(QString()); // ends the start tag: the tables follow as bytes
+    xml.setDevice(nullptr);
+
+    // The cells make nearly all of the part; they are written without the stream writer's
+    // namespace bookkeeping, under the prefixes declared above.
+    XmlBytes body;
+    body.bytes().swap(bytes);
+    // About a hundred bytes a cell: growing the part as it is written costs more.
+    qsizetype cells = 0;
     for (const Worksheet *sheet : m_workbook.worksheets())
-        writeTable(xml, *sheet);
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return bytes;
+        cells += qsizetype(sheet->cells().size());
+    body.bytes().reserve(body.bytes().size() + cells * 110 + 4096);
+    for (const Worksheet *sheet : m_workbook.worksheets())
+        writeTable(body, *sheet);
+    body.bytes().append("</office:spreadsheet></office:body></office:document-content>\n");
+    return std::move(body.bytes());
 }
 
-void OdsExport::writeTable(QXmlStreamWriter &xml, const Worksheet &sheet)
+void OdsExport::writeTable(XmlBytes &xml, const Worksheet &sheet)
 {
-    xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table"));
-    xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("name"), sheet.name);
+    xml.start("table:table");
+    xml.attribute("table:name", sheet.name);
     const QRect used = sheet.usedRange();
     int lastColumn = std::max(used.isNull() ? 0 : used.right(),
                               sheet.columnWidths().isEmpty() ? 0 : sheet.columnWidths().lastKey());
@@ -271,136 +327,171 @@ void OdsExport::writeTable(QXmlStreamWriter &xml, const Worksheet &sheet)
         lastRow = std::max(lastRow, merge.bottom());
     }
     for (int col = 0; col <= lastColumn; ++col) {
-        xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-column"));
+        xml.start("table:table-column");
         if (const int width = sheet.columnWidth(col))
-            xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("style-name"),
-                               m_columnStyles.value(width));
-        xml.writeEndElement();
+            xml.attribute("table:style-name", m_columnStyles.value(width));
+        xml.end();
     }
     auto it = sheet.cells().cbegin();
+    std::vector<std::pair<int, const Worksheet::Cell *>> cells; // one row's, by column
     for (int row = 0; row <= lastRow; ++row) {
-        xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-row"));
+        xml.start("table:table-row");
         if (const int height = sheet.rowHeight(row))
-            xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("style-name"),
-                               m_rowStyles.value(height));
+            xml.attribute("table:style-name", m_rowStyles.value(height));
         // The row's stored cells, and the cells merges lay over it, which are written even when
         // empty.
-        std::map<int, const Worksheet::Cell *> cells;
+        cells.clear();
         for (; it != sheet.cells().cend() && Worksheet::rowOf(it->first) == row; ++it)
-            cells.emplace(Worksheet::columnOf(it->first), &it->second);
-        for (const QRect &merge : sheet.merges())
-            if (row >= merge.top() && row <= merge.bottom())
+            cells.emplace_back(Worksheet::columnOf(it->first), &it->second);
+        bool merged = false;
+        for (const QRect &merge : sheet.merges()) {
+            if (row >= merge.top() && row <= merge.bottom()) {
                 for (int col = merge.left(); col <= merge.right(); ++col)
-                    cells.try_emplace(col, nullptr);
+                    cells.emplace_back(col, nullptr);
+                merged = true;
+            }
+        }
+        if (merged) {
+            // Stored cells first among equal columns, so that they stay when duplicates go.
+            std::stable_sort(cells.begin(), cells.end(),
+                             [](const auto &a, const auto &b) { return a.first < b.first; });
+            cells.erase(
+                std::unique(cells.begin(), cells.end(),
+                            [](const auto &a, const auto &b) { return a.first == b.first; }),
+                cells.end());
+        }
         int col = 0;
         for (const auto &[cellCol, cell] : cells) {
             if (cellCol > col) {
-                xml.writeStartElement(QLatin1String(tableNs), QStringLiteral("table-cell"));
+                xml.start("table:table-cell");
                 if (cellCol - col > 1)
-                    xml.writeAttribute(QLatin1String(tableNs),
-                                       QStringLiteral("number-columns-repeated"),
-                                       QString::number(cellCol - col));
-                xml.writeEndElement();
+                    xml.attribute("table:number-columns-repeated", qint64(cellCol - col));
+                xml.end();
             }
             writeCell(xml, sheet, cell, row, cellCol);
             col = cellCol + 1;
         }
         if (col == 0)
-            xml.writeEmptyElement(QLatin1String(tableNs), QStringLiteral("table-cell"));
-        xml.writeEndElement();
+            xml.empty("table:table-cell");
+        xml.end();
     }
-    xml.writeEndElement();
+    xml.end();
 }
 
 // A cell, or a merge's first cell with the columns and rows it spans, or a cell a merge covers;
 // cell is null for cells without a value.
-void OdsExport::writeCell(QXmlStreamWriter &xml, const Worksheet &sheet,
-                          const Worksheet::Cell *cell, int row, int col)
+void OdsExport::writeCell(XmlBytes &xml, const Worksheet &sheet, const Worksheet::Cell *cell,
+                          int row, int col)
 {
-    const QRect merge = sheet.mergeAt(row, col);
+    const QRect merge = sheet.merges().isEmpty() ? QRect() : sheet.mergeAt(row, col);
     const bool covered = !merge.isNull() && merge.topLeft() != QPoint(col, row);
-    xml.writeStartElement(QLatin1String(tableNs),
-                          covered ? QStringLiteral("covered-table-cell")
-                                  : QStringLiteral("table-cell"));
+    xml.start(covered ? "table:covered-table-cell" : "table:table-cell");
     if (!merge.isNull() && !covered) {
-        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("number-columns-spanned"),
-                           QString::number(merge.width()));
-        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("number-rows-spanned"),
-                           QString::number(merge.height()));
+        xml.attribute("table:number-columns-spanned", qint64(merge.width()));
+        xml.attribute("table:number-rows-spanned", qint64(merge.height()));
     }
-    const CellFormat &format = sheet.format(row, col);
-    if (format != CellFormat())
-        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("style-name"),
-                           m_cellStyles.value(format));
+    const CellStyle &style = styleOf(cell ? sheet.format(*cell) : sheet.format(row, col));
+    if (!style.name.isEmpty())
+        xml.attribute("table:style-name", style.name);
     if (cell)
-        writeValue(xml, *cell, format);
-    xml.writeEndElement();
+        writeValue(xml, *cell, style);
+    xml.end();
 }
 
-void OdsExport::writeValue(QXmlStreamWriter &xml, const Worksheet::Cell &cell,
-                           const CellFormat &format)
+void OdsExport::writeValue(XmlBytes &xml, const Worksheet::Cell &cell, const CellStyle &style)
 {
     if (!cell.formula.isEmpty())
-        xml.writeAttribute(QLatin1String(tableNs), QStringLiteral("formula"),
-                           OdsFormula::toOds(cell.formula));
-    if (cell.value.typeId() == QMetaType::Double && NumberFormat::isDateTime(format.numberFormat)
-        && cell.value.toDouble() >= 61) {
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
-                           QStringLiteral("date"));
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("date-value"),
-                           isoDate(cell.value.toDouble()));
-        writeParagraphs(xml, NumberFormat::format(cell.value.toDouble(), format.numberFormat));
-    } else if (cell.value.typeId() == QMetaType::Double) {
-        const QString number = SheetIo::numberText(cell.value.toDouble());
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
-                           QStringLiteral("float"));
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value"), number);
-        writeParagraphs(xml, number);
+        xml.attribute("table:formula", OdsFormula::toOds(cell.formula));
+    if (cell.value.typeId() == QMetaType::Double) {
+        writeNumber(xml, cell.value.toDouble(), style);
     } else if (cell.value.typeId() == QMetaType::Bool) {
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
-                           QStringLiteral("boolean"));
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("boolean-value"),
-                           cell.value.toBool() ? QStringLiteral("true") : QStringLiteral("false"));
+        xml.attribute("office:value-type", "boolean");
+        xml.attribute("office:boolean-value", cell.value.toBool() ? "true" : "false");
         writeParagraphs(xml, SheetIo::valueText(cell.value));
     } else if (cell.value.isValid()) {
-        xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("value-type"),
-                           QStringLiteral("string"));
+        const QString text = cell.value.toString();
+        xml.attribute("office:value-type", "string");
         if (!cell.formula.isEmpty())
-            xml.writeAttribute(QLatin1String(officeNs), QStringLiteral("string-value"),
-                               cell.value.toString());
-        writeParagraphs(xml, cell.value.toString());
+            xml.attribute("office:string-value", text);
+        writeParagraphs(xml, text);
+    }
+}
+
+// A number with the value type its data style shows: dates and times as such (serials before
+// 1 March 1900 stay numbers, as the two date systems disagree there), percentages, currencies
+// with their ISO code, booleans; the paragraph holds the number as the code shows it.
+void OdsExport::writeNumber(XmlBytes &xml, double number, const CellStyle &style)
+{
+    using Type = OdsDataStyles::ValueType;
+    const OdsDataStyles::Entry *data = style.data;
+    Type type = data ? data->type : Type::Float;
+    if (type == Type::Date && number < 61)
+        type = Type::Float;
+    static const char *const typeNames[]
+        = {"float", "percentage", "currency", "date", "time", "boolean"};
+    xml.attribute("office:value-type", typeNames[int(type)]);
+    // The shortest digits that read back as the same number, as SheetIo::numberText gives them.
+    const QByteArray plain = QByteArray::number(number, 'g', QLocale::FloatingPointShortest);
+    switch (type) {
+    case Type::Date:
+        xml.attribute("office:date-value", isoDate(number));
+        break;
+    case Type::Time:
+        xml.attribute("office:time-value", duration(number));
+        break;
+    case Type::Boolean:
+        xml.attribute("office:boolean-value", number != 0 ? "true" : "false");
+        break;
+    case Type::Currency:
+        if (!data->currency.isEmpty())
+            xml.attribute("office:currency", data->currency);
+        [[fallthrough]];
+    default:
+        xml.attribute("office:value", plain.constData());
+    }
+    if (data) {
+        writeParagraphs(xml, NumberFormat::format(number, data->code));
+    } else {
+        xml.start("text:p");
+        xml.plainText(plain);
+        xml.end();
     }
 }
 
 // One paragraph per line; runs of spaces, leading spaces and tabs are elements of their own,
 // as the format collapses white space in text.
-void OdsExport::writeParagraphs(QXmlStreamWriter &xml, const QString &text)
+void OdsExport::writeParagraphs(XmlBytes &xml, QStringView text)
 {
-    for (const QString &line : text.split(u'\n')) {
-        xml.writeStartElement(QLatin1String(textNs), QStringLiteral("p"));
-        QString run;
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype lineEnd = text.indexOf(u'\n', from);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const QStringView line = text.sliced(from, lineEnd - from);
+        from = lineEnd + 1;
+        xml.start("text:p");
+        qsizetype runStart = 0;
         for (qsizetype i = 0; i < line.size(); ++i) {
             const QChar c = line[i];
             const bool spaceRun = c == u' ' && (i == 0 || line[i - 1] == u' ');
-            if (c != u'\t' && !spaceRun) {
-                run += c;
+            if (c != u'\t' && !spaceRun)
                 continue;
-            }
-            xml.writeCharacters(run);
-            run.clear();
+            xml.text(line.sliced(runStart, i - runStart));
             if (c == u'\t') {
-                xml.writeEmptyElement(QLatin1String(textNs), QStringLiteral("tab"));
+                xml.empty("text:tab");
+                runStart = i + 1;
                 continue;
             }
             qsizetype j = i;
             while (j < line.size() && line[j] == u' ')
                 ++j;
-            xml.writeEmptyElement(QLatin1String(textNs), QStringLiteral("s"));
-            xml.writeAttribute(QLatin1String(textNs), QStringLiteral("c"), QString::number(j - i));
+            xml.start("text:s");
+            xml.attribute("text:c", qint64(j - i));
+            xml.end();
             i = j - 1;
+            runStart = j;
         }
-        xml.writeCharacters(run);
-        xml.writeEndElement();
+        xml.text(line.sliced(runStart));
+        xml.end();
     }
 }
 

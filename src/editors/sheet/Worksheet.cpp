@@ -307,6 +307,14 @@ void Worksheet::addMerge(const QRect &range)
     changed();
 }
 
+void Worksheet::removeMerges(const QRect &range)
+{
+    if (m_merges.removeIf([&](const QRect &merge) { return merge.intersects(range); }) == 0)
+        return;
+    m_workbook->m_structurePending = true;
+    changed();
+}
+
 QRect Worksheet::mergeAt(int row, int col) const
 {
     for (const QRect &merge : m_merges)

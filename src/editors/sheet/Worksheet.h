@@ -74,6 +74,8 @@ public:
     // Merges a range of two or more cells, dropping the merges it overlaps; the cells under it
     // keep what they hold, as other programs keep them.
     void addMerge(const QRect &range);
+    // Splits every merge that overlaps the range into its cells again.
+    void removeMerges(const QRect &range);
     // The merge that holds the cell; null when there is none.
     QRect mergeAt(int row, int col) const;
 
@@ -86,6 +88,8 @@ public:
         int formatIndex = 0; // into the sheet's format table; 0 is the default format
     };
     using CellMap = std::map<quint64, Cell>;
+    // The format of a stored cell, without looking the cell up again.
+    const CellFormat &format(const Cell &cell) const { return m_formats[cell.formatIndex]; }
     static quint64 key(int row, int col) { return (quint64(quint32(row)) << 32) | quint32(col); }
     static int rowOf(quint64 key) { return int(key >> 32); }
     static int columnOf(quint64 key) { return int(key & 0xffffffffu); }

@@ -123,19 +123,19 @@ TEST(OdsNumberStylesTest, TurnsDataStylesIntoFormatCodes)
          "</number:currency-symbol><number:text> </number:text><number:number "
          "number:decimal-places='2' number:min-integer-digits='1' number:grouping='true'/>"
          "</number:currency-style>",
-         "[$€]\" \"#,##0.00"},
+         "[$€] #,##0.00"},
         {"<number:time-style style:name='s' number:truncate-on-overflow='false'><number:hours/>"
          "<number:text>:</number:text><number:minutes number:style='long'/><number:text>:"
          "</number:text><number:seconds number:style='long' number:decimal-places='1'/>"
          "</number:time-style>",
-         "[h]\":\"mm\":\"ss.0"},
+         "[h]:mm:ss.0"},
         {"<number:time-style style:name='s'><number:hours number:style='long'/><number:text> "
          "</number:text><number:am-pm/></number:time-style>",
-         "hh\" \"AM/PM"},
+         "hh AM/PM"},
         {"<number:date-style style:name='s'><number:day-of-week number:style='long'/>"
          "<number:text>, </number:text><number:day/><number:text> </number:text><number:month "
          "number:textual='true'/><number:text> '</number:text><number:year/></number:date-style>",
-         "dddd\", \"d\" \"mmm\" '\"yy"},
+         "dddd\", \"d mmm 'yy"},
         {"<number:boolean-style style:name='s'><number:boolean/></number:boolean-style>",
          "\"TRUE\";\"TRUE\";\"FALSE\""},
         {"<number:number-style style:name='s'><number:scientific-number "
@@ -149,10 +149,10 @@ TEST(OdsNumberStylesTest, TurnsDataStylesIntoFormatCodes)
         {"<number:number-style style:name='s'><number:number number:decimal-places='0' "
          "number:min-integer-digits='1'/><number:text> \"kg\"</number:text>"
          "</number:number-style>",
-         "0\" \"\\\"\"kg\"\\\""},
+         "0 \\\"\"kg\"\\\""},
         {"<number:text-style style:name='s'><number:text>(</number:text><number:text-content/>"
          "<number:text>)</number:text></number:text-style>",
-         "\"(\"@\")\""},
+         "(@)"},
         // A negative section in red, the positive one applied by a condition.
         {"<number:number-style style:name='sP0' style:volatile='true'><number:number "
          "number:decimal-places='2' number:min-integer-digits='1'/></number:number-style>"
@@ -160,7 +160,7 @@ TEST(OdsNumberStylesTest, TurnsDataStylesIntoFormatCodes)
          "<number:text>-</number:text><number:number number:decimal-places='2' "
          "number:min-integer-digits='1'/><style:map style:condition='value()&gt;=0' "
          "style:apply-style-name='sP0'/></number:number-style>",
-         "0.00;[Red]\"-\"0.00"},
+         "0.00;[Red]-0.00"},
         // Positive, negative and zero sections and the text one.
         {"<number:number-style style:name='a'><number:number number:decimal-places='0' "
          "number:min-integer-digits='1'/></number:number-style>"
@@ -174,7 +174,7 @@ TEST(OdsNumberStylesTest, TurnsDataStylesIntoFormatCodes)
          "<style:map style:condition='value() &lt; 0' style:apply-style-name='b'/>"
          "<style:map style:condition='value() = 0' style:apply-style-name='c'/>"
          "</number:text-style>",
-         "0;\"(\"0\")\";\"-\";@"},
+         "0;(0);-;@"},
     };
     for (const auto &c : cases) {
         OdsNumberStyles styles;

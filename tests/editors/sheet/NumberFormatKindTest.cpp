@@ -21,7 +21,7 @@ TEST(NumberFormatKindTest, EachKindsCodeSurvivesXlsxAndIsKnownAgain)
         double value;
     } cases[] = {
         {Kind::General, 0.1 + 0.2}, {Kind::Number, 1234.5}, {Kind::Percent, 0.125},
-        {Kind::Currency, -3.5},     {Kind::Date, 45718},     {Kind::Time, 0.75},
+        {Kind::Currency, -3.5},     {Kind::Date, 45718},    {Kind::Time, 0.75},
         {Kind::Text, 42},
     };
     Workbook written;

@@ -10,33 +10,6 @@
 
 namespace {
 
-// The sections of a code, split at ';' outside quotes and brackets.
-QStringList sections(const QString &code)
-{
-    QStringList parts(QString {});
-    bool quoted = false;
-    int bracket = 0;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == u'"')
-            quoted = !quoted;
-        else if (!quoted && c == u'[')
-            ++bracket;
-        else if (!quoted && c == u']')
-            bracket = std::max(0, bracket - 1);
-        else if (!quoted && !bracket && c == u'\\' && i + 1 < code.size()) {
-            parts.last() += c;
-            parts.last() += code[++i];
-            continue;
-        }
-        if (c == u';' && !quoted && !bracket)
-            parts.append(QString());
-        else
-            parts.last() += c;
-    }
-    return parts;
-}
-
 // One piece of a section: a literal, or a code letter run.
 struct Piece
 {
@@ -332,6 +305,32 @@ QString formatNumber(double x, const QString &section, bool negativeSection)
 } // namespace
 
 namespace NumberFormat {
+
+QStringList sections(const QString &code)
+{
+    QStringList parts(QString {});
+    bool quoted = false;
+    int bracket = 0;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && c == u'[')
+            ++bracket;
+        else if (!quoted && c == u']')
+            bracket = std::max(0, bracket - 1);
+        else if (!quoted && !bracket && c == u'\\' && i + 1 < code.size()) {
+            parts.last() += c;
+            parts.last() += code[++i];
+            continue;
+        }
+        if (c == u';' && !quoted && !bracket)
+            parts.append(QString());
+        else
+            parts.last() += c;
+    }
+    return parts;
+}
 
 bool isDateTime(const QString &code)
 {

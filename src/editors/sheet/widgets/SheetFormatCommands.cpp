@@ -1,5 +1,6 @@
 #include "SheetFormatCommands.h"
 
+#include "CellMerging.h"
 #include "CellRangeLimit.h"
 #include "FormatToolBars.h"
 #include "FormattingCommands.h"
@@ -78,7 +79,7 @@ SheetFormatCommands::SheetFormatCommands(Grid &grid, SheetFormatPage &page,
                                          FormattingCommands &shared, Dialogs &dialogs,
                                          QWidget &window, QObject *parent)
     : QObject(parent), m_grid(grid), m_page(page), m_shared(shared), m_dialogs(dialogs),
-      m_window(window)
+      m_window(window), m_merging(new CellMerging(grid, dialogs, window, this))
 {
     m_lastFont.font = QFont(QStringLiteral("Arial"), 10);
     m_lastFont.color = Qt::black;
@@ -133,6 +134,10 @@ void SheetFormatCommands::connectPage(FormattingCommands &shared)
             run([this, button] { btnTopAlignClick(button); });
         });
     }
+    connect(m_page.btnMergeCells(), &QToolButton::clicked, this, [this] {
+        run([this] { m_merging->btnMergeCellsClick(); });
+        GridSelection(); // pressed exactly when the selection is a merged cell
+    });
     connect(m_page.CbBackgroundColor(), &QComboBox::activated, this,
             [this] { run([this] { CbBackgroundColorSelect(); }); });
     connect(m_page.cbNumberFormat(), &QComboBox::activated, this,
@@ -256,6 +261,7 @@ void SheetFormatCommands::refresh()
     m_page.btnTopAlign()->setChecked(common.vAlign == 1);
     m_page.btnVCenterAlign()->setChecked(common.vAlign == 2);
     m_page.btnVBottomAlign()->setChecked(common.vAlign == 3);
+    m_page.btnMergeCells()->setChecked(!m_merging->selectedMerge().isNull());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class CellMerging;
 class FormattingCommands;
 class Grid;
 class QToolButton;
@@ -15,8 +16,8 @@ class SheetFormatPage;
 struct CellFormat;
 
 // The commands of the sheet's formatting page and the sheet's side of the shared formatting
-// handlers: font, styles, alignments, background, borders, and inserting and deleting rows and
-// columns, on the grid's selection; and the page's refresh from the selection.
+// handlers: font, styles, alignments, background, borders, inserting and deleting rows and
+// columns, and merging cells, on the grid's selection; and the page's refresh from the selection.
 class SheetFormatCommands : public QObject, public SheetFormatting
 {
     Q_OBJECT
@@ -72,4 +73,5 @@ private:
     Dialogs &m_dialogs;
     QWidget &m_window;
     FontChoice m_lastFont; // the font dialog shows the font it last gave
+    CellMerging *m_merging;
 };

@@ -103,6 +103,9 @@ SheetFormatPage::SheetFormatPage(QWidget *parent) : QWidget(parent)
                                  FormatIcons::alignment(Qt::AlignHCenter), false, 102);
     m_tbRightAlign1 = addButton(alignBar, QStringLiteral("tbRightAlign1"), tr("Align Right"),
                                 FormatIcons::alignment(Qt::AlignRight), false, 103);
+    QToolBar *mergeBar = addToolBar(middle);
+    m_btnMergeCells = addButton(mergeBar, QStringLiteral("btnMergeCells"),
+                                tr("Merge and Unmerge Cells"), SheetIcons::mergeCells(), true);
     middle->addStretch(1);
 
     QToolBar *verticalBar = addToolBar(lower);

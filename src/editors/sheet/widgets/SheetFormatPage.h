@@ -12,7 +12,7 @@ class QToolButton;
 
 // The sheet's formatting tools: font name and size, font dialog, bold, italic, underline, the
 // borders drop-down, horizontal alignment, background colour, vertical alignment, the row and
-// column buttons and the number format box. The page only holds the controls;
+// column buttons, merging cells and the number format box. The page only holds the controls;
 // SheetFormatCommands gives them their work.
 class SheetFormatPage : public QWidget
 {
@@ -37,6 +37,8 @@ public:
     QComboBox *CbBackgroundColor() const { return m_cbBackgroundColor; }
     // General, Number, Percent, Currency, Date, Time, Text: in the order of NumberFormatKind.
     QComboBox *cbNumberFormat() const { return m_cbNumberFormat; }
+    // Merges the selection, or splits the merged cell selected; shown pressed on a merged cell.
+    QToolButton *btnMergeCells() const { return m_btnMergeCells; }
     QToolButton *btnTopAlign() const { return m_btnTopAlign; }
     QToolButton *btnVCenterAlign() const { return m_btnVCenterAlign; }
     QToolButton *btnVBottomAlign() const { return m_btnVBottomAlign; }
@@ -71,6 +73,7 @@ private:
     QToolButton *m_tbRightAlign1 = nullptr;
     QComboBox *m_cbBackgroundColor = nullptr;
     QComboBox *m_cbNumberFormat = nullptr;
+    QToolButton *m_btnMergeCells = nullptr;
     QToolButton *m_btnTopAlign = nullptr;
     QToolButton *m_btnVCenterAlign = nullptr;
     QToolButton *m_btnVBottomAlign = nullptr;

@@ -76,4 +76,27 @@ QIcon rowOrColumn(bool row, bool insert)
     });
 }
 
+QIcon mergeCells()
+{
+    return drawnIcon([](QPainter &p, const QColor &ink) {
+        p.setPen(QPen(faint(ink), 1));
+        for (int i = 0; i <= 3; ++i)
+            p.drawLine(QPointF(3 + i * 8.67, 3), QPointF(3 + i * 8.67, 8));
+        for (int i = 0; i <= 3; ++i)
+            p.drawLine(QPointF(3 + i * 8.67, 24), QPointF(3 + i * 8.67, 29));
+        p.drawLine(QPointF(3, 3), QPointF(29, 3));
+        p.drawLine(QPointF(3, 29), QPointF(29, 29));
+        p.setPen(QPen(ink, 1.5));
+        p.drawRect(QRectF(3, 8, 26, 16));
+        // Arrows from both sides meeting in the merged cell.
+        p.setPen(QPen(ink, 2));
+        p.drawLine(QPointF(6, 16), QPointF(13, 16));
+        p.drawLine(QPointF(19, 16), QPointF(26, 16));
+        p.setBrush(ink);
+        p.setPen(Qt::NoPen);
+        p.drawPolygon(QPolygonF({QPointF(15, 16), QPointF(11, 12), QPointF(11, 20)}));
+        p.drawPolygon(QPolygonF({QPointF(17, 16), QPointF(21, 12), QPointF(21, 20)}));
+    });
+}
+
 } // namespace SheetIcons

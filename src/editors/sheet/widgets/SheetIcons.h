@@ -12,5 +12,7 @@ QIcon border(int tag);
 QIcon verticalAlignment(int alignment);
 // A block of cells with one row (or column) marked as inserted (plus) or deleted (minus).
 QIcon rowOrColumn(bool row, bool insert);
+// A block of cells whose middle row is one cell, arrows pointing in from its sides.
+QIcon mergeCells();
 
 } // namespace SheetIcons
