@@ -93,6 +93,7 @@ private:
     const CellStyle &styleOf(const CellFormat &format);
     void writeCellStyle(QXmlStreamWriter &xml, const QString &name, const CellFormat &format);
     void writeTable(XmlBytes &xml, const Worksheet &sheet);
+    static int emptyRowsFrom(const Worksheet &sheet, int row, int lastRow, int nextStoredRow);
     void writeCell(XmlBytes &xml, const Worksheet &sheet, const Worksheet::Cell *cell, int row,
                    int col);
     void writeValue(XmlBytes &xml, const Worksheet::Cell &cell, const CellStyle &style);
@@ -313,6 +314,26 @@ QByteArray OdsExport::content()
     return std::move(body.bytes());
 }
 
+// How many rows from row on hold no cell, lie under no merge and share row's height, up to
+// lastRow; 0 when row itself holds something. nextStoredRow is the first row from row on with a
+// stored cell.
+int OdsExport::emptyRowsFrom(const Worksheet &sheet, int row, int lastRow, int nextStoredRow)
+{
+    int end = std::min(lastRow + 1, nextStoredRow);
+    for (const QRect &merge : sheet.merges()) {
+        if (merge.top() <= row && merge.bottom() >= row)
+            return 0;
+        if (merge.top() > row)
+            end = std::min(end, merge.top());
+    }
+    if (sheet.rowHeight(row))
+        return end > row ? 1 : 0;
+    const auto sized = sheet.rowHeights().upperBound(row);
+    if (sized != sheet.rowHeights().cend())
+        end = std::min(end, sized.key());
+    return std::max(0, end - row);
+}
+
 void OdsExport::writeTable(XmlBytes &xml, const Worksheet &sheet)
 {
     xml.start("table:table");
@@ -326,18 +347,38 @@ void OdsExport::writeTable(XmlBytes &xml, const Worksheet &sheet)
         lastColumn = std::max(lastColumn, merge.right());
         lastRow = std::max(lastRow, merge.bottom());
     }
-    for (int col = 0; col <= lastColumn; ++col) {
+    // Neighbouring columns of one width, and empty rows of one height, are written once with a
+    // count: a sheet may reach a million rows and sixteen thousand columns.
+    for (int col = 0; col <= lastColumn;) {
+        const int width = sheet.columnWidth(col);
+        int next = col + 1;
+        while (next <= lastColumn && sheet.columnWidth(next) == width)
+            ++next;
         xml.start("table:table-column");
-        if (const int width = sheet.columnWidth(col))
+        if (width)
             xml.attribute("table:style-name", m_columnStyles.value(width));
+        if (next - col > 1)
+            xml.attribute("table:number-columns-repeated", qint64(next - col));
         xml.end();
+        col = next;
     }
     auto it = sheet.cells().cbegin();
     std::vector<std::pair<int, const Worksheet::Cell *>> cells; // one row's, by column
     for (int row = 0; row <= lastRow; ++row) {
+        const int emptyRows
+            = emptyRowsFrom(sheet, row, lastRow,
+                            it == sheet.cells().cend() ? lastRow + 1 : Worksheet::rowOf(it->first));
         xml.start("table:table-row");
         if (const int height = sheet.rowHeight(row))
             xml.attribute("table:style-name", m_rowStyles.value(height));
+        if (emptyRows > 0) {
+            if (emptyRows > 1)
+                xml.attribute("table:number-rows-repeated", qint64(emptyRows));
+            xml.empty("table:table-cell");
+            xml.end();
+            row += emptyRows - 1;
+            continue;
+        }
         // The row's stored cells, and the cells merges lay over it, which are written even when
         // empty.
         cells.clear();

@@ -9,6 +9,7 @@
 #include "Workbook.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -50,6 +51,8 @@ TEST_P(LargeSheetFile, OpensWithItsCornersAndKeepsThemThroughOurFiles)
     for (const char *extension : {"xlsx", "ods"}) {
         const QString path = dir.filePath(QStringLiteral("large.") + QLatin1String(extension));
         SheetFile::save(book, path);
+        // Empty rows and columns are written as counts, not a million elements.
+        EXPECT_LT(QFileInfo(path).size(), 64 * 1024) << extension;
         Workbook back;
         SheetFile::load(back, path);
         SCOPED_TRACE(extension);
