@@ -142,9 +142,18 @@ QString XlsxExport::sheetName(const QString &name)
 
 void XlsxExport::writeSheet(const Worksheet &sheet, lxw_worksheet *target)
 {
-    for (auto it = sheet.columnWidths().cbegin(); it != sheet.columnWidths().cend(); ++it)
-        check(worksheet_set_column_pixels(target, lxw_col_t(it.key()), lxw_col_t(it.key()),
+    // Neighbouring columns of one width go as one range, as other programs write them.
+    const QMap<int, int> &widths = sheet.columnWidths();
+    for (auto it = widths.cbegin(); it != widths.cend();) {
+        auto last = it;
+        for (auto next = std::next(it);
+             next != widths.cend() && next.key() == last.key() + 1 && next.value() == it.value();
+             ++next)
+            last = next;
+        check(worksheet_set_column_pixels(target, lxw_col_t(it.key()), lxw_col_t(last.key()),
                                           uint32_t(it.value()), nullptr));
+        it = std::next(last);
+    }
     for (auto it = sheet.rowHeights().cbegin(); it != sheet.rowHeights().cend(); ++it)
         check(worksheet_set_row_pixels(target, lxw_row_t(it.key()), uint32_t(it.value()), nullptr));
     // A merge writes an empty text and blanks over its range; the cells written next replace them.
