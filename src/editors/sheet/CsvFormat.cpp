@@ -71,7 +71,8 @@ QByteArray write(const Workbook &workbook)
     const QRect used = sheet.usedRange();
     QString out;
     for (int row = 0; row <= used.bottom(); ++row) {
-        for (int col = 0; col <= used.right(); ++col) {
+        const int last = SheetIo::lastColumnToWrite(sheet, used, row);
+        for (int col = 0; col <= last; ++col) {
             if (col > 0)
                 out += u',';
             QString field = SheetIo::valueText(sheet.value(row, col));

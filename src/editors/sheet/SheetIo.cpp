@@ -33,6 +33,18 @@ void checkCellCount(qint64 cells)
                            .arg(MostCellsRead));
 }
 
+int lastColumnToWrite(const Worksheet &sheet, const QRect &used, int row)
+{
+    if (qint64(used.right() + 1) * (used.bottom() + 1) <= MostPaddedCells)
+        return used.right();
+    const Worksheet::CellMap &cells = sheet.cells();
+    auto next = cells.lower_bound(Worksheet::key(row + 1, 0));
+    if (next == cells.cbegin())
+        return -1;
+    --next;
+    return Worksheet::rowOf(next->first) == row ? Worksheet::columnOf(next->first) : -1;
+}
+
 QString numberText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);

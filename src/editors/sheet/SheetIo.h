@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariant>
 
+class QRect;
+class Worksheet;
+
 // Helpers shared by the spreadsheet file formats.
 namespace SheetIo {
 
@@ -16,6 +19,13 @@ void checkCell(int row, int col);
 constexpr qint64 MostCellsRead = 10'000'000;
 // Throws AppError when a sheet read from a file would hold more than MostCellsRead cells.
 void checkCellCount(qint64 cells);
+// The plain table formats (csv, wiki tables) write every row as wide as the used range. When
+// that would pass this many cells, as for a sheet with cells far apart, each row ends at its
+// last cell instead, which those formats read as the same table.
+constexpr qint64 MostPaddedCells = qint64(1) << 20;
+// The last column to write in row: the used range's right edge, or the row's last stored cell
+// (-1 for none) when the range is too large to pad.
+int lastColumnToWrite(const Worksheet &sheet, const QRect &used, int row);
 // Numbers as files write them: C locale, the shortest text that reads back as the same double
 // ("0.1", "1500", "1e+20").
 QString numberText(double value);

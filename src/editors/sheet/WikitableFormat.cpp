@@ -267,7 +267,8 @@ QByteArray write(const Workbook &workbook)
     QString out = QStringLiteral("{| class=\"wikitable\"\n");
     for (int row = 0; row <= used.bottom(); ++row) {
         out += QLatin1String("|-\n|");
-        for (int col = 0; col <= used.right(); ++col) {
+        const int last = SheetIo::lastColumnToWrite(sheet, used, row);
+        for (int col = 0; col <= last; ++col) {
             out += col == 0 ? QLatin1String(" ") : QLatin1String(" || ");
             out += cellMarkup(SheetIo::valueText(sheet.value(row, col)), sheet.format(row, col));
         }

@@ -148,4 +148,35 @@ TEST(LargeSheet, TextOfFarApartCellsLeavesOutTheEmptyRowsAndColumns)
     EXPECT_EQ(SheetText::cellTexts(record), (QStringList {"first", "34", "42", "8", "last"}));
 }
 
+TEST(LargeSheet, PlainFormatsEndEachRowAtItsLastCellWhenPaddingWouldBeHuge)
+{
+    Workbook book;
+    SheetFile::load(book, testDataPath(QStringLiteral("sheet/large-libreoffice.xlsx")));
+    QTemporaryDir dir;
+    for (const char *extension : {"csv", "wikitable_pipes"}) {
+        SCOPED_TRACE(extension);
+        const QString path = dir.filePath(QStringLiteral("large.") + QLatin1String(extension));
+        SheetFile::save(book, path);
+        // Padding every row to column XFD would take 17 GB; a line per row takes a few MB.
+        EXPECT_LT(QFileInfo(path).size(), 8 * 1024 * 1024);
+        Workbook back;
+        SheetFile::load(back, path);
+        const Worksheet &sheet = *back.worksheet();
+        EXPECT_EQ(sheet.value(0, 0), QStringLiteral("first"));
+        EXPECT_EQ(sheet.value(0, kLastColumn), QVariant(34.0));
+        EXPECT_EQ(sheet.value(2, 2), QVariant(42.0));
+        EXPECT_EQ(sheet.value(kLastRow, kLastColumn), QStringLiteral("last"));
+    }
+
+    // A sheet of ordinary size still writes every row as wide as the table.
+    Workbook small;
+    small.worksheet()->setCellInput(0, 0, QStringLiteral("a"));
+    small.worksheet()->setCellInput(1, 2, QStringLiteral("b"));
+    const QString path = dir.filePath(QStringLiteral("small.csv"));
+    SheetFile::save(small, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("a,,\r\n,,b\r\n"));
+}
+
 } // namespace
