@@ -33,9 +33,14 @@ void checkCellCount(qint64 cells)
                            .arg(MostCellsRead));
 }
 
+bool padsWholeRange(const QRect &used)
+{
+    return qint64(used.right() + 1) * (used.bottom() + 1) <= MostPaddedCells;
+}
+
 int lastColumnToWrite(const Worksheet &sheet, const QRect &used, int row)
 {
-    if (qint64(used.right() + 1) * (used.bottom() + 1) <= MostPaddedCells)
+    if (padsWholeRange(used))
         return used.right();
     const Worksheet::CellMap &cells = sheet.cells();
     auto next = cells.lower_bound(Worksheet::key(row + 1, 0));

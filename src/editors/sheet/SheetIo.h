@@ -23,6 +23,8 @@ void checkCellCount(qint64 cells);
 // that would pass this many cells, as for a sheet with cells far apart, each row ends at its
 // last cell instead, which those formats read as the same table.
 constexpr qint64 MostPaddedCells = qint64(1) << 20;
+// True when a table from A1 to the used range's corner holds at most MostPaddedCells cells.
+bool padsWholeRange(const QRect &used);
 // The last column to write in row: the used range's right edge, or the row's last stored cell
 // (-1 for none) when the range is too large to pad.
 int lastColumnToWrite(const Worksheet &sheet, const QRect &used, int row);

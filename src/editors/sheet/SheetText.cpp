@@ -1,5 +1,6 @@
 #include "SheetText.h"
 
+#include "SheetIo.h"
 #include "SheetRecord.h"
 #include "Workbook.h"
 #include "Worksheet.h"
@@ -22,7 +23,7 @@ struct TableLines
 TableLines tableLines(const Worksheet &sheet, const QRect &used)
 {
     TableLines lines;
-    if (qint64(used.bottom() + 1) * (used.right() + 1) <= MostTableCells) {
+    if (SheetIo::padsWholeRange(used)) {
         for (int row = 0; row <= used.bottom(); ++row)
             lines.rows.push_back(row);
         for (int col = 0; col <= used.right(); ++col)

@@ -7,12 +7,9 @@
 // What a note's sheet shows, as text: for the search and the exports.
 namespace SheetText {
 
-// A table of more cells than this leaves out its empty rows and columns.
-constexpr qint64 MostTableCells = qint64(1) << 20;
-
 // The rows of the first worksheet from A1 to the last used row and column, each cell as the grid
 // shows it; nothing for an empty record. A sheet whose cells lie so far apart that the table
-// would pass MostTableCells gives only the rows and columns that hold something. Throws
+// would pass SheetIo::MostPaddedCells gives only the rows and columns that hold something. Throws
 // AppError when the bytes are no workbook.
 QList<QStringList> rows(const QByteArray &record);
 // The text of every cell that shows something, row by row. Throws as rows does.
