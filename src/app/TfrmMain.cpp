@@ -248,7 +248,8 @@ void TfrmMain::createTextTools()
         ContentFolders::beside(QStringLiteral("Templates/")),
         TemplateNotebook {[&nb] { nb.NewDocument(); }, [&nb] { return nb.AskSaveFirst(); },
                           [&nb](const QString &file) { nb.OpenDocument(file); },
-                          [&nb](const QString &file) { nb.SaveDocumentCopy(file); }});
+                          [&nb](const QString &file) { nb.SaveDocumentCopy(file); },
+                          [&nb](const QString &file) { nb.keepReplacedFile(file); }});
 }
 
 void TfrmMain::connectToolButtons()
@@ -623,6 +624,11 @@ void TfrmMain::clearSheet()
 QByteArray TfrmMain::sheetRecord()
 {
     return m_noteSheet->record();
+}
+
+void TfrmMain::commitPendingEdits()
+{
+    m_grid->commitOpenEdit();
 }
 
 void TfrmMain::loadSheetRecord(const QByteArray &record)

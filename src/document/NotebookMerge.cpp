@@ -14,8 +14,6 @@ namespace NotebookMerge {
 
 namespace {
 
-const char *const kRecordPrefixes[] = {"Note", "Picture", "Settings", "Task"};
-
 struct Node
 {
     QString title;
@@ -50,7 +48,7 @@ Side readSide(const NotebookXml &xml)
     return side;
 }
 
-// The note's four records as written, hashed: equal hashes, equal content.
+// The note's records as written, hashed: equal hashes, equal content.
 QByteArray contentOf(const Side &side, int id)
 {
     struct HashWriter : pugi::xml_writer
@@ -61,7 +59,7 @@ QByteArray contentOf(const Side &side, int id)
             hash.addData(QByteArrayView(static_cast<const char *>(data), qsizetype(size)));
         }
     } writer;
-    for (const char *prefix : kRecordPrefixes) {
+    for (const char *prefix : NoteRecords::kinds()) {
         const pugi::xml_node record = side.xml->element(NoteRecords::name(prefix, id));
         writer.write("|", 1);
         if (record)
@@ -73,7 +71,7 @@ QByteArray contentOf(const Side &side, int id)
 // Copies a note's records from one notebook to another under a (possibly new) id.
 void copyRecords(const NotebookXml &from, int id, NotebookXml &to, int newId)
 {
-    for (const char *prefix : kRecordPrefixes) {
+    for (const char *prefix : NoteRecords::kinds()) {
         const pugi::xml_node record = from.element(NoteRecords::name(prefix, id));
         if (!record)
             continue;

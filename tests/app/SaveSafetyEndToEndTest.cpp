@@ -365,8 +365,7 @@ TEST_F(SafetyWindow, AFileChangedElsewhereWithUnsavedChangesAsksFourWays)
         case Reload: {
             EXPECT_FALSE(nb().FChanged);
             EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("first"));
-            const QString kept
-                = QDir(guard().backupFolder()).filePath(QFileInfo(file).completeBaseName());
+            const QString kept = NotebookBackups::folderFor(guard().backupFolder(), file);
             const QStringList files = QDir(kept).entryList({QStringLiteral("*unsaved*")});
             ASSERT_EQ(files.size(), 1);
             EXPECT_TRUE(noteOnDisk(QDir(kept).filePath(files.first()), 1).contains("first mine"));

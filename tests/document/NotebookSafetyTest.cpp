@@ -235,7 +235,7 @@ TEST(NotebookRecovery, HoldsOnlyTheChangesAndPutsThemBack)
                            {QStringLiteral("two"), 1, 2, 1, 1}};
 
     const NotebookXml copy
-        = NotebookRecovery::build(working, QStringLiteral("/x/a.mqdPrime"), 42, 4, 2, tree);
+        = NotebookRecovery::build(working, QStringLiteral("/x/a.mqdPrime"), 42, 0, 4, 2, tree);
     const QByteArray text = copy.serialize();
     EXPECT_TRUE(text.contains("<Note2>")) << text.constData();
     EXPECT_FALSE(text.contains("<Note1>")) << "an unchanged note is not copied";
@@ -339,6 +339,57 @@ TEST(NotebookMerge, TakesEachSidesChangesByNoteId)
         EXPECT_EQ(shape(merged.notebook), QString::fromUtf8(test.expected)) << test.what;
         EXPECT_FALSE(merged.summary.isEmpty()) << test.what;
     }
+}
+
+// Every kind of record a note keeps goes through the merge as the note's text does: a kind the
+// merge did not know was emptied in the merged notebook (sheets were, once).
+TEST(NotebookMerge, KnowsEveryKindOfRecordANoteKeeps)
+{
+    const auto withRecord = [](const char *kind, const char *text) {
+        NotebookXml xml = notebook({{1, QStringLiteral("A"), 0}});
+        xml.replaceElement(NoteRecords::name(kind, 1), [&](pugi::xml_node element) {
+            element.append_child(pugi::node_pcdata).set_value(text);
+        });
+        return xml;
+    };
+    const auto recordText = [](const NotebookXml &xml, const char *kind, int id) {
+        const pugi::xml_node element = xml.element(NoteRecords::name(kind, id));
+        return element ? QString::fromUtf8(element.text().get()) : QStringLiteral("<none>");
+    };
+    for (const char *kind : NoteRecords::kinds()) {
+        const NotebookXml base = withRecord(kind, "base");
+        // Changed on one side: that side's record is taken.
+        for (const bool theirSide : {false, true}) {
+            const NotebookXml changed = withRecord(kind, "changed");
+            const NotebookMerge::Result merged = theirSide
+                ? NotebookMerge::merge(base, base, changed)
+                : NotebookMerge::merge(base, changed, base);
+            EXPECT_EQ(recordText(merged.notebook, kind, 1), QStringLiteral("changed"))
+                << kind << (theirSide ? " changed there" : " changed here");
+        }
+        // Changed on both: ours stays, theirs goes into the "(other version)" note.
+        const NotebookMerge::Result both
+            = NotebookMerge::merge(base, withRecord(kind, "mine"), withRecord(kind, "theirs"));
+        EXPECT_EQ(recordText(both.notebook, kind, 1), QStringLiteral("mine")) << kind;
+        EXPECT_EQ(both.bothChanged, 1) << kind;
+        const RebuiltTree tree = TreeRecords::read(both.notebook, 0);
+        ASSERT_EQ(tree.nodes.size(), 2u) << kind;
+        EXPECT_EQ(recordText(both.notebook, kind, tree.nodes[1].nodeId), QStringLiteral("theirs"))
+            << kind;
+    }
+}
+
+TEST(NoteRecords, NamesOfRecordsAreReadBackToTheirKindAndNote)
+{
+    for (const char *kind : NoteRecords::kinds()) {
+        const auto parsed = NoteRecords::parseName(NoteRecords::name(kind, 42).toUtf8());
+        ASSERT_TRUE(parsed) << kind;
+        EXPECT_STREQ(parsed->kind, kind);
+        EXPECT_EQ(parsed->nodeId, 42);
+    }
+    for (const char *other : {"Tree", "Properties", "Notebook", "Note", "Sheet+1", "Task1x"})
+        EXPECT_FALSE(NoteRecords::parseName(other)) << other;
+    EXPECT_EQ(NoteRecords::parseName("Note-3")->nodeId, -3);
 }
 
 } // namespace

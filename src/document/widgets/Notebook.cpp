@@ -5,6 +5,7 @@
 #include "BackgroundTask.h"
 #include "Cancelled.h"
 #include "Dialogs.h"
+#include "FileIO.h"
 #include "ImageView.h"
 #include "NoteEditors.h"
 #include "NoteRecords.h"
@@ -17,9 +18,9 @@
 #include "UserInfo.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSet>
@@ -174,6 +175,17 @@ void Notebook::openAsUntitledCopy(const QString &fileName)
     emit documentReplaced();
 }
 
+void Notebook::keepReplacedFile(const QString &fileName)
+{
+    const QString copy = NotebookBackups::keptCopyPath(backupFolder, fileName,
+                                                       QStringLiteral("replaced"));
+    if (!FileIO::copyFile(fileName, copy))
+        throw AppError(QStringLiteral("\"%1\" was not replaced: no copy of it could be kept in "
+                                      "\"%2\".")
+                           .arg(QFileInfo(fileName).fileName(),
+                                QDir::toNativeSeparators(QFileInfo(copy).path())));
+}
+
 void Notebook::adoptFileName(const QString &fileName)
 {
     FFileName = fileName;
@@ -314,17 +326,11 @@ void Notebook::dropRecordsOfRemovedNotes()
     QSet<int> inTree;
     for (QTreeWidgetItemIterator it(&m_tree); *it; ++it)
         inTree.insert(nodeId(*it));
-    static const QRegularExpression recordName(
-        QStringLiteral("^(?:Note|Picture|Settings|Task|Sheet)(-?[0-9]+)$"));
     std::vector<pugi::xml_node> stale;
     for (pugi::xml_node child = FDocument.root().first_child(); child;
          child = child.next_sibling()) {
-        const QRegularExpressionMatch match = recordName.match(QString::fromUtf8(child.name()));
-        if (!match.hasMatch())
-            continue;
-        bool ok = false;
-        const int id = match.captured(1).toInt(&ok);
-        if (ok && !inTree.contains(id))
+        const auto record = NoteRecords::parseName(child.name());
+        if (record && !inTree.contains(record->nodeId))
             stale.push_back(child);
     }
     for (const pugi::xml_node &node : stale)
@@ -333,6 +339,7 @@ void Notebook::dropRecordsOfRemovedNotes()
 
 bool Notebook::AskSaveFirst()
 {
+    m_editors.commitPendingEdits();
     // A changed notebook is offered for saving also while untitled: Yes then asks for a name.
     if (!FChanged)
         return true;
@@ -360,8 +367,11 @@ void Notebook::btnOpenClick()
         OpenDocument(fileName);
 }
 
+// What is being typed and not yet entered is part of what the user saves (not of an autosave or
+// a recovery copy, which must not end the typing).
 void Notebook::btnSaveClick()
 {
+    m_editors.commitPendingEdits();
     const QString nameBefore = FFileName;
     const NameKeeper keeper(FFileName);
     if (FFileName.isEmpty() && !chooseFileName())
@@ -372,6 +382,7 @@ void Notebook::btnSaveClick()
 // A cancelled Save dialog saves nothing.
 void Notebook::MenuItem17Click()
 {
+    m_editors.commitPendingEdits();
     const QString nameBefore = FFileName;
     const NameKeeper keeper(FFileName);
     if (chooseFileName())

@@ -57,6 +57,9 @@ public:
     bool isBusy() const { return m_opening || isSaving(); }
     // Opens a notebook file as an untitled notebook with unsaved changes (a backup, say).
     void openAsUntitledCopy(const QString &fileName);
+    // Keeps a copy of a notebook file that another is about to replace (a new notebook made from a
+    // template under its name) among the backups no count prunes; throws when it cannot.
+    void keepReplacedFile(const QString &fileName);
     // Makes fileName the notebook's file, with the title that names it.
     void adoptFileName(const QString &fileName);
     // The save question; false when the user cancelled it or the Save dialog it opened, and the

@@ -2,8 +2,10 @@
 
 #include "AppError.h"
 #include "AtomicFile.h"
+#include "FileIO.h"
 #include "Dialogs.h"
 #include "Notebook.h"
+#include "NotebookBackups.h"
 #include "NotebookFile.h"
 #include "NotebookMerge.h"
 #include "NotebookRecovery.h"
@@ -175,11 +177,20 @@ void NotebookGuard::writeRecoveryCopy()
     if (!m_recoveryFile.isEmpty() && m_recoveryFile != path)
         QFile::remove(m_recoveryFile);
     m_recoveryFile = path;
-    NotebookXml copy = NotebookRecovery::build(nb.FDocument, nb.FFileName, ourProcess(),
-                                               nb.FNextNodeId, nb.FCurrentNodeId, nb.treeEntries());
+    NotebookXml copy
+        = NotebookRecovery::build(nb.FDocument, nb.FFileName, ourProcess(), nb.fileStamp().hash,
+                                  nb.FNextNodeId, nb.FCurrentNodeId, nb.treeEntries());
     QDir().mkpath(recoveryFolder());
-    m_recoveryWrite = std::async(
-        std::launch::async, [copy = std::move(copy), path] { NotebookFile::save(path, copy); });
+    QStringList replaced; // a restored copy, whose changes this one now holds
+    if (!m_adoptedCopy.isEmpty() && m_adoptedCopy != path)
+        replaced << m_adoptedCopy << m_adoptedBase;
+    m_adoptedCopy.clear();
+    m_adoptedBase.clear();
+    m_recoveryWrite = std::async(std::launch::async, [copy = std::move(copy), path, replaced] {
+        NotebookFile::save(path, copy);
+        for (const QString &file : replaced)
+            QFile::remove(file);
+    });
 }
 
 void NotebookGuard::waitForRecoveryCopy()
@@ -199,6 +210,11 @@ void NotebookGuard::removeRecoveryCopy()
     if (!m_recoveryFile.isEmpty())
         QFile::remove(m_recoveryFile);
     m_recoveryFile.clear();
+    for (const QString &file : {m_adoptedCopy, m_adoptedBase})
+        if (!file.isEmpty())
+            QFile::remove(file);
+    m_adoptedCopy.clear();
+    m_adoptedBase.clear();
 }
 
 bool NotebookGuard::offerRecovery()
@@ -210,24 +226,37 @@ bool NotebookGuard::offerRecovery()
         const QString target = part.mid(1).section(u'.', 0, -3);
         AtomicFile::removeAbandoned(QDir(recoveryFolder()).filePath(target));
     }
+    removeOrphanedBases();
     bool opened = false;
+    QStringList later;
     for (const NotebookRecovery::Copy &copy : NotebookRecovery::list(recoveryFolder())) {
         if (isRunningCopy(copy.processId) || copy.path == m_recoveryFile)
             continue;
         const bool named = !copy.notebookFile.isEmpty();
-        const FileStamp saved = FileStamp::peek(copy.notebookFile);
-        if (named && saved.exists() && saved.modified > copy.written) {
-            QFile::remove(copy.path); // saved since: the copy holds nothing new
+        const bool sameNotebook = opened && named && copy.notebookFile == m_notebook.FFileName;
+        if (opened && !sameNotebook) {
+            later << copy.path; // one notebook at a time; the others at the next start
             continue;
         }
-        if (opened)
-            continue; // one notebook at a time; the others are offered at the next start
+        if (sameNotebook) {
+            // A second window of the notebook on show died too: its changes join the first's.
+            mergeRecoveryCopy(copy);
+            continue;
+        }
+        const FileStamp saved = named ? FileStamp::peek(copy.notebookFile) : FileStamp();
+        if (saved.exists() && holdsNothingNew(copy)) {
+            discardRecoveryCopy(copy); // everything it holds is in the file already
+            continue;
+        }
         const QString name = named ? QFileInfo(copy.notebookFile).fileName()
                                    : QStringLiteral("an untitled notebook");
-        const QString question
+        QString question
             = QStringLiteral("Mindquill closed without saving %1 at %2. Restore the unsaved "
                              "changes?")
                   .arg(name, QLocale().toString(copy.written.toLocalTime(), QLocale::ShortFormat));
+        if (saved.exists() && !fileHolds(copy.notebookFile, copy.baseHash))
+            question += QStringLiteral("\n\nThe file was changed since: Restore merges your "
+                                       "changes into it, note by note.");
         QStringList answers {QStringLiteral("Restore")};
         if (saved.exists())
             answers << QStringLiteral("Open the saved file");
@@ -235,33 +264,150 @@ bool NotebookGuard::offerRecovery()
         const int choice = m_dialogs.askChoice(&m_window, question, answers);
         const QString answer = choice >= 0 && choice < answers.size() ? answers[choice] : QString();
         if (answer == QLatin1String("Restore")) {
-            restore(copy.path, copy.notebookFile);
+            restore(copy);
             opened = true;
         } else if (answer == QLatin1String("Open the saved file")) {
             m_notebook.OpenDocument(copy.notebookFile);
             opened = true;
         } else if (answer == QLatin1String("Discard")) {
-            QFile::remove(copy.path);
+            discardRecoveryCopy(copy);
         }
     }
+    if (!later.isEmpty())
+        emit statusMessage(QStringLiteral("%1 more recovery copies are offered at the next start")
+                               .arg(later.size()));
     return opened;
 }
 
-// The notebook as saved, with the changes of the copy on top, unsaved: the user decides whether
-// to keep them.
-void NotebookGuard::restore(const QString &recoveryPath, const QString &notebookFile)
+bool NotebookGuard::fileHolds(const QString &file, quint64 hash) const
 {
-    const NotebookXml copy = NotebookFile::load(recoveryPath);
-    if (!notebookFile.isEmpty() && QFileInfo::exists(notebookFile))
+    try {
+        return hash != 0 && FileStamp::read(file).hash == hash;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// The notebook the copy's changes were made on, as its window last read or wrote it; empty when
+// that is not known (a copy of an untitled notebook, or a base that was not kept).
+NotebookXml NotebookGuard::baseOf(const NotebookRecovery::Copy &copy) const
+{
+    if (copy.baseHash == 0 || !fileHolds(copy.baseFile(), copy.baseHash))
+        return {};
+    return NotebookFile::load(copy.baseFile());
+}
+
+// The notebook as the copy's window had it: its base with the copy's changes on top. Without a
+// base, the file as it is now stands in: notes the copy did not change are then those of the
+// file, and a merge keeps the file's version of a note the copy changed beside the copy's.
+NotebookXml NotebookGuard::recoveredNotebook(const NotebookRecovery::Copy &copy,
+                                             const NotebookXml &recovery, bool &hasBase) const
+{
+    NotebookXml notebook = baseOf(copy);
+    hasBase = !notebook.root().first_child().empty();
+    if (!hasBase && !copy.notebookFile.isEmpty() && QFileInfo::exists(copy.notebookFile))
+        notebook = NotebookFile::load(copy.notebookFile);
+    NotebookRecovery::apply(recovery, notebook);
+    return notebook;
+}
+
+bool NotebookGuard::holdsNothingNew(const NotebookRecovery::Copy &copy) const
+{
+    try {
+        return NotebookRecovery::holdsNothingNew(NotebookFile::load(copy.path),
+                                                 NotebookFile::load(copy.notebookFile));
+    } catch (const std::exception &) {
+        return false; // what cannot be compared is offered
+    }
+}
+
+void NotebookGuard::discardRecoveryCopy(const NotebookRecovery::Copy &copy)
+{
+    QFile::remove(copy.path);
+    QFile::remove(copy.baseFile());
+}
+
+// Bases whose window is gone and left no recovery copy: that window saved or gave up its changes.
+void NotebookGuard::removeOrphanedBases()
+{
+    const QDir folder(recoveryFolder());
+    for (const QString &base : folder.entryList({QStringLiteral("*.base")}, QDir::Files)) {
+        const QString copy = folder.filePath(base.chopped(5));
+        const qint64 pid = copy.section(u'-', -1).section(u'.', 0, 0).toLongLong();
+        if (!QFileInfo::exists(copy) && !isRunningCopy(pid) && folder.filePath(base) != m_baseFile)
+            QFile::remove(folder.filePath(base));
+    }
+}
+
+// The notebook with the changes of the copy on top, unsaved: the user decides whether to keep
+// them. When the file was changed since the copy's changes were made on it, the two are merged
+// note by note, as a merge of a version saved elsewhere is.
+void NotebookGuard::restore(const NotebookRecovery::Copy &copy)
+{
+    const QString &notebookFile = copy.notebookFile;
+    const NotebookXml recovery = NotebookFile::load(copy.path);
+    const bool fileThere = !notebookFile.isEmpty() && QFileInfo::exists(notebookFile);
+    if (fileThere)
         m_notebook.OpenDocument(notebookFile);
     else
         m_notebook.NewDocument();
-    const int noteOnShow = NotebookRecovery::apply(copy, m_notebook.FDocument);
+    int noteOnShow = -1;
+    if (!fileThere || fileHolds(notebookFile, copy.baseHash)) {
+        noteOnShow = NotebookRecovery::apply(recovery, m_notebook.FDocument);
+    } else {
+        bool hasBase = false;
+        const NotebookXml ours = recoveredNotebook(copy, recovery, hasBase);
+        NotebookMerge::Result merged = NotebookMerge::merge(
+            hasBase ? baseOf(copy) : NotebookXml(), ours, m_notebook.FDocument);
+        m_notebook.FDocument = std::move(merged.notebook);
+        noteOnShow = NotebookRecovery::lastPage(recovery);
+        emit statusMessage(merged.summary);
+    }
     m_notebook.showDocumentTree(noteOnShow);
     if (!notebookFile.isEmpty())
         m_notebook.adoptFileName(notebookFile);
     m_notebook.FChanged = true;
-    m_recoveryFile = recoveryPath; // replaced by the next copy, removed by a save or a close
+    // The copy stays until the restored changes are saved or given up; this window's next copy
+    // replaces it.
+    adoptRecoveryCopy(copy);
+}
+
+// A second copy of the notebook on show: merged into it like a version saved elsewhere.
+void NotebookGuard::mergeRecoveryCopy(const NotebookRecovery::Copy &copy)
+{
+    try {
+        const NotebookXml recovery = NotebookFile::load(copy.path);
+        bool hasBase = false;
+        const NotebookXml theirs = recoveredNotebook(copy, recovery, hasBase);
+        Notebook &nb = m_notebook;
+        if (nb.FCurrentNodeId != -1)
+            nb.SaveCurrentNode();
+        nb.SaveTree();
+        const int shown = nb.FCurrentNodeId;
+        NotebookMerge::Result merged
+            = NotebookMerge::merge(hasBase ? baseOf(copy) : NotebookXml(), nb.FDocument, theirs);
+        nb.FDocument = std::move(merged.notebook);
+        nb.FCurrentNodeId = -1;
+        nb.showDocumentTree(shown);
+        nb.FChanged = true;
+        m_dialogs.showMessage(&m_window,
+                              QStringLiteral("The unsaved changes of another window of %1 were "
+                                             "restored too. %2")
+                                  .arg(QFileInfo(copy.notebookFile).fileName(), merged.summary));
+        writeRecoveryCopy();
+        waitForRecoveryCopy();
+        discardRecoveryCopy(copy);
+    } catch (const std::exception &error) {
+        m_dialogs.showError(&m_window, messageOf(error));
+    }
+}
+
+// The restored copy is this window's until it writes its own: a crash before then leaves it to
+// be offered again.
+void NotebookGuard::adoptRecoveryCopy(const NotebookRecovery::Copy &copy)
+{
+    m_adoptedCopy = copy.path;
+    m_adoptedBase = copy.baseFile();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,22 +421,28 @@ void NotebookGuard::watchFile()
         m_watcher->addPath(m_notebook.FFileName);
 }
 
-// The file as this window last read or wrote it: the common base of a merge. A hard link costs
-// nothing and survives a sync tool's rename over the file; where links fail it is a copy.
+// The file as this window last read or wrote it: the common base of a merge with a version saved
+// elsewhere. A copy of this window's own, never a link: a sync tool writing the notebook in place,
+// or another window saving it, must not change it. The copy is checked against the content hash
+// of what the window read or wrote; another program that replaced the file meanwhile leaves no
+// base, and a merge then keeps both versions of every note that differs.
 void NotebookGuard::keepBase()
 {
     forgetBase();
-    if (m_notebook.FFileName.isEmpty() || !m_notebook.fileStamp().exists())
+    const FileStamp &stamp = m_notebook.fileStamp();
+    if (m_notebook.FFileName.isEmpty() || !stamp.exists())
         return;
     QDir().mkpath(recoveryFolder());
-    m_baseFile = NotebookRecovery::fileFor(recoveryFolder(), m_notebook.FFileName, ourProcess())
-        + QStringLiteral(".base");
-    QFile::remove(m_baseFile);
-    if (::link(QFile::encodeName(m_notebook.FFileName).constData(),
-               QFile::encodeName(m_baseFile).constData())
-            != 0
-        && !QFile::copy(m_notebook.FFileName, m_baseFile))
-        m_baseFile.clear(); // a merge then counts every note as new on both sides
+    const QString base = NotebookRecovery::baseFileFor(
+        NotebookRecovery::fileFor(recoveryFolder(), m_notebook.FFileName, ourProcess()));
+    QFile::remove(base);
+    if (!FileIO::copyFile(m_notebook.FFileName, base))
+        return;
+    if (!fileHolds(base, stamp.hash)) {
+        QFile::remove(base);
+        return;
+    }
+    m_baseFile = base;
 }
 
 void NotebookGuard::forgetBase()
@@ -318,7 +470,7 @@ void NotebookGuard::checkFileOnDisk()
     if (!known.exists())
         return;
     FileStamp now = FileStamp::peek(file);
-    if (!now.exists() || now.sameSizeAndTime(known))
+    if (!now.exists() || now.looksTheSame(known))
         return;
     try {
         now = FileStamp::read(file);
@@ -347,10 +499,11 @@ bool NotebookGuard::mayReplaceFile()
     const QString file = known.path;
     if (m_checking || !known.exists())
         return true;
-    FileStamp now = FileStamp::peek(file);
-    if (!now.exists() || now.sameSizeAndTime(known))
+    // Before every save the content is compared, whatever size, time and inode say: a sync tool
+    // may give a new version the old time and size.
+    if (!FileStamp::peek(file).exists())
         return true;
-    now = FileStamp::read(file);
+    FileStamp now = FileStamp::read(file);
     if (now.hash == known.hash) {
         m_notebook.setFileStamp(now);
         return true;
@@ -402,13 +555,10 @@ void NotebookGuard::handleChange(ChangeAnswer answer)
         merge();
         break;
     case ChangeAnswer::Reload: {
-        const QFileInfo file(m_notebook.FFileName);
-        const QString folder = QDir(backupFolder()).filePath(file.completeBaseName());
-        QDir().mkpath(folder);
-        const QString copy = QDir(folder).filePath(
-            QStringLiteral("%1 %2 unsaved.mqdPrime")
-                .arg(file.completeBaseName(),
-                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))));
+        // Kept apart from the versions a save keeps, so that no count of backups prunes it.
+        const QString copy
+            = NotebookBackups::keptCopyPath(backupFolder(), m_notebook.FFileName,
+                                            QStringLiteral("unsaved"));
         if (m_notebook.FCurrentNodeId != -1)
             m_notebook.SaveCurrentNode();
         m_notebook.SaveDocumentCopy(copy);
@@ -463,6 +613,8 @@ void NotebookGuard::merge()
     const NotebookXml base = !m_baseFile.isEmpty() && QFileInfo::exists(m_baseFile)
         ? NotebookFile::load(m_baseFile)
         : NotebookXml();
+    if (theirStamp.hash == nb.fileStamp().hash)
+        return; // the change seen was undone meanwhile: nothing to merge
     if (nb.FCurrentNodeId != -1)
         nb.SaveCurrentNode();
     const bool changed = nb.FChanged;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "NotebookRecovery.h"
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
@@ -62,7 +64,16 @@ private:
     void reloadQuietly();
     void keepBoth();
     void merge();
-    void restore(const QString &recoveryPath, const QString &notebookFile);
+    void restore(const NotebookRecovery::Copy &copy);
+    void mergeRecoveryCopy(const NotebookRecovery::Copy &copy);
+    void adoptRecoveryCopy(const NotebookRecovery::Copy &copy);
+    void discardRecoveryCopy(const NotebookRecovery::Copy &copy);
+    void removeOrphanedBases();
+    bool holdsNothingNew(const NotebookRecovery::Copy &copy) const;
+    bool fileHolds(const QString &file, quint64 hash) const;
+    NotebookXml baseOf(const NotebookRecovery::Copy &copy) const;
+    NotebookXml recoveredNotebook(const NotebookRecovery::Copy &copy, const NotebookXml &recovery,
+                                  bool &hasBase) const;
     void watchFile();
     void keepBase();
     bool idleEnoughToAct() const;
@@ -81,5 +92,7 @@ private:
     bool m_checking = false;
     QString m_recoveryFile;
     QString m_baseFile;
+    QString m_adoptedCopy; // a restored copy, until this window writes its own
+    QString m_adoptedBase;
     std::future<void> m_recoveryWrite;
 };
