@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 
 namespace NotebookBackups {
 
@@ -44,6 +46,15 @@ bool isPlainVersion(const QString &fileName, const QString &notebook)
     static const QRegularExpression counter(QStringLiteral("^( \\([0-9]+\\))?$"));
     return fileName.startsWith(notebook + u' ') && fileName.endsWith(kSuffix)
         && timeInName(fileName, notebook).isValid() && counter.match(rest).hasMatch();
+}
+
+// Versions in the order they were kept: by the time in their names, then by the counter that
+// tells versions of one time apart ("(2)" sorts before the plain name as text).
+std::pair<QDateTime, int> versionOrder(const QString &fileName, const QString &notebook)
+{
+    static const QRegularExpression counter(QStringLiteral(" \\(([0-9]+)\\)\\.mqdPrime$"));
+    const QRegularExpressionMatch match = counter.match(fileName);
+    return {timeInName(fileName, notebook), match.hasMatch() ? match.captured(1).toInt() : 1};
 }
 
 bool sameBytes(const QString &a, const QString &b)
@@ -99,6 +110,9 @@ void keep(const QString &path, const QString &backupFolder, int count)
     const QString folder = makeFolderFor(backupFolder, path);
     QFileInfoList versions = QDir(folder).entryInfoList({u'*' + kSuffix}, QDir::Files, QDir::Name);
     versions.removeIf([&](const QFileInfo &f) { return !isPlainVersion(f.fileName(), notebook); });
+    std::sort(versions.begin(), versions.end(), [&](const QFileInfo &a, const QFileInfo &b) {
+        return versionOrder(a.fileName(), notebook) < versionOrder(b.fileName(), notebook);
+    });
     // A save that was cut short, or found nothing to change, leaves the same file to keep again.
     if (!versions.isEmpty() && sameBytes(versions.last().filePath(), path))
         return;

@@ -17,19 +17,22 @@ const QString kSuffix = QStringLiteral(".mqdRecovery");
 
 } // namespace
 
-QString fileFor(const QString &recoveryFolder, const QString &notebookFile, qint64 processId)
+QString fileFor(const QString &recoveryFolder, const QString &notebookFile, const QString &owner)
 {
     if (notebookFile.isEmpty())
-        return QDir(recoveryFolder)
-            .filePath(QStringLiteral("Untitled-%1%2").arg(processId).arg(kSuffix));
+        return QDir(recoveryFolder).filePath(QStringLiteral("Untitled-%1%2").arg(owner, kSuffix));
     const QByteArray key = QFileInfo(notebookFile).absoluteFilePath().toUtf8();
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12));
     return QDir(recoveryFolder)
         .filePath(QStringLiteral("%1-%2-%3%4")
-                      .arg(QFileInfo(notebookFile).completeBaseName(), hash)
-                      .arg(processId)
-                      .arg(kSuffix));
+                      .arg(QFileInfo(notebookFile).completeBaseName(), hash, owner, kSuffix));
+}
+
+qint64 processOfFile(const QString &path)
+{
+    const QString owner = QFileInfo(path).fileName().section(u'-', -1).section(u'.', 0, 0);
+    return owner.section(u'_', 0, 0).toLongLong();
 }
 
 QString baseFileFor(const QString &recoveryFile)
@@ -121,32 +124,13 @@ int lastPage(const NotebookXml &copy)
     return Xml::isInt(page) ? page.toInt() : -1;
 }
 
-namespace {
-
-QByteArray printed(const pugi::xml_node &element)
-{
-    struct Collect : pugi::xml_writer
-    {
-        QByteArray bytes;
-        void write(const void *data, size_t size) override
-        {
-            bytes.append(static_cast<const char *>(data), qsizetype(size));
-        }
-    } out;
-    if (element)
-        element.print(out, "", pugi::format_raw, pugi::encoding_utf8);
-    return out.bytes;
-}
-
-} // namespace
-
 bool holdsNothingNew(const NotebookXml &copy, const NotebookXml &document)
 {
     const pugi::xml_node recovery = copy.root().child(kRecovery);
     for (pugi::xml_node element = copy.root().first_child(); element;
          element = element.next_sibling()) {
         if (element != recovery
-            && printed(element) != printed(document.root().child(element.name())))
+            && Xml::printed(element) != Xml::printed(document.root().child(element.name())))
             return false;
     }
     for (pugi::xml_node removed : recovery.children(kRemoved)) {

@@ -26,9 +26,12 @@ struct Copy
 };
 
 // The recovery file of a notebook window: named after the notebook, a hash of its full path and
-// the process, so that neither two notebooks of the same name nor two windows of one notebook
-// share one. An untitled notebook's is named after the process.
-QString fileFor(const QString &recoveryFolder, const QString &notebookFile, qint64 processId);
+// the window's owner key (its process id, and "_n" for the n-th window of a process that has
+// more), so that neither two notebooks of the same name nor two windows of one notebook share
+// one. An untitled notebook's is named after the owner alone.
+QString fileFor(const QString &recoveryFolder, const QString &notebookFile, const QString &owner);
+// The process id in a recovery or base file's name.
+qint64 processOfFile(const QString &path);
 // Beside a window's recovery file: the notebook file as that window last read or wrote it, the
 // common base of a merge with a version saved elsewhere.
 QString baseFileFor(const QString &recoveryFile);

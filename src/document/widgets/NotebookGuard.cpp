@@ -9,6 +9,7 @@
 #include "NotebookFile.h"
 #include "NotebookMerge.h"
 #include "NotebookRecovery.h"
+#include "SyncConflicts.h"
 #include "TfrmOpenBackup.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <unistd.h>
+#include <atomic>
 
 namespace {
 
@@ -80,12 +81,18 @@ NotebookGuard::NotebookGuard(Notebook &notebook, Dialogs &dialogs, QWidget &wind
     : m_notebook(notebook), m_dialogs(dialogs), m_window(window), m_dataFolder(dataFolder),
       m_timer(new QTimer(this)), m_watcher(new QFileSystemWatcher(this))
 {
+    static std::atomic<int> windowsMade = 0;
+    const int made = ++windowsMade;
+    m_owner = made == 1 ? QString::number(ourProcess())
+                        : QStringLiteral("%1_%2").arg(ourProcess()).arg(made);
     m_timer->setObjectName(QStringLiteral("tmrSafety"));
     m_timer->setInterval(kTickMs);
     connect(m_timer, &QTimer::timeout, this, &NotebookGuard::checkTimers);
     m_timer->start();
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this,
             [this] { QTimer::singleShot(kSettleMs, this, &NotebookGuard::checkFileOnDisk); });
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            [this] { QTimer::singleShot(kSettleMs, this, &NotebookGuard::offerConflictCopies); });
     window.installEventFilter(new ActivationFilter(this, [this] { checkFileOnDisk(); }));
 
     m_notebook.backupFolder = backupFolder();
@@ -101,6 +108,8 @@ NotebookGuard::NotebookGuard(Notebook &notebook, Dialogs &dialogs, QWidget &wind
         removeRecoveryCopy();
         watchFile();
         keepBase();
+        m_conflictsOffered.clear();
+        QTimer::singleShot(0, this, &NotebookGuard::offerConflictCopies);
         // A save cut short by a crash leaves its new file beside the notebook.
         if (!m_notebook.FFileName.isEmpty())
             AtomicFile::removeAbandoned(m_notebook.FFileName);
@@ -173,7 +182,7 @@ void NotebookGuard::writeRecoveryCopy()
     Notebook &nb = m_notebook;
     if (nb.FCurrentNodeId != -1)
         nb.SaveCurrentNode();
-    const QString path = NotebookRecovery::fileFor(recoveryFolder(), nb.FFileName, ourProcess());
+    const QString path = NotebookRecovery::fileFor(recoveryFolder(), nb.FFileName, m_owner);
     if (!m_recoveryFile.isEmpty() && m_recoveryFile != path)
         QFile::remove(m_recoveryFile);
     m_recoveryFile = path;
@@ -333,8 +342,9 @@ void NotebookGuard::removeOrphanedBases()
     const QDir folder(recoveryFolder());
     for (const QString &base : folder.entryList({QStringLiteral("*.base")}, QDir::Files)) {
         const QString copy = folder.filePath(base.chopped(5));
-        const qint64 pid = copy.section(u'-', -1).section(u'.', 0, 0).toLongLong();
-        if (!QFileInfo::exists(copy) && !isRunningCopy(pid) && folder.filePath(base) != m_baseFile)
+        const qint64 pid = NotebookRecovery::processOfFile(copy);
+        // Another window of this process is alive: its base is its own business.
+        if (!QFileInfo::exists(copy) && !isRunningCopy(pid) && pid != ourProcess())
             QFile::remove(folder.filePath(base));
     }
 }
@@ -359,6 +369,7 @@ void NotebookGuard::restore(const NotebookRecovery::Copy &copy)
         const NotebookXml ours = recoveredNotebook(copy, recovery, hasBase);
         NotebookMerge::Result merged = NotebookMerge::merge(
             hasBase ? baseOf(copy) : NotebookXml(), ours, m_notebook.FDocument);
+        merged.notebook.markChangedFrom(m_notebook.FDocument);
         m_notebook.FDocument = std::move(merged.notebook);
         noteOnShow = NotebookRecovery::lastPage(recovery);
         emit statusMessage(merged.summary);
@@ -379,17 +390,8 @@ void NotebookGuard::mergeRecoveryCopy(const NotebookRecovery::Copy &copy)
         const NotebookXml recovery = NotebookFile::load(copy.path);
         bool hasBase = false;
         const NotebookXml theirs = recoveredNotebook(copy, recovery, hasBase);
-        Notebook &nb = m_notebook;
-        if (nb.FCurrentNodeId != -1)
-            nb.SaveCurrentNode();
-        nb.SaveTree();
-        const int shown = nb.FCurrentNodeId;
-        NotebookMerge::Result merged
-            = NotebookMerge::merge(hasBase ? baseOf(copy) : NotebookXml(), nb.FDocument, theirs);
-        nb.FDocument = std::move(merged.notebook);
-        nb.FCurrentNodeId = -1;
-        nb.showDocumentTree(shown);
-        nb.FChanged = true;
+        const NotebookMerge::Result merged
+            = mergeIntoWindow(hasBase ? baseOf(copy) : NotebookXml(), theirs);
         m_dialogs.showMessage(&m_window,
                               QStringLiteral("The unsaved changes of another window of %1 were "
                                              "restored too. %2")
@@ -413,12 +415,17 @@ void NotebookGuard::adoptRecoveryCopy(const NotebookRecovery::Copy &copy)
 // ---------------------------------------------------------------------------------------------
 // Changes made by other programs
 
+// The file, for changes, and its folder, for the conflict copies sync tools put beside it.
 void NotebookGuard::watchFile()
 {
     if (!m_watcher->files().isEmpty())
         m_watcher->removePaths(m_watcher->files());
-    if (!m_notebook.FFileName.isEmpty() && QFileInfo::exists(m_notebook.FFileName))
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    if (!m_notebook.FFileName.isEmpty() && QFileInfo::exists(m_notebook.FFileName)) {
         m_watcher->addPath(m_notebook.FFileName);
+        m_watcher->addPath(QFileInfo(m_notebook.FFileName).absolutePath());
+    }
 }
 
 // The file as this window last read or wrote it: the common base of a merge with a version saved
@@ -434,7 +441,7 @@ void NotebookGuard::keepBase()
         return;
     QDir().mkpath(recoveryFolder());
     const QString base = NotebookRecovery::baseFileFor(
-        NotebookRecovery::fileFor(recoveryFolder(), m_notebook.FFileName, ourProcess()));
+        NotebookRecovery::fileFor(recoveryFolder(), m_notebook.FFileName, m_owner));
     QFile::remove(base);
     if (!FileIO::copyFile(m_notebook.FFileName, base))
         return;
@@ -461,6 +468,12 @@ void NotebookGuard::openBackup()
 }
 
 void NotebookGuard::checkFileOnDisk()
+{
+    checkNotebookFile();
+    offerConflictCopies();
+}
+
+void NotebookGuard::checkNotebookFile()
 {
     if (m_notebook.FFileName.isEmpty() || !idleEnoughToAct())
         return;
@@ -607,26 +620,84 @@ void NotebookGuard::keepBoth()
 void NotebookGuard::merge()
 {
     Notebook &nb = m_notebook;
-    const QString file = nb.FFileName;
     FileStamp theirStamp;
-    NotebookXml theirs = NotebookFile::load(file, theirStamp);
-    const NotebookXml base = !m_baseFile.isEmpty() && QFileInfo::exists(m_baseFile)
-        ? NotebookFile::load(m_baseFile)
-        : NotebookXml();
+    const NotebookXml theirs = NotebookFile::load(nb.FFileName, theirStamp);
     if (theirStamp.hash == nb.fileStamp().hash)
         return; // the change seen was undone meanwhile: nothing to merge
+    const NotebookMerge::Result merged = mergeIntoWindow(keptBase(), theirs);
+    nb.setFileStamp(theirStamp);
+    keepBase();
+    m_dialogs.showMessage(&m_window, merged.summary);
+}
+
+// Sync tools' conflict copies beside the notebook are offered once each while it is open.
+void NotebookGuard::offerConflictCopies()
+{
+    const QString file = m_notebook.FFileName;
+    if (file.isEmpty() || !idleEnoughToAct())
+        return;
+    for (const QString &copy : SyncConflicts::beside(file)) {
+        if (m_conflictsOffered.contains(copy))
+            continue;
+        m_conflictsOffered.insert(copy);
+        const QString question
+            = QStringLiteral("A sync tool left another version of %1 beside it: \"%2\".\n\n"
+                             "Merge it in: its changes and yours are brought together note by "
+                             "note, and the file is then moved to the backups, not deleted.")
+                  .arg(QFileInfo(file).fileName(), QFileInfo(copy).fileName());
+        if (m_dialogs.askChoice(&m_window, question,
+                                {QStringLiteral("Merge"), QStringLiteral("Later")})
+            == 0)
+            mergeConflictCopy(copy);
+    }
+}
+
+void NotebookGuard::mergeConflictCopy(const QString &copy)
+{
+    m_checking = true;
+    const auto done = qScopeGuard([this] { m_checking = false; });
+    try {
+        const NotebookXml theirs = NotebookFile::load(copy);
+        const NotebookMerge::Result merged = mergeIntoWindow(keptBase(), theirs);
+        const QString aside = NotebookBackups::keptCopyPath(backupFolder(), m_notebook.FFileName,
+                                                            QStringLiteral("sync conflict"));
+        if (!QFile::rename(copy, aside)) {
+            m_dialogs.showMessage(&m_window,
+                                  QStringLiteral("%1 It stays where it is: it could not be moved "
+                                                 "to the backups.")
+                                      .arg(merged.summary));
+            return;
+        }
+        m_dialogs.showMessage(&m_window, QStringLiteral("%1 The other version is kept in %2")
+                                             .arg(merged.summary, QDir::toNativeSeparators(aside)));
+    } catch (const std::exception &error) {
+        m_dialogs.showError(&m_window, messageOf(error));
+    }
+}
+
+NotebookXml NotebookGuard::keptBase() const
+{
+    return !m_baseFile.isEmpty() && QFileInfo::exists(m_baseFile) ? NotebookFile::load(m_baseFile)
+                                                                   : NotebookXml();
+}
+
+// The window's notebook becomes the merge of itself and theirs, unsaved; the note on show stays.
+NotebookMerge::Result NotebookGuard::mergeIntoWindow(const NotebookXml &base,
+                                                     const NotebookXml &theirs)
+{
+    Notebook &nb = m_notebook;
     if (nb.FCurrentNodeId != -1)
         nb.SaveCurrentNode();
-    const bool changed = nb.FChanged;
     nb.SaveTree();
-    nb.FChanged = changed;
     const int shown = nb.FCurrentNodeId;
     NotebookMerge::Result merged = NotebookMerge::merge(base, nb.FDocument, theirs);
     nb.FDocument = std::move(merged.notebook);
+    // The recovery copy then holds all that the merge kept beyond the other version and beyond
+    // the base (the file as this window knew it).
+    nb.FDocument.markChangedFrom(theirs);
+    nb.FDocument.markChangedFrom(base);
     nb.FCurrentNodeId = -1;
     nb.showDocumentTree(shown);
-    nb.setFileStamp(theirStamp);
     nb.FChanged = true;
-    keepBase();
-    m_dialogs.showMessage(&m_window, merged.summary);
+    return merged;
 }

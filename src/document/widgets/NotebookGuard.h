@@ -1,9 +1,11 @@
 #pragma once
 
+#include "NotebookMerge.h"
 #include "NotebookRecovery.h"
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <algorithm>
@@ -47,6 +49,8 @@ public:
     void openBackup();
     // Compares the file on disk with what this window last read or wrote, and acts on a change.
     void checkFileOnDisk();
+    // Offers the conflict copies sync tools left beside the notebook for merging in.
+    void offerConflictCopies();
     // Asks about a changed file before a save would replace it; true when the save may go on.
     bool mayReplaceFile();
     // Runs the timers' work once: autosave, then the recovery copy, when they are due.
@@ -61,9 +65,13 @@ private:
     enum class ChangeAnswer { Merge, Reload, KeepBoth, Overwrite, None };
     ChangeAnswer askAboutChange();
     void handleChange(ChangeAnswer answer);
+    void checkNotebookFile();
     void reloadQuietly();
     void keepBoth();
     void merge();
+    void mergeConflictCopy(const QString &copy);
+    NotebookXml keptBase() const;
+    NotebookMerge::Result mergeIntoWindow(const NotebookXml &base, const NotebookXml &theirs);
     void restore(const NotebookRecovery::Copy &copy);
     void mergeRecoveryCopy(const NotebookRecovery::Copy &copy);
     void adoptRecoveryCopy(const NotebookRecovery::Copy &copy);
@@ -91,8 +99,10 @@ private:
     bool m_autoSaveFailed = false;
     bool m_checking = false;
     QString m_recoveryFile;
+    QString m_owner; // names this window's recovery copy and merge base
     QString m_baseFile;
     QString m_adoptedCopy; // a restored copy, until this window writes its own
     QString m_adoptedBase;
+    QSet<QString> m_conflictsOffered;
     std::future<void> m_recoveryWrite;
 };
