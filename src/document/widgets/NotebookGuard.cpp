@@ -657,8 +657,10 @@ void NotebookGuard::mergeConflictCopy(const QString &copy)
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
     try {
+        // The copy branched off somewhere this window does not know: merged without a base, so
+        // that no note counts as deleted on either side; notes that differ are kept both.
         const NotebookXml theirs = NotebookFile::load(copy);
-        const NotebookMerge::Result merged = mergeIntoWindow(keptBase(), theirs);
+        const NotebookMerge::Result merged = mergeIntoWindow(NotebookXml(), theirs);
         const QString aside = NotebookBackups::keptCopyPath(backupFolder(), m_notebook.FFileName,
                                                             QStringLiteral("sync conflict"));
         if (!QFile::rename(copy, aside)) {
