@@ -532,7 +532,7 @@ void TfrmMain::MenuItem27Click()
 void TfrmMain::ToolButton12Click()
 {
     switch (pageIndex()) {
-    case 0: m_reEdit->clearContent(); break;
+    case 0: m_reEdit->clearAsEdit(); break; // Undo brings the text back
     case 1: m_picture->clearPicture(); break;
     case 2: clearSheet(); break;
     case 3:

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 
 #include <algorithm>
 
@@ -127,6 +128,25 @@ void keep(const QString &path, const QString &backupFolder, int count)
     versions.append(QFileInfo(target));
     for (qsizetype i = 0; i + count < versions.size(); ++i)
         QFile::remove(versions[i].filePath());
+}
+
+QString whyNoBackup(const QString &path, const QString &backupFolder)
+{
+    const QFileInfo original(path);
+    if (!original.isFile())
+        return {};
+    const QString folder = folderFor(backupFolder, path);
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the folder \"%1\" cannot be made").arg(QDir::toNativeSeparators(folder));
+    // A reflink costs no room, a copy the file's size: ask for the size and a margin.
+    constexpr qint64 kMargin = 1 << 20;
+    const QStorageInfo disk(folder);
+    if (disk.isValid() && disk.bytesAvailable() >= 0
+        && disk.bytesAvailable() < original.size() + kMargin)
+        return QStringLiteral("the disk of \"%1\" has %2 MB free")
+            .arg(QDir::toNativeSeparators(folder))
+            .arg(double(disk.bytesAvailable()) / (1 << 20), 0, 'f', 1);
+    return {};
 }
 
 QString keptCopyPath(const QString &backupFolder, const QString &notebookPath, const QString &why)

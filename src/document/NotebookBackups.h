@@ -28,6 +28,9 @@ QString folderFor(const QString &backupFolder, const QString &notebookPath);
 // count. A missing file keeps nothing, nor does a file the newest backup already holds.
 // Throws AppError when the backup cannot be made, so that a save does not go on without it.
 void keep(const QString &path, const QString &backupFolder, int count);
+// Why no backup of the file at path can be kept now (the folder cannot be made, the disk is too
+// full for a copy of it); empty when one can, or when there is no file to keep.
+QString whyNoBackup(const QString &path, const QString &backupFolder);
 // Where to keep a copy of the notebook at notebookPath that is never pruned: why names it
 // ("unsaved"). The folder is made.
 QString keptCopyPath(const QString &backupFolder, const QString &notebookPath, const QString &why);

@@ -17,6 +17,7 @@
 #include "TfrmMain.h"
 #include "TfrmOpenBackup.h"
 #include "TreeCommands.h"
+#include "TreeRecords.h"
 
 #include <QApplication>
 #include <QDir>
@@ -685,13 +686,114 @@ TEST_F(SafetyWindow, ASyncToolsConflictCopyIsMergedInAndMovedAside)
     window.runCommand([&] { nb().btnSaveClick(); });
     nb().waitForSave();
     EXPECT_TRUE(noteOnDisk(file, 1).contains("first here"));
-    EXPECT_TRUE(noteOnDisk(file, 2).contains("second from the other machine"));
+    // The copy branched off at a point the window does not know: its note Two, which differs,
+    // comes in beside the window's.
+    EXPECT_TRUE(noteOnDisk(file, 2).contains("second"));
+    const NotebookXml saved = NotebookFile::load(file);
+    int copies = 0;
+    for (const RebuiltNode &node : TreeRecords::read(saved, 0).nodes)
+        copies += NoteRecords::readNote(saved, node.nodeId)
+                      .value_or(QByteArray())
+                      .contains("second from the other machine");
+    EXPECT_EQ(copies, 1);
     int kept = 0;
     for (const NotebookBackups::Backup &backup : NotebookBackups::list(guard().backupFolder()))
         kept += backup.kept && noteOnDisk(backup.path, 2).contains("from the other machine");
     EXPECT_EQ(kept, 1);
     guard().checkFileOnDisk();
     EXPECT_EQ(dialogs.questions.size(), 1) << "asked once";
+}
+
+// A folder that is a file: nothing can be made in it, whoever runs the test.
+void blockFolder(const QString &folder)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(QFileInfo(folder).path());
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+}
+
+// An autosave that failed is tried again, later each time, and said once in a message and then in
+// the status bar; once the folder can be written again, it saves.
+TEST_F(SafetyWindow, AFailedAutosaveIsTriedAgainAndToldOnce)
+{
+    const QString file = savedNotebook();
+    guard().setAutoSaveSeconds(1);
+    guard().setAutoSaveRetryMs(10);
+    guard().setRecoveryIntervalMs(1000000);
+    const QString blocked = path(QStringLiteral("blocked"));
+    blockFolder(blocked);
+    nb().FFileName = QDir(blocked).filePath(QStringLiteral("house.mqdPrime"));
+    append(QStringLiteral(" later"));
+    const auto tryAutosave = [&] {
+        guard().checkTimers();
+        QTest::qWait(1100);
+        guard().checkTimers();
+        nb().waitForSave();
+    };
+    tryAutosave();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("Autosave tries again in")))
+        << dialogs.errors.first().toStdString();
+    tryAutosave();
+    EXPECT_EQ(dialogs.errors.size(), 1) << "told once";
+    EXPECT_TRUE(saveState().startsWith(QStringLiteral("Autosave failed: ")))
+        << saveState().toStdString();
+    EXPECT_TRUE(nb().FChanged);
+    QFile::remove(blocked);
+    QDir().mkpath(blocked);
+    tryAutosave();
+    EXPECT_FALSE(nb().FChanged) << "the autosave went through once it could";
+    EXPECT_TRUE(noteOnDisk(nb().FFileName, 2).contains("second later"));
+    EXPECT_FALSE(noteOnDisk(file, 2).contains("later")) << "the old file was left alone";
+    dialogs.errors.clear();
+}
+
+// A data folder where no backup can be kept: Save asks once, and works without the backup.
+TEST_F(SafetyWindow, SaveWorksWithoutABackupAfterAskingOnce)
+{
+    nb().backupCount = 2;
+    const QString file = savedNotebook();
+    blockFolder(NotebookBackups::folderFor(guard().backupFolder(), file));
+    const auto save = [&](const QString &more) {
+        append(more);
+        window.runCommand([&] { nb().btnSaveClick(); });
+        nb().waitForSave();
+    };
+    dialogs.yesNoAnswers.enqueue(false);
+    save(QStringLiteral(" one"));
+    ASSERT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions.first().startsWith(
+        QStringLiteral("No backup of house.mqdPrime can be kept: the folder ")))
+        << dialogs.questions.first().toStdString();
+    EXPECT_TRUE(nb().FChanged) << "No: nothing saved";
+    EXPECT_FALSE(noteOnDisk(file, 2).contains("one"));
+    dialogs.yesNoAnswers.enqueue(true);
+    save(QStringLiteral(" two"));
+    EXPECT_EQ(dialogs.questions.size(), 2);
+    EXPECT_FALSE(nb().FChanged);
+    EXPECT_TRUE(noteOnDisk(file, 2).contains("one two"));
+    save(QStringLiteral(" three"));
+    EXPECT_EQ(dialogs.questions.size(), 2) << "asked once";
+    EXPECT_TRUE(noteOnDisk(file, 2).contains("one two three"));
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u' ').toStdString();
+}
+
+// A recovery copy that cannot be written is told once, not silently given up.
+TEST_F(SafetyWindow, ARecoveryCopyThatCannotBeWrittenIsToldOnce)
+{
+    savedNotebook();
+    blockFolder(guard().recoveryFolder());
+    for (const char *more : {" a", " b"}) {
+        append(QString::fromLatin1(more));
+        guard().writeRecoveryCopy();
+        guard().waitForRecoveryCopy();
+    }
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().startsWith(
+        QStringLiteral("The recovery copy could not be written")));
+    QFile::remove(guard().recoveryFolder());
+    dialogs.errors.clear();
 }
 
 } // namespace

@@ -243,7 +243,10 @@ bool Notebook::isSaving() const
 
 void Notebook::saveAndWait(const QString &fileName, bool keepsName)
 {
-    startSave(fileName, SaveKind::Waited, keepsName, FFileName);
+    // A save the user's answer stopped (the file changed elsewhere, no backup possible) is no
+    // save: whoever waits for it (closing, say) must not go on as if the work were on disk.
+    if (!startSave(fileName, SaveKind::Waited, keepsName, FFileName))
+        throw AppError(QStringLiteral("%1 was not saved.").arg(QFileInfo(fileName).fileName()));
     waitForSave();
     if (m_waitedFailure)
         std::rethrow_exception(std::exchange(m_waitedFailure, nullptr));
@@ -251,13 +254,18 @@ void Notebook::saveAndWait(const QString &fileName, bool keepsName)
 
 // Everything the worker needs is taken here, on the window's thread: the snapshot, the names,
 // the backup settings. The window may change the notebook as soon as this returns.
-void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
+bool Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
                          const QString &nameBefore)
 {
     waitForSave();
     if (keepsName && m_stamp.exists() && fileName == m_stamp.path && confirmReplace
         && !confirmReplace())
-        return;
+        return false;
+    int keep = keepsName ? backupCount : 0;
+    if (keep > 0 && !mayGoWithoutBackup(fileName, kind))
+        return false;
+    if (keep > 0 && !m_backupProblem.isEmpty())
+        keep = 0;
     const bool changedBefore = FChanged;
     SaveTree();
     dropRecordsOfRemovedNotes();
@@ -268,7 +276,6 @@ void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
     std::shared_ptr<const NotebookSnapshot> snapshot = FDocument.snapshot();
     const quint64 changeNumber = FDocument.changeNumber();
     const QString name = QFileInfo(fileName).fileName();
-    const int keep = keepsName ? backupCount : 0;
     const QString folder = backupFolder;
     auto stamp = std::make_shared<FileStamp>();
     emit statusMessage(QStringLiteral("Saving %1...").arg(name));
@@ -292,6 +299,7 @@ void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
             if (failure && keepsName && FFileName == fileName)
                 FFileName = nameBefore;
         });
+    return true;
 }
 
 void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsName,
@@ -301,10 +309,10 @@ void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsNa
     const QString name = QFileInfo(fileName).fileName();
     if (failure) {
         emit statusMessage(QStringLiteral("Saving %1 failed").arg(name));
-        emit saveFailed(fileName);
+        emit saveFailed(fileName, messageOf(failure), kind == SaveKind::Automatic);
         if (kind == SaveKind::Waited)
             m_waitedFailure = failure;
-        else
+        else if (kind == SaveKind::UserAsked)
             m_dialogs.showError(&m_window, messageOf(failure));
         return;
     }
@@ -317,6 +325,31 @@ void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsNa
     }
     emit statusMessage(QStringLiteral("Saved %1 at %2")
                            .arg(name, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
+}
+
+// Before a save replaces a file whose backup cannot be kept (a full or missing data folder), the
+// user is asked once whether to save without it; an autosave goes on without it and says so.
+bool Notebook::mayGoWithoutBackup(const QString &fileName, SaveKind kind)
+{
+    const QString why = NotebookBackups::whyNoBackup(fileName, backupFolder);
+    if (why.isEmpty()) {
+        m_backupProblem.clear();
+        return true;
+    }
+    if (!m_backupProblem.isEmpty())
+        return true; // asked already; the answer holds until backups work again
+    if (kind == SaveKind::Automatic) {
+        emit statusMessage(QStringLiteral("No backup of %1 is kept: %2")
+                               .arg(QFileInfo(fileName).fileName(), why));
+        return false; // asked at the next save the user makes
+    }
+    if (!m_dialogs.askYesNo(&m_window,
+                            QStringLiteral("No backup of %1 can be kept: %2.\n\nSave without a "
+                                           "backup?")
+                                .arg(QFileInfo(fileName).fileName(), why)))
+        return false;
+    m_backupProblem = why;
+    return true;
 }
 
 // Records of notes that are no longer in the tree are dropped, so that deleted text does not

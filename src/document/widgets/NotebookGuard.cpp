@@ -98,12 +98,12 @@ NotebookGuard::NotebookGuard(Notebook &notebook, Dialogs &dialogs, QWidget &wind
     m_notebook.backupFolder = backupFolder();
     m_notebook.confirmReplace = [this] { return mayReplaceFile(); };
     connect(&m_notebook, &Notebook::saved, this, [this] {
-        m_autoSaveFailed = false;
+        m_autoSaveFailures = 0;
         removeRecoveryCopy();
         watchFile();
         keepBase();
     });
-    connect(&m_notebook, &Notebook::saveFailed, this, [this] { m_autoSaveFailed = true; });
+    connect(&m_notebook, &Notebook::saveFailed, this, &NotebookGuard::autoSaveFailed);
     connect(&m_notebook, &Notebook::documentReplaced, this, [this] {
         removeRecoveryCopy();
         watchFile();
@@ -118,7 +118,8 @@ NotebookGuard::NotebookGuard(Notebook &notebook, Dialogs &dialogs, QWidget &wind
 
 NotebookGuard::~NotebookGuard()
 {
-    waitForRecoveryCopy();
+    if (m_recoveryWrite.valid())
+        m_recoveryWrite.wait(); // the window is going: nobody is left to tell of a failure
 }
 
 QString NotebookGuard::recoveryFolder() const
@@ -152,7 +153,9 @@ void NotebookGuard::checkTimers()
     if (!idleEnoughToAct())
         return;
     try {
-        if (m_autoSaveMs > 0 && !m_notebook.FFileName.isEmpty() && !m_autoSaveFailed
+        const bool mayRetry
+            = m_autoSaveFailures == 0 || m_sinceAutoSaveFailed.elapsed() >= autoSaveRetryMs();
+        if (m_autoSaveMs > 0 && !m_notebook.FFileName.isEmpty() && mayRetry
             && m_changedFor.elapsed() >= m_autoSaveMs) {
             m_changedFor.invalidate();
             m_notebook.saveInBackground(false);
@@ -167,6 +170,28 @@ void NotebookGuard::checkTimers()
     }
 }
 
+// An autosave that failed is tried again, each time after twice the wait of the last (up to ten
+// minutes); the first failure in a row is shown, the others are said in the status bar.
+qint64 NotebookGuard::autoSaveRetryMs() const
+{
+    constexpr qint64 kLongestWaitMs = 10 * 60 * 1000;
+    const int doublings = std::clamp(m_autoSaveFailures - 1, 0, 20);
+    return std::min(m_autoSaveRetryMs << doublings, kLongestWaitMs);
+}
+
+void NotebookGuard::autoSaveFailed(const QString &, const QString &message, bool automatic)
+{
+    if (!automatic)
+        return;
+    ++m_autoSaveFailures;
+    m_sinceAutoSaveFailed.start();
+    const qint64 seconds = std::max(autoSaveRetryMs(), m_autoSaveMs) / 1000;
+    const QString retry = QStringLiteral("Autosave tries again in %1 s.").arg(seconds);
+    if (m_autoSaveFailures == 1)
+        m_dialogs.showError(&m_window, message + QStringLiteral("\n\n") + retry);
+    emit statusMessage(QStringLiteral("Autosave failed: %1 %2").arg(message, retry));
+}
+
 void NotebookGuard::writeRecoveryCopy()
 {
     if (m_recoveryWrite.valid()) {
@@ -174,9 +199,9 @@ void NotebookGuard::writeRecoveryCopy()
             return; // the last one is still being written
         try {
             m_recoveryWrite.get();
+            m_recoveryFailures = 0;
         } catch (const std::exception &error) {
-            emit statusMessage(
-                QStringLiteral("The recovery copy could not be written: %1").arg(messageOf(error)));
+            recoveryCopyFailed(messageOf(error));
         }
     }
     Notebook &nb = m_notebook;
@@ -202,14 +227,27 @@ void NotebookGuard::writeRecoveryCopy()
     });
 }
 
+// A recovery copy that cannot be written (a full or read-only data folder) is told once, in a
+// message, and then in the status bar as long as it goes on failing.
+void NotebookGuard::recoveryCopyFailed(const QString &reason)
+{
+    const QString text = QStringLiteral("The recovery copy could not be written: %1").arg(reason);
+    if (m_recoveryFailures++ == 0)
+        m_dialogs.showError(&m_window,
+                            text + QStringLiteral("\n\nUntil it can, a crash loses what is "
+                                                  "unsaved: save often."));
+    emit statusMessage(text);
+}
+
 void NotebookGuard::waitForRecoveryCopy()
 {
     if (!m_recoveryWrite.valid())
         return;
     try {
         m_recoveryWrite.get();
-    } catch (const std::exception &) {
-        // Nothing to keep: the copy is given up or replaced by the caller.
+        m_recoveryFailures = 0;
+    } catch (const std::exception &error) {
+        recoveryCopyFailed(messageOf(error));
     }
 }
 

@@ -30,6 +30,9 @@ public:
 
     // A named notebook with changes unsaved this long is saved; 0 turns autosave off.
     void setAutoSaveSeconds(int seconds) { m_autoSaveMs = qint64(std::max(0, seconds)) * 1000; }
+    // The wait before a failed autosave is tried again, doubled at each failure in a row (tests
+    // shorten it).
+    void setAutoSaveRetryMs(qint64 ms) { m_autoSaveRetryMs = std::max<qint64>(ms, 1); }
     // How long changes stay unsaved before a recovery copy is written (tests shorten it).
     void setRecoveryIntervalMs(qint64 ms) { m_recoveryMs = ms; }
     QString recoveryFolder() const;
@@ -85,6 +88,9 @@ private:
     void watchFile();
     void keepBase();
     bool idleEnoughToAct() const;
+    qint64 autoSaveRetryMs() const;
+    void recoveryCopyFailed(const QString &reason);
+    void autoSaveFailed(const QString &file, const QString &message, bool automatic);
 
     Notebook &m_notebook;
     Dialogs &m_dialogs;
@@ -96,7 +102,10 @@ private:
     qint64 m_recoveryMs = 15000;
     QElapsedTimer m_changedFor;
     QElapsedTimer m_sinceRecovery;
-    bool m_autoSaveFailed = false;
+    int m_autoSaveFailures = 0; // in a row
+    int m_recoveryFailures = 0; // in a row
+    QElapsedTimer m_sinceAutoSaveFailed;
+    qint64 m_autoSaveRetryMs = 30000;
     bool m_checking = false;
     QString m_recoveryFile;
     QString m_owner; // names this window's recovery copy and merge base

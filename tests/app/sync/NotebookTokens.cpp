@@ -5,6 +5,7 @@
 #include "NotebookXml.h"
 #include "RtfPlainText.h"
 #include "SheetText.h"
+#include "TreeRecords.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -29,12 +30,19 @@ QString make(char machine, int number)
     return QStringLiteral("tk%1%2q").arg(QChar::fromLatin1(machine)).arg(number);
 }
 
+// Only the records of notes in the tree count: those of a note deleted since the last save are
+// dropped by the next save, as the user asked.
 QSet<QString> in(const NotebookXml &notebook)
 {
+    QSet<int> inTree;
+    for (const RebuiltNode &node : TreeRecords::read(notebook, 0).nodes)
+        inTree.insert(node.nodeId);
     QSet<QString> tokens;
     for (pugi::xml_node child = notebook.root().first_child(); child;
          child = child.next_sibling()) {
         const auto record = NoteRecords::parseName(child.name());
+        if (record && !inTree.contains(record->nodeId))
+            continue;
         const QString kind = record ? QString::fromLatin1(record->kind) : QString();
         try {
             if (kind == QLatin1String("Note")) {

@@ -159,6 +159,11 @@ QSet<QString> SimulatedMachine::edit()
               .arg(what)
               .arg(made.join(u' '), QStringList(removed.values()).join(u' '))
               .arg(w.notebook().FCurrentNodeId));
+    if (qEnvironmentVariableIsSet("MQ_SYNC_TRACE")) {
+        QStringList marks = inWindow().values();
+        marks.sort();
+        trace(QStringLiteral("  holds ") + marks.join(u' '));
+    }
     if (saveNow)
         save();
     return removed;

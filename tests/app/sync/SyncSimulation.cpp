@@ -5,6 +5,7 @@
 #include "NotebookXml.h"
 #include "SimulatedMachine.h"
 #include "SyncFolder.h"
+#include "TreeRecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,9 @@ constexpr int kMachines = 3;
 QByteArray emptyNotebookBytes(const QString &folder)
 {
     const QString path = QDir(folder).filePath(QStringLiteral("seed.mqdPrime"));
-    NotebookFile::save(path, NotebookXml());
+    NotebookXml empty;
+    TreeRecords::write(empty, 0, {});
+    NotebookFile::save(path, empty);
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
