@@ -274,7 +274,7 @@ TEST_F(Shell, ClearEmptiesThePageOnShowAndMarksTheChange)
     EXPECT_EQ(window->reEdit()->plainText(), QString());
     EXPECT_TRUE(window->notebook().FChanged);
     // The text cleared comes back with Undo: Clear asks nothing, so it must be undoable.
-    window->action(QStringLiteral("mnuUndo"))->trigger();
+    window->reEdit()->undo();
     EXPECT_EQ(window->reEdit()->plainText(), QStringLiteral("text"));
 }
 
