@@ -585,7 +585,9 @@ TEST_F(SafetyWindow, TwoKilledWindowsOfOneNotebookBothComeBack)
         copies << g->recoveryFile();
     }
     ASSERT_NE(copies[0], copies[1]);
-    // Both die: the copies stay behind.
+    // Both die: the copies and their merge bases stay behind.
+    for (const QString &copy : QStringList(copies))
+        copies << NotebookRecovery::baseFileFor(copy);
     for (const QString &f : copies)
         ASSERT_TRUE(QFile::copy(f, f + QStringLiteral(".kept")));
     startAfresh();
@@ -686,8 +688,8 @@ TEST_F(SafetyWindow, ASyncToolsConflictCopyIsMergedInAndMovedAside)
     window.runCommand([&] { nb().btnSaveClick(); });
     nb().waitForSave();
     EXPECT_TRUE(noteOnDisk(file, 1).contains("first here"));
-    // The copy branched off at a point the window does not know: its note Two, which differs,
-    // comes in beside the window's.
+    // The copy may be older than what the window holds: its note Two, which differs, comes in
+    // beside the window's, never in its place.
     EXPECT_TRUE(noteOnDisk(file, 2).contains("second"));
     const NotebookXml saved = NotebookFile::load(file);
     int copies = 0;

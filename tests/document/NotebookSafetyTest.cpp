@@ -451,6 +451,43 @@ TEST(NotebookMerge, KnowsEveryKindOfRecordANoteKeeps)
     }
 }
 
+// A sync tool's conflict copy may be older than the base: nothing of it may undo or delete what
+// ours holds; what differs is kept beside.
+TEST(NotebookMerge, ACopyOfUnknownAgeNeverUndoesOrDeletes)
+{
+    using Notes = QList<std::tuple<int, QString, int>>;
+    const QString a = QStringLiteral("A"), b = QStringLiteral("B");
+    struct Case
+    {
+        const char *what;
+        Notes theirsTree;
+        std::function<void(NotebookXml &ours, NotebookXml &theirs)> edit;
+        const char *expected;
+    };
+    const Notes base {{1, a, 0}, {2, b, 0}};
+    const Case cases[] = {
+        {"theirs lacks a note (made before it)", {{1, a, 0}},
+         [](NotebookXml &, NotebookXml &) {}, "A=A B=B"},
+        {"theirs holds an older text", {}, [](NotebookXml &, NotebookXml &t) { setNote(t, 1, "A0"); },
+         "A=A A (other version)=A0 B=B"},
+        {"theirs as the base, ours changed", {},
+         [](NotebookXml &o, NotebookXml &) { setNote(o, 1, "A1"); }, "A=A1 B=B"},
+        {"theirs renamed or moved", {{2, b, 0}, {1, QStringLiteral("Z"), 2}},
+         [](NotebookXml &, NotebookXml &t) { setNote(t, 1, "A"); }, "A=A B=B"},
+        {"theirs added a note", {{1, a, 0}, {2, b, 0}, {3, QStringLiteral("C"), 0}},
+         [](NotebookXml &, NotebookXml &t) { setNote(t, 3, "C"); }, "A=A B=B C=C"},
+    };
+    for (const Case &test : cases) {
+        const NotebookXml baseXml = notebook(base);
+        NotebookXml ours = notebook(base);
+        NotebookXml theirs = test.theirsTree.isEmpty() ? notebook(base) : notebook(test.theirsTree);
+        test.edit(ours, theirs);
+        const NotebookMerge::Result merged
+            = NotebookMerge::merge(baseXml, ours, theirs, NotebookMerge::Theirs::OfUnknownAge);
+        EXPECT_EQ(shape(merged.notebook), QString::fromUtf8(test.expected)) << test.what;
+    }
+}
+
 TEST(NoteRecords, NamesOfRecordsAreReadBackToTheirKindAndNote)
 {
     for (const char *kind : NoteRecords::kinds()) {

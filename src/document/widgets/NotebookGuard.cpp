@@ -695,10 +695,11 @@ void NotebookGuard::mergeConflictCopy(const QString &copy)
     m_checking = true;
     const auto done = qScopeGuard([this] { m_checking = false; });
     try {
-        // The copy branched off somewhere this window does not know: merged without a base, so
-        // that no note counts as deleted on either side; notes that differ are kept both.
+        // The copy branched off somewhere this window does not know, perhaps before its base:
+        // nothing of it may undo or delete what the window holds.
         const NotebookXml theirs = NotebookFile::load(copy);
-        const NotebookMerge::Result merged = mergeIntoWindow(NotebookXml(), theirs);
+        const NotebookMerge::Result merged
+            = mergeIntoWindow(keptBase(), theirs, NotebookMerge::Theirs::OfUnknownAge);
         const QString aside = NotebookBackups::keptCopyPath(backupFolder(), m_notebook.FFileName,
                                                             QStringLiteral("sync conflict"));
         if (!QFile::rename(copy, aside)) {
@@ -723,14 +724,15 @@ NotebookXml NotebookGuard::keptBase() const
 
 // The window's notebook becomes the merge of itself and theirs, unsaved; the note on show stays.
 NotebookMerge::Result NotebookGuard::mergeIntoWindow(const NotebookXml &base,
-                                                     const NotebookXml &theirs)
+                                                     const NotebookXml &theirs,
+                                                     NotebookMerge::Theirs age)
 {
     Notebook &nb = m_notebook;
     if (nb.FCurrentNodeId != -1)
         nb.SaveCurrentNode();
     nb.SaveTree();
     const int shown = nb.FCurrentNodeId;
-    NotebookMerge::Result merged = NotebookMerge::merge(base, nb.FDocument, theirs);
+    NotebookMerge::Result merged = NotebookMerge::merge(base, nb.FDocument, theirs, age);
     nb.FDocument = std::move(merged.notebook);
     // The recovery copy then holds all that the merge kept beyond the other version and beyond
     // the base (the file as this window knew it).
