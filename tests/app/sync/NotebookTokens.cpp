@@ -16,6 +16,19 @@ namespace NotebookTokens {
 
 namespace {
 
+// A record's marks by the hash of its stored text: a notebook read again costs little.
+template<typename Read>
+void collectRecord(const pugi::xml_node &record, QSet<QString> &tokens, Read read)
+{
+    static QHash<QByteArray, QSet<QString>> known;
+    const QByteArray key
+        = QCryptographicHash::hash(QByteArrayView(record.text().get()), QCryptographicHash::Sha1);
+    auto it = known.find(key);
+    if (it == known.end())
+        it = known.insert(key, read());
+    tokens.unite(*it);
+}
+
 void collect(const QString &text, QSet<QString> &tokens)
 {
     static const QRegularExpression mark(QStringLiteral("tk[A-Z][0-9]+q"));
@@ -46,11 +59,19 @@ QSet<QString> in(const NotebookXml &notebook)
         const QString kind = record ? QString::fromLatin1(record->kind) : QString();
         try {
             if (kind == QLatin1String("Note")) {
-                if (const auto rtf = NoteRecords::readNote(notebook, record->nodeId))
-                    collect(rtf::plainTextOfRtf(*rtf), tokens);
+                collectRecord(child, tokens, [&] {
+                    QSet<QString> marks;
+                    if (const auto rtf = NoteRecords::readNote(notebook, record->nodeId))
+                        collect(rtf::plainTextOfRtf(*rtf), marks);
+                    return marks;
+                });
             } else if (kind == QLatin1String("Sheet")) {
-                if (const auto sheet = NoteRecords::readSheet(notebook, record->nodeId))
-                    collect(SheetText::cellTexts(*sheet).join(u' '), tokens);
+                collectRecord(child, tokens, [&] {
+                    QSet<QString> marks;
+                    if (const auto sheet = NoteRecords::readSheet(notebook, record->nodeId))
+                        collect(SheetText::cellTexts(*sheet).join(u' '), marks);
+                    return marks;
+                });
             } else {
                 collect(QString::fromUtf8(Xml::printed(child)), tokens);
             }

@@ -101,6 +101,8 @@ SyncSimulationReport runSyncSimulation(const SyncSimulationPlan &plan, const QSt
             sync.step();
         }
         ++report.operations;
+        if (plan.operations >= 2000 && report.operations % 1000 == 0)
+            qInfo("sync simulation: %d operations, %d kills", report.operations, report.kills);
     }
 
     // The end of the day: every program is running, saves and looks again until all agree.
