@@ -90,6 +90,9 @@ private:
     void watchFile();
     void keepBase();
     bool idleEnoughToAct() const;
+    static qint64 ourProcess();
+    static bool isRunningCopy(qint64 pid);
+    static QString messageOf(const std::exception &error);
     qint64 autoSaveRetryMs() const;
     void recoveryCopyFailed(const QString &reason);
     void autoSaveFailed(const QString &file, const QString &message, bool automatic);
