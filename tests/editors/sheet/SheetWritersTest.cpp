@@ -1,0 +1,145 @@
+// Every writer over every workbook other programs gave us, and the sheet names Excel refuses.
+#include "ExcelSheetNames.h"
+#include "SheetFile.h"
+#include "TestData.h"
+#include "Workbook.h"
+#include "ZipWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Reads and writes with every format each fixture of tests/data/sheet; the AddressSanitizer
+// build (with freed memory filled, see FreedMemoryFill.cpp) catches what a writer does wrong
+// with memory, also inside the libraries it calls.
+TEST(SheetWriters, WriteEveryFixtureInEveryFormat)
+{
+    const QDir fixtures(testDataPath(QStringLiteral("sheet")));
+    const QStringList files = fixtures.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.ods"),
+                                                  QStringLiteral("*.xls")},
+                                                 QDir::Files);
+    ASSERT_GT(files.size(), 20);
+    QTemporaryDir dir;
+    int written = 0;
+    for (const QString &file : files) {
+        Workbook book;
+        try {
+            SheetFile::load(book, fixtures.filePath(file));
+        } catch (const std::exception &) {
+            continue; // a fixture of a format we refuse (Excel 95)
+        }
+        ++written;
+        for (const char *extension : {"xlsx", "ods", "xls", "csv", "wikitable_pipes"}) {
+            const QString out = dir.filePath(QStringLiteral("out.") + QLatin1String(extension));
+            try {
+                SheetFile::save(book, out);
+            } catch (const std::exception &error) {
+                // Only the classic format may refuse, for cells beyond its sheet.
+                EXPECT_EQ(QLatin1String(extension), QLatin1String("xls"))
+                    << qPrintable(file) << ": " << error.what();
+                continue;
+            }
+            Workbook back;
+            SheetFile::load(back, out);
+            EXPECT_EQ(back.worksheets().size(),
+                      QLatin1String(extension) == QLatin1String("xlsx")
+                              || QLatin1String(extension) == QLatin1String("ods")
+                              || QLatin1String(extension) == QLatin1String("xls")
+                          ? book.worksheets().size()
+                          : 1)
+                << qPrintable(file) << " as " << extension;
+        }
+    }
+    EXPECT_EQ(written, files.size() - 1);
+}
+
+TEST(SheetWriters, SheetNamesAreMadeValidAndUniqueForExcel)
+{
+    const struct
+    {
+        const char *name;
+        const char *excel;
+    } cases[] = {
+        {"Data", "Data"},
+        {"'file:///tmp/other.ods'#$Sheet1", "file____tmp_other.ods'#$Sheet1"},
+        {"Budget'", "Budget"},
+        {"''", "Sheet"},
+        {"", "Sheet2"},
+        {"a[b]:c*d?e/f\\g", "a_b__c_d_e_f_g"},
+        {"A name longer than thirty-one characters", "A name longer than thirty-one c"},
+        {"DATA", "DATA3"}, // Excel tells names apart without regard to case
+        {"data2", "data2"}, // a valid name is kept, and a mended one never takes it
+        {"A name longer than thirty-one characters, again", "A name longer than thirty-one 2"},
+    };
+    Workbook book;
+    book.worksheet()->name = QString::fromUtf8(cases[0].name);
+    for (size_t i = 1; i < std::size(cases); ++i)
+        book.addWorksheet(QStringLiteral("placeholder"))->name = QString::fromUtf8(cases[i].name);
+    const QStringList names = ExcelSheetNames::of(book);
+    ASSERT_EQ(names.size(), qsizetype(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(names.at(i), QString::fromUtf8(cases[i].excel)) << cases[i].name;
+}
+
+// LibreOffice keeps the cells another file gave to a formula in a hidden sheet named after that
+// file, a name Excel refuses: saving as xlsx (as the notebook does) or xls still works, and
+// formulas follow the mended names.
+QByteArray odsWithLinkSheet()
+{
+    ZipWriter zip;
+    zip.add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
+    zip.add(QStringLiteral("content.xml"),
+            "<office:document-content "
+            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+            "<office:spreadsheet>"
+            "<table:table table:name=\"Sheet1\"><table:table-row>"
+            "<table:table-cell office:value-type=\"float\" office:value=\"2\"/>"
+            "<table:table-cell table:formula=\"of:=[$'Old:data'.A1]*[.A1]\" "
+            "office:value-type=\"float\" office:value=\"14\"/>"
+            "</table:table-row></table:table>"
+            "<table:table table:name=\"Old:data\"><table:table-row>"
+            "<table:table-cell office:value-type=\"float\" office:value=\"7\"/>"
+            "</table:table-row></table:table>"
+            "<table:table table:name=\"'file:///tmp/other.ods'#$Sheet1\" table:display=\"false\">"
+            "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"42\"/>"
+            "</table:table-row></table:table>"
+            "</office:spreadsheet></office:body></office:document-content>");
+    return zip.finish();
+}
+
+TEST(SheetWriters, AWorkbookWithSheetNamesExcelRefusesIsSavedAndKeepsItsFormulas)
+{
+    QTemporaryDir dir;
+    QFile ods(dir.filePath(QStringLiteral("links.ods")));
+    ASSERT_TRUE(ods.open(QIODevice::WriteOnly));
+    ods.write(odsWithLinkSheet());
+    ods.close();
+    Workbook book;
+    SheetFile::load(book, ods.fileName());
+    ASSERT_EQ(book.worksheets().size(), 3);
+    ASSERT_EQ(book.worksheet(0)->formula(0, 1), QStringLiteral("'Old:data'!A1*A1"));
+    for (const char *extension : {"xlsx", "xls"}) {
+        const QString path = dir.filePath(QStringLiteral("out.") + QLatin1String(extension));
+        SheetFile::save(book, path);
+        Workbook back;
+        SheetFile::load(back, path);
+        ASSERT_EQ(back.worksheets().size(), 3) << extension;
+        EXPECT_EQ(back.worksheet(1)->name, QStringLiteral("Old_data")) << extension;
+        EXPECT_EQ(back.worksheet(2)->name, QStringLiteral("file____tmp_other.ods'#$Sheet1"))
+            << extension;
+        EXPECT_EQ(back.worksheet(2)->value(0, 0), QVariant(42.0)) << extension;
+        EXPECT_EQ(back.worksheet(0)->formula(0, 1), QStringLiteral("Old_data!A1*A1")) << extension;
+        back.recalculate();
+        EXPECT_EQ(back.worksheet(0)->value(0, 1), QVariant(14.0)) << extension;
+    }
+    // The workbook itself keeps its names.
+    EXPECT_EQ(book.worksheet(1)->name, QStringLiteral("Old:data"));
+}
+
+} // namespace
