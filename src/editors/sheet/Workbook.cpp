@@ -115,6 +115,18 @@ void Workbook::applyChanges()
     m_rebuildPending = false;
 }
 
+int Workbook::unsupportedFormulaCount()
+{
+    applyChanges();
+    return m_engine->unsupportedCount();
+}
+
+bool Workbook::isFormulaUnsupported(int sheet, int row, int col)
+{
+    applyChanges();
+    return m_engine->isUnsupported(sheet, row, col);
+}
+
 void Workbook::cellChanged(Worksheet *sheet, int row, int col, bool formula)
 {
     if (!m_rebuildPending) {

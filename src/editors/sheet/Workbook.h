@@ -41,6 +41,11 @@ public:
     // workbook being read from a file); recalculate() still calculates.
     void setAutoCalculate(bool on) { m_autoCalculate = on; }
 
+    // The formulas the engine does not calculate (written for another program: names, other
+    // workbooks, syntax or functions it lacks); they keep the results they were read with.
+    int unsupportedFormulaCount();
+    bool isFormulaUnsupported(int sheet, int row, int col);
+
     // Groups changes: changed() and structureChanged() are emitted once, at the end of the
     // outermost group, and formulas are calculated there.
     void beginUpdate();

@@ -1,8 +1,10 @@
 // Every writer over every workbook other programs gave us, and the sheet names Excel refuses.
+#include "CellError.h"
 #include "ExcelSheetNames.h"
 #include "SheetFile.h"
 #include "TestData.h"
 #include "Workbook.h"
+#include "XlsWriter.h"
 #include "ZipWriter.h"
 
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -140,6 +144,84 @@ TEST(SheetWriters, AWorkbookWithSheetNamesExcelRefusesIsSavedAndKeepsItsFormulas
     }
     // The workbook itself keeps its names.
     EXPECT_EQ(book.worksheet(1)->name, QStringLiteral("Old:data"));
+}
+
+// csv carries the cells as the grid shows them, numbers in full: what Calc writes by default.
+TEST(SheetWriters, CsvWritesNumbersInFullAndCellsAsShown)
+{
+    Workbook book;
+    Worksheet &sheet = *book.worksheet();
+    const struct
+    {
+        QVariant value;
+        const char *format;
+        const char *written;
+    } cases[] = {
+        {100000.0, "", "100000"},
+        {1234567890123.0, "", "1234567890123"},
+        {0.000125, "", "0.000125"},
+        {-2.5, "General", "-2.5"},
+        {1e22, "", "1e+22"},
+        {45351.0, "yyyy-mm-dd", "2024-02-29"},
+        {45351.25, "yyyy-mm-dd hh:mm:ss", "2024-02-29 06:00:00"},
+        {0.125, "0.0%", "12.5%"},
+        {QStringLiteral("0012"), "", "0012"},
+    };
+    int row = 0;
+    for (const auto &c : cases) {
+        sheet.setValue(row, 0, c.value);
+        CellFormat format;
+        format.numberFormat = QString::fromLatin1(c.format);
+        sheet.setFormat(row++, 0, format);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("shown.csv"));
+    SheetFile::save(book, path);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    row = 0;
+    for (const auto &c : cases)
+        EXPECT_EQ(lines.value(row++).trimmed().toStdString(), c.written);
+    // Dates come back as dates.
+    Workbook back;
+    SheetFile::load(back, path);
+    EXPECT_EQ(back.worksheet()->value(5, 0), QVariant(45351.0));
+    EXPECT_EQ(back.worksheet()->value(6, 0), QVariant(45351.25));
+    EXPECT_EQ(back.worksheet()->displayText(6, 0), QStringLiteral("2024-02-29 06:00:00"));
+}
+
+// A number that is none (NaN) in a classic Excel file becomes the error #NUM!, which every
+// format writes, never the text "NAN" other programs cannot read as a number.
+TEST(SheetWriters, NotANumberReadFromAFileIsAnError)
+{
+    Workbook book;
+    book.worksheet()->setValue(0, 0, 1234.5678);
+    book.worksheet()->setValue(1, 0, 2.0);
+    QByteArray xls = XlsWriter::write(book);
+    double value = 1234.5678;
+    const QByteArray number(reinterpret_cast<const char *>(&value), sizeof value);
+    const qsizetype at = xls.indexOf(number);
+    ASSERT_GE(at, 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    xls.replace(at, sizeof nan, QByteArray(reinterpret_cast<const char *>(&nan), sizeof nan));
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("nan.xls")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(xls);
+    file.close();
+    Workbook read;
+    SheetFile::load(read, file.fileName());
+    const QVariant error = QVariant::fromValue(CellError {CellError::Num});
+    EXPECT_EQ(read.worksheet()->value(0, 0), error);
+    for (const char *extension : {"xlsx", "ods", "csv"}) {
+        const QString path = dir.filePath(QStringLiteral("out.") + QLatin1String(extension));
+        SheetFile::save(read, path);
+        Workbook back;
+        SheetFile::load(back, path);
+        EXPECT_EQ(back.worksheet()->value(0, 0), error) << extension;
+        EXPECT_EQ(back.worksheet()->value(1, 0), QVariant(2.0)) << extension;
+    }
 }
 
 } // namespace

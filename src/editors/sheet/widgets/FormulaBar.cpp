@@ -81,8 +81,8 @@ void FormulaBar::refresh()
 void FormulaBar::goToAddress()
 {
     const QRect range = parseRange(m_address->text());
-    if (range.isNull() || range.bottom() >= m_grid.rowCount() - 1
-        || range.right() >= m_grid.colCount() - 1) {
+    // A cell beyond the grid's edge grows the grid, up to the sheet's limits.
+    if (range.isNull() || !m_grid.growToInclude(range.right() + 1, range.bottom() + 1)) {
         QApplication::beep();
         m_address->selectAll();
         return;
