@@ -358,8 +358,7 @@ TEST_F(SheetWindow, ImportingFormulasTheEngineCannotCalculateSaysHowMany)
     Workbook book;
     book.setAutoCalculate(false);
     book.worksheet()->setValue(0, 0, 6.0);
-    book.worksheet()->setFormula(0, 1, QStringLiteral("EUROCONVERT(A1,\"DEM\",\"EUR\")"),
-                                 3.07);
+    book.worksheet()->setFormula(0, 1, QStringLiteral("EUROCONVERT(A1,\"DEM\",\"EUR\")"), 3.07);
     book.worksheet()->setFormula(1, 1, QStringLiteral("A1*2"), 12.0);
     SheetFile::save(book, path("in.xls"));
     showPage(2);

@@ -44,10 +44,10 @@ struct BinaryOperator
 
 // ptgAdd (0x03) to ptgRange (0x11).
 const BinaryOperator binaryOperators[]
-    = {{"+", Additive},   {"-", Additive},      {"*", Multiplicative}, {"/", Multiplicative},
-       {"^", Exponent},   {"&", Concatenation}, {"<", Comparison},     {"<=", Comparison},
-       {"=", Comparison}, {">=", Comparison},   {">", Comparison},     {"<>", Comparison},
-       {" ", Intersection}, {",", Union},       {":", RangeColon}};
+    = {{"+", Additive},     {"-", Additive},      {"*", Multiplicative}, {"/", Multiplicative},
+       {"^", Exponent},     {"&", Concatenation}, {"<", Comparison},     {"<=", Comparison},
+       {"=", Comparison},   {">=", Comparison},   {">", Comparison},     {"<>", Comparison},
+       {" ", Intersection}, {",", Union},         {":", RangeColon}};
 
 QString parenthesized(const Operand &operand, int least)
 {

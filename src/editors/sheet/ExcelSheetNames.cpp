@@ -33,8 +33,8 @@ QStringList of(const Workbook &workbook)
     QStringList names;
     QSet<QString> taken;
     for (const Worksheet *sheet : workbook.worksheets()) {
-        const bool valid = validName(sheet->name) == sheet->name
-            && !taken.contains(sheet->name.toLower());
+        const bool valid
+            = validName(sheet->name) == sheet->name && !taken.contains(sheet->name.toLower());
         names.append(valid ? sheet->name : QString());
         if (valid)
             taken.insert(sheet->name.toLower());

@@ -57,15 +57,16 @@ const char *const textNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 const char *const foNs = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
 const char *const svgNs = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
 const char *const ofNs = "urn:oasis:names:tc:opendocument:xmlns:of:1.2";
-const char *const calcextNs = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+const char *const calcextNs
+    = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 
 void declareNamespaces(QXmlStreamWriter &xml)
 {
     const std::pair<const char *, const char *> spaces[]
-        = {{"office", officeNs}, {"style", styleNs},
-           {"table", tableNs},   {"text", textNs},
-           {"fo", foNs},         {"svg", svgNs},
-           {"of", ofNs},         {"number", OdsDataStyles::Namespace},
+        = {{"office", officeNs},  {"style", styleNs},
+           {"table", tableNs},    {"text", textNs},
+           {"fo", foNs},          {"svg", svgNs},
+           {"of", ofNs},          {"number", OdsDataStyles::Namespace},
            {"calcext", calcextNs}};
     for (const auto &[prefix, uri] : spaces)
         xml.writeNamespace(QLatin1String(uri), QLatin1String(prefix));

@@ -73,10 +73,11 @@ QString SheetFile::LoadReport::message() const
 {
     QStringList sentences;
     if (unsupportedFormulas > 0)
-        sentences << (unsupportedFormulas == 1
-                          ? QCoreApplication::translate("SheetFile", "1 formula uses")
-                          : QCoreApplication::translate("SheetFile", "%L1 formulas use")
-                                .arg(unsupportedFormulas))
+        sentences
+            << (unsupportedFormulas == 1
+                    ? QCoreApplication::translate("SheetFile", "1 formula uses")
+                    : QCoreApplication::translate("SheetFile", "%L1 formulas use")
+                          .arg(unsupportedFormulas))
                 + QCoreApplication::translate(
                     "SheetFile",
                     " what this program cannot calculate (names, other workbooks, functions or "

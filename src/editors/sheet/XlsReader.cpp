@@ -34,9 +34,9 @@ QVariant errorValue(int code)
 QString builtInName(int code)
 {
     static const char *const names[]
-        = {"Consolidate_Area", "Auto_Open", "Auto_Close",      "Extract",        "Database",
-           "Criteria",         "Print_Area", "Print_Titles",   "Recorder",       "Data_Form",
-           "Auto_Activate",    "Auto_Deactivate", "Sheet_Title", "_FilterDatabase"};
+        = {"Consolidate_Area", "Auto_Open",       "Auto_Close",   "Extract",        "Database",
+           "Criteria",         "Print_Area",      "Print_Titles", "Recorder",       "Data_Form",
+           "Auto_Activate",    "Auto_Deactivate", "Sheet_Title",  "_FilterDatabase"};
     return code >= 0 && code < int(std::size(names)) ? QLatin1String(names[code])
                                                      : QStringLiteral("_xlnm.%1").arg(code);
 }

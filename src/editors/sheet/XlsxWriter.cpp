@@ -152,9 +152,9 @@ void XlsxExport::writeSheet(const Worksheet &sheet, lxw_worksheet *target)
         const bool number = cell.value.typeId() == QMetaType::Double;
         if (!cell.formula.isEmpty()) {
             const QByteArray formula = '='
-                + (m_sheetsRenamed ? ExcelSheetNames::renamedFormula(cell.formula, m_workbook,
-                                                                     m_sheetNames)
-                                   : cell.formula)
+                + (m_sheetsRenamed
+                       ? ExcelSheetNames::renamedFormula(cell.formula, m_workbook, m_sheetNames)
+                       : cell.formula)
                       .toUtf8();
             if (number)
                 check(worksheet_write_formula_num(target, row, col, formula.constData(), format,

@@ -1,11 +1,11 @@
 // Every writer over every workbook other programs gave us, and the sheet names Excel refuses.
 #include "CellError.h"
 #include "ExcelSheetNames.h"
+#include "OdsBytes.h"
 #include "SheetFile.h"
 #include "TestData.h"
 #include "Workbook.h"
 #include "XlsWriter.h"
-#include "ZipWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,9 +23,8 @@ namespace {
 TEST(SheetWriters, WriteEveryFixtureInEveryFormat)
 {
     const QDir fixtures(testDataPath(QStringLiteral("sheet")));
-    const QStringList files = fixtures.entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.ods"),
-                                                  QStringLiteral("*.xls")},
-                                                 QDir::Files);
+    const QStringList files = fixtures.entryList(
+        {QStringLiteral("*.xlsx"), QStringLiteral("*.ods"), QStringLiteral("*.xls")}, QDir::Files);
     ASSERT_GT(files.size(), 20);
     QTemporaryDir dir;
     int written = 0;
@@ -94,27 +93,18 @@ TEST(SheetWriters, SheetNamesAreMadeValidAndUniqueForExcel)
 // formulas follow the mended names.
 QByteArray odsWithLinkSheet()
 {
-    ZipWriter zip;
-    zip.add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
-    zip.add(QStringLiteral("content.xml"),
-            "<office:document-content "
-            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
-            "<office:spreadsheet>"
-            "<table:table table:name=\"Sheet1\"><table:table-row>"
-            "<table:table-cell office:value-type=\"float\" office:value=\"2\"/>"
-            "<table:table-cell table:formula=\"of:=[$'Old:data'.A1]*[.A1]\" "
-            "office:value-type=\"float\" office:value=\"14\"/>"
-            "</table:table-row></table:table>"
-            "<table:table table:name=\"Old:data\"><table:table-row>"
-            "<table:table-cell office:value-type=\"float\" office:value=\"7\"/>"
-            "</table:table-row></table:table>"
-            "<table:table table:name=\"'file:///tmp/other.ods'#$Sheet1\" table:display=\"false\">"
-            "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"42\"/>"
-            "</table:table-row></table:table>"
-            "</office:spreadsheet></office:body></office:document-content>");
-    return zip.finish();
+    return odsWithTables(
+        "<table:table table:name=\"Sheet1\"><table:table-row>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"2\"/>"
+        "<table:table-cell table:formula=\"of:=[$'Old:data'.A1]*[.A1]\" "
+        "office:value-type=\"float\" office:value=\"14\"/>"
+        "</table:table-row></table:table>"
+        "<table:table table:name=\"Old:data\"><table:table-row>"
+        "<table:table-cell office:value-type=\"float\" office:value=\"7\"/>"
+        "</table:table-row></table:table>"
+        "<table:table table:name=\"'file:///tmp/other.ods'#$Sheet1\" table:display=\"false\">"
+        "<table:table-row><table:table-cell office:value-type=\"float\" office:value=\"42\"/>"
+        "</table:table-row></table:table>");
 }
 
 TEST(SheetWriters, AWorkbookWithSheetNamesExcelRefusesIsSavedAndKeepsItsFormulas)

@@ -162,8 +162,8 @@ TEST(XlsFormula, WhatTheEngineCannotCalculateKeepsItsText)
 {
     BiffLinks links;
     links.sheets = {QStringLiteral("Sheet1"), QStringLiteral("Other")};
-    BiffLinks::Book other {BiffLinks::Book::External, {}, QStringLiteral("other.xls"),
-                           {QStringLiteral("Data")}};
+    BiffLinks::Book other {
+        BiffLinks::Book::External, {}, QStringLiteral("other.xls"), {QStringLiteral("Data")}};
     links.books = {BiffLinks::Book(), other};
     links.books[0].kind = BiffLinks::Book::Internal;
     links.entries = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};

@@ -489,8 +489,7 @@ private:
         if (sheet < 0) {
             constant(Value::error(CellError::Ref));
             m_result.unsupported = true;
-        }
-        else
+        } else
             reference(*range, flags | FormulaToken::SheetNamed);
     }
 
