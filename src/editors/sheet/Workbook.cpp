@@ -194,6 +194,21 @@ void Workbook::clear()
     cellsChanged();
 }
 
+std::unique_ptr<Workbook> Workbook::copy() const
+{
+    auto copy = std::make_unique<Workbook>();
+    copy->setAutoCalculate(false);
+    const UpdateGroup group(*copy);
+    for (int i = 0; i < m_worksheets.size(); ++i) {
+        const Worksheet &sheet = *m_worksheets.at(i);
+        Worksheet &target = i == 0 ? *copy->worksheet() : *copy->addWorksheet();
+        target.name = sheet.name;
+        target.restore(sheet.snapshot());
+    }
+    copy->m_palette = m_palette;
+    return copy;
+}
+
 void Workbook::takeContents(Workbook &other)
 {
     UpdateGroup group(*this);

@@ -62,6 +62,10 @@ public:
         Workbook &m_workbook;
     };
 
+    // A copy of the sheets and palette to be read elsewhere (a worker writing them to a file):
+    // values, formula results, formats and sizes; it calculates nothing.
+    std::unique_ptr<Workbook> copy() const;
+
     // Back to one empty sheet with the default palette.
     void clear();
     // Takes the sheets and palette of other (a freshly loaded workbook), leaving other empty.

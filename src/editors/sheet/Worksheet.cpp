@@ -256,14 +256,19 @@ Worksheet::Snapshot Worksheet::snapshot() const
 
 void Worksheet::restore(const Snapshot &snapshot)
 {
-    m_cells = snapshot.cells;
-    m_formats = snapshot.formats;
+    restore(Snapshot(snapshot));
+}
+
+void Worksheet::restore(Snapshot &&snapshot)
+{
+    m_cells = std::move(snapshot.cells);
+    m_formats = std::move(snapshot.formats);
     m_formatIndex.clear();
     for (int i = int(m_formats.size()) - 1; i >= 0; --i)
         m_formatIndex.insert(m_formats[i], i);
-    m_columnWidths = snapshot.columnWidths;
-    m_rowHeights = snapshot.rowHeights;
-    m_merges = snapshot.merges;
+    m_columnWidths = std::move(snapshot.columnWidths);
+    m_rowHeights = std::move(snapshot.rowHeights);
+    m_merges = std::move(snapshot.merges);
     m_workbook->m_rebuildPending = true;
     m_workbook->m_structurePending = true;
     changed();

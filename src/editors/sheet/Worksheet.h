@@ -124,6 +124,7 @@ public:
     };
     Snapshot snapshot() const;
     void restore(const Snapshot &snapshot);
+    void restore(Snapshot &&snapshot);
 
     // Replaces formula results after a calculation; no change is signalled.
     void setFormulaResult(quint64 key, const QVariant &result);
