@@ -50,11 +50,10 @@ int main(int argc, char **argv)
     NoteSheet noteSheet(grid);
     fill(grid.workbook());
     int edit = 0;
-    const auto change = [&] {
-        grid.worksheet().setCellInput(0, 1, QString::number(++edit));
-    };
+    const auto change = [&] { grid.worksheet().setCellInput(0, 1, QString::number(++edit)); };
 
-    const double here = bench::bestOfRuns(3, [&] { noteSheet.record(); }, change);
+    const double here = bench::bestOfRuns(
+        3, [&] { noteSheet.record(); }, change);
     std::unique_ptr<Workbook> copied; // freed outside the timing: the worker frees it
     const double copy = bench::bestOfRuns(
         3, [&] { copied = grid.workbook().copy(); }, [&] { copied.reset(); });
@@ -67,7 +66,8 @@ int main(int argc, char **argv)
             QDeadlineTimer deadline(120000);
             while (!noteSheet.recordReady() && !deadline.hasExpired())
                 QTest::qWait(10);
-            waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            waited
+                = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         });
     const QByteArray record = noteSheet.record();
     Workbook small;

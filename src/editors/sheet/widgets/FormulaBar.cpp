@@ -100,8 +100,9 @@ void FormulaBar::writeFormula()
         m_grid.writeCell(col, row, m_formula->text());
     m_formula->setModified(false);
     backToGrid();
-    // As after typing into the cell: Enter moves down.
-    m_grid.moveCursorTo(col, row + 1);
+    // As after typing into the cell: Enter moves down, the grid growing at its last row.
+    if (m_grid.growToInclude(col, row + 1))
+        m_grid.moveCursorTo(col, row + 1);
 }
 
 void FormulaBar::backToGrid()

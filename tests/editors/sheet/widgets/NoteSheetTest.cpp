@@ -1,6 +1,6 @@
 // The note's sheet record: made on a worker once the user pauses, always of the sheet as it is.
-#include "Grid.h"
 #include "NoteSheet.h"
+#include "Grid.h"
 #include "SheetRecord.h"
 #include "Workbook.h"
 #include "Worksheet.h"
