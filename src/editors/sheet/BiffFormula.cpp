@@ -156,10 +156,13 @@ std::optional<QString> Decoder::externalName(quint16 entry, quint16 number) cons
         return std::nullopt;
     if (links->books.at(book).kind == BiffLinks::Book::Internal)
         return definedName(number);
-    const QStringList &names = links->books.at(book).names;
-    if (links->books.at(book).kind != BiffLinks::Book::AddIn || number < 1 || number > names.size())
+    const BiffLinks::Book &source = links->books.at(book);
+    if (number < 1 || number > source.names.size())
         return std::nullopt;
-    return names.at(number - 1);
+    // An add-in function by its name; a name of another workbook after that workbook's name.
+    const QString &name = source.names.at(number - 1);
+    return source.kind == BiffLinks::Book::AddIn ? name
+                                                 : FormulaParser::sheetPrefix(source.file) + name;
 }
 
 std::optional<QString> Decoder::definedName(quint16 number) const

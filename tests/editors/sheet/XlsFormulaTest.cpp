@@ -162,8 +162,10 @@ TEST(XlsFormula, WhatTheEngineCannotCalculateKeepsItsText)
 {
     BiffLinks links;
     links.sheets = {QStringLiteral("Sheet1"), QStringLiteral("Other")};
-    BiffLinks::Book other {
-        BiffLinks::Book::External, {}, QStringLiteral("other.xls"), {QStringLiteral("Data")}};
+    BiffLinks::Book other {BiffLinks::Book::External,
+                           {QStringLiteral("Rate")},
+                           QStringLiteral("other.xls"),
+                           {QStringLiteral("Data")}};
     links.books = {BiffLinks::Book(), other};
     links.books[0].kind = BiffLinks::Book::Internal;
     links.entries = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
@@ -180,6 +182,7 @@ TEST(XlsFormula, WhatTheEngineCannotCalculateKeepsItsText)
         {"2500000100 00c001c0 2500000200 01c002c0 0f", "A1:B2 B1:C3"}, // an intersection
         {"3a010000000000", "'Sheet1:Other'!$A$1"}, // over two sheets
         {"3a020000000000", "'[other.xls]Data'!$A$1"}, // in another workbook
+        {"39020001000000", "'other.xls'!Rate"}, // a name of another workbook
         {"1e0100 42011b00", "ROUND(1)"}, // a count of arguments the engine refuses
     };
     for (const auto &c : cases)
