@@ -34,8 +34,10 @@ int noteSheet(const QString &file, int nodeId)
 int convert(const QString &in, const QString &out)
 {
     Workbook workbook;
-    SheetFile::load(workbook, in);
+    const QString lost = SheetFile::load(workbook, in).message();
     SheetFile::save(workbook, out);
+    if (!lost.isEmpty())
+        std::fprintf(stderr, "%s\n", lost.toLocal8Bit().constData());
     return 0;
 }
 

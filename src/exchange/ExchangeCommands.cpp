@@ -80,8 +80,10 @@ void ExchangeCommands::btnImport1Click()
     }
     case SheetPage: {
         const QString path = m_dialogs.openFileName(&m_window, m_dlgSheetTitle, kSheetFilter);
-        if (!path.isEmpty())
-            m_grid.loadFromFile(path);
+        if (path.isEmpty())
+            break;
+        if (const QString lost = m_grid.loadFromFile(path).message(); !lost.isEmpty())
+            m_dialogs.showMessage(&m_window, lost);
         break;
     }
     default:

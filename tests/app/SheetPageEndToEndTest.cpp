@@ -228,6 +228,151 @@ TEST_F(SheetWindow, UndoAndRedoFollowTheGridAndMarkTheNotebookChanged)
     EXPECT_EQ(bar->formula()->text(), QStringLiteral("=C1/4"));
 }
 
+// Keys in the grid as a Calc user presses them. These run on the X11 platform too (a CTest run
+// under Xvfb with QT_QPA_PLATFORM=xcb), where Qt's key bindings differ from the offscreen ones.
+class SheetKeys : public SheetWindow
+{
+protected:
+    void SetUp() override
+    {
+        SheetWindow::SetUp();
+        showPage(2);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        grid().setFocus();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QCoreApplication::processEvents();
+    }
+    Worksheet &sheet() { return grid().worksheet(); }
+    QPoint cursor() { return {grid().col(), grid().row()}; }
+};
+
+TEST_F(SheetKeys, CtrlDFillsDownAndDeleteEmpties)
+{
+    grid().moveCursorTo(1, 1);
+    typeIntoFocus(QStringLiteral("5"));
+    grid().moveCursorTo(2, 1);
+    typeIntoFocus(QStringLiteral("=A1*2"));
+    select(1, 1, 2, 3);
+    press(Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(sheet().value(2, 0), QVariant(5.0));
+    EXPECT_EQ(sheet().formula(2, 1), QStringLiteral("A3*2"));
+    EXPECT_EQ(sheet().value(2, 1), QVariant(10.0));
+    select(1, 2, 2, 3);
+    press(Qt::Key_Delete);
+    EXPECT_FALSE(sheet().value(2, 0).isValid());
+    EXPECT_TRUE(sheet().formula(2, 1).isEmpty());
+    EXPECT_EQ(sheet().value(0, 0), QVariant(5.0));
+}
+
+TEST_F(SheetKeys, TheGridGrowsAsTheUserTypesAndMovesPastItsEdge)
+{
+    grid().moveCursorTo(1, 99);
+    for (const char *typed : {"a", "b", "c", "d"})
+        typeIntoFocus(QString::fromLatin1(typed));
+    EXPECT_EQ(sheet().value(98, 0), QVariant(QStringLiteral("a")));
+    EXPECT_EQ(sheet().value(99, 0), QVariant(QStringLiteral("b")));
+    EXPECT_EQ(sheet().value(100, 0), QVariant(QStringLiteral("c")));
+    EXPECT_EQ(sheet().value(101, 0), QVariant(QStringLiteral("d")));
+    EXPECT_EQ(cursor(), QPoint(1, 103));
+    EXPECT_GT(window.sheetRowCount(), 103);
+
+    // Arrows and Tab go on past the last row and column.
+    const int rows = window.sheetRowCount();
+    grid().moveCursorTo(1, rows - 1);
+    press(Qt::Key_Down);
+    EXPECT_EQ(cursor(), QPoint(1, rows));
+    const int columns = window.sheetColumnCount();
+    grid().moveCursorTo(columns - 1, 1);
+    press(Qt::Key_Right);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(cursor(), QPoint(columns + 1, 1));
+    typeIntoFocus(QStringLiteral("far"));
+    EXPECT_EQ(sheet().value(0, columns), QVariant(QStringLiteral("far")));
+
+    // The name box goes to any cell of the sheet, and refuses what lies beyond it.
+    auto *bar = window.findChild<FormulaBar *>();
+    ASSERT_NE(bar, nullptr);
+    const struct
+    {
+        const char *typed;
+        QPoint reached;
+    } names[] = {
+        {"A5000", {1, 5000}},
+        {"XFD1048576", {16384, 1048576}},
+        {"A1048577", {16384, 1048576}}, // beyond the sheet: stays
+        {"C250", {3, 250}},
+    };
+    for (const auto &name : names) {
+        bar->cellAddress()->setFocus();
+        bar->cellAddress()->selectAll();
+        QTest::keyClicks(bar->cellAddress(), QString::fromLatin1(name.typed));
+        QTest::keyClick(bar->cellAddress(), Qt::Key_Return);
+        EXPECT_EQ(cursor(), name.reached) << name.typed;
+    }
+    grid().setFocus();
+    typeIntoFocus(QStringLiteral("there"));
+    EXPECT_EQ(sheet().value(249, 2), QVariant(QStringLiteral("there")));
+    EXPECT_EQ(cursor(), QPoint(3, 251));
+}
+
+TEST_F(SheetKeys, F2EditsAtTheEndAndAnApostropheMarksText)
+{
+    grid().moveCursorTo(1, 1);
+    typeIntoFocus(QStringLiteral("=1+2"));
+    grid().moveCursorTo(1, 1);
+    press(Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("+4"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(sheet().formula(0, 0), QStringLiteral("1+2+4"));
+    EXPECT_EQ(sheet().value(0, 0), QVariant(7.0));
+
+    // '0012 is the text 0012, and editing it again keeps it text.
+    grid().moveCursorTo(1, 2);
+    typeIntoFocus(QStringLiteral("'0012"));
+    EXPECT_EQ(sheet().value(1, 0), QVariant(QStringLiteral("0012")));
+    grid().moveCursorTo(1, 2);
+    press(Qt::Key_F2);
+    EXPECT_EQ(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(),
+              QStringLiteral("'0012"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(sheet().value(1, 0), QVariant(QStringLiteral("0012")));
+    // Before other text an apostrophe is part of it, as in Calc.
+    typeIntoFocus(QStringLiteral("'quoted"));
+    EXPECT_EQ(sheet().value(2, 0), QVariant(QStringLiteral("'quoted")));
+
+    // Plain text pasted reads as typed: "0012" is the number 12, as Calc pastes plain text.
+    QApplication::clipboard()->setText(QStringLiteral("0012"));
+    grid().moveCursorTo(1, 4);
+    press(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(sheet().value(3, 0), QVariant(12.0));
+}
+
+// Formulas the engine cannot calculate come in as written, keep their results, and the user is
+// told how many.
+TEST_F(SheetWindow, ImportingFormulasTheEngineCannotCalculateSaysHowMany)
+{
+    Workbook book;
+    book.setAutoCalculate(false);
+    book.worksheet()->setValue(0, 0, 6.0);
+    book.worksheet()->setFormula(0, 1, QStringLiteral("EUROCONVERT(A1,\"DEM\",\"EUR\")"), 3.07);
+    book.worksheet()->setFormula(1, 1, QStringLiteral("A1*2"), 12.0);
+    SheetFile::save(book, path("in.xls"));
+    showPage(2);
+    dialogs.fileAnswers.enqueue(path("in.xls"));
+    button("btnImport1")->click();
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_TRUE(dialogs.messages.first().startsWith(QStringLiteral("1 formula uses what")))
+        << dialogs.messages.first().toStdString();
+    EXPECT_EQ(grid().worksheet().formula(0, 1), QStringLiteral("EUROCONVERT(A1,\"DEM\",\"EUR\")"));
+    EXPECT_EQ(grid().worksheet().value(0, 1), QVariant(3.07));
+    EXPECT_FALSE(grid().model()->index(0, 1).data(Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(grid().model()->index(1, 1).data(Qt::ToolTipRole).toString().isEmpty());
+}
+
 TEST_F(SheetWindow, AfterAToolTheKeyboardIsTheGridsAgain)
 {
     showPage(2);

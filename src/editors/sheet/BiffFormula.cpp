@@ -4,7 +4,6 @@
 #include "CellAddress.h"
 #include "CellError.h"
 #include "FormulaParser.h"
-#include "FunctionTable.h"
 #include "SheetIo.h"
 
 #include <QtEndian>
@@ -18,13 +17,15 @@ constexpr int LastColumn = 0xFF;
 
 // How strongly an operator binds, to put back the parentheses a file leaves out.
 enum Precedence : int {
-    Comparison = 0,
+    Union = 0, // its comma needs parentheses wherever it stands
+    Comparison,
     Concatenation,
     Additive,
     Multiplicative,
     Exponent,
     PercentSign,
     Unary,
+    Intersection,
     RangeColon,
     Atom
 };
@@ -41,13 +42,12 @@ struct BinaryOperator
     int precedence;
 };
 
-// ptgAdd (0x03) to ptgRange (0x11); intersection and union (0x0F, 0x10) have no place in the
-// A1 grammar the engine reads.
+// ptgAdd (0x03) to ptgRange (0x11).
 const BinaryOperator binaryOperators[]
-    = {{"+", Additive},   {"-", Additive},      {"*", Multiplicative}, {"/", Multiplicative},
-       {"^", Exponent},   {"&", Concatenation}, {"<", Comparison},     {"<=", Comparison},
-       {"=", Comparison}, {">=", Comparison},   {">", Comparison},     {"<>", Comparison},
-       {nullptr, 0},      {nullptr, 0},         {":", RangeColon}};
+    = {{"+", Additive},     {"-", Additive},      {"*", Multiplicative}, {"/", Multiplicative},
+       {"^", Exponent},     {"&", Concatenation}, {"<", Comparison},     {"<=", Comparison},
+       {"=", Comparison},   {">=", Comparison},   {">", Comparison},     {"<>", Comparison},
+       {" ", Intersection}, {",", Union},         {":", RangeColon}};
 
 QString parenthesized(const Operand &operand, int least)
 {
@@ -156,10 +156,13 @@ std::optional<QString> Decoder::externalName(quint16 entry, quint16 number) cons
         return std::nullopt;
     if (links->books.at(book).kind == BiffLinks::Book::Internal)
         return definedName(number);
-    const QStringList &names = links->books.at(book).names;
-    if (links->books.at(book).kind != BiffLinks::Book::AddIn || number < 1 || number > names.size())
+    const BiffLinks::Book &source = links->books.at(book);
+    if (number < 1 || number > source.names.size())
         return std::nullopt;
-    return names.at(number - 1);
+    // An add-in function by its name; a name of another workbook after that workbook's name.
+    const QString &name = source.names.at(number - 1);
+    return source.kind == BiffLinks::Book::AddIn ? name
+                                                 : FormulaParser::sheetPrefix(source.file) + name;
 }
 
 std::optional<QString> Decoder::definedName(quint16 number) const
@@ -245,16 +248,9 @@ bool Decoder::function(quint8 base)
     }
     if (m_stack.size() < count)
         return false;
-    // A call the engine would refuse for its argument count (Gnumeric drops the arguments of
-    // some newer functions) keeps the result the file has.
-    if (const int known = FunctionTable::find(name); known >= 0) {
-        const FunctionInfo &info = FunctionTable::at(known);
-        if (count < info.minArgs || (info.maxArgs >= 0 && count > info.maxArgs))
-            return false;
-    }
     QStringList arguments;
     for (qsizetype i = m_stack.size() - count; i < m_stack.size(); ++i)
-        arguments.append(m_stack.at(i).text);
+        arguments.append(parenthesized(m_stack.at(i), Comparison));
     m_stack.resize(m_stack.size() - count);
     m_stack.append({name + u'(' + arguments.join(u',') + u')'});
     return true;
@@ -357,7 +353,7 @@ bool Decoder::token(quint8 ptg)
 {
     if (ptg >= 0x03 && ptg <= 0x11) {
         const BinaryOperator &op = binaryOperators[ptg - 0x03];
-        if (!op.text || m_stack.size() < 2)
+        if (m_stack.size() < 2)
             return false;
         const Operand right = m_stack.takeLast();
         Operand &left = m_stack.last();
@@ -447,7 +443,7 @@ std::optional<QString> Decoder::run()
             return std::nullopt;
     if (m_stack.size() != 1)
         return std::nullopt;
-    return m_stack.first().text;
+    return parenthesized(m_stack.first(), Comparison);
 }
 
 } // namespace
@@ -457,10 +453,19 @@ QString BiffLinks::sheetPrefix(int entry) const
     if (entry < 0 || entry >= entries.size())
         return QString();
     const Entry &e = entries.at(entry);
-    if (e.book < 0 || e.book >= books.size() || books.at(e.book).kind != Book::Internal
-        || e.firstSheet != e.lastSheet || e.firstSheet < 0 || e.firstSheet >= sheets.size())
+    if (e.book < 0 || e.book >= books.size())
         return QString();
-    return FormulaParser::sheetPrefix(sheets.at(e.firstSheet));
+    const Book &book = books.at(e.book);
+    const QStringList &names = book.kind == Book::Internal ? sheets : book.sheets;
+    if (book.kind == Book::AddIn || e.firstSheet < 0 || e.firstSheet >= names.size()
+        || e.lastSheet < e.firstSheet || e.lastSheet >= names.size())
+        return QString();
+    QString sheet = names.at(e.firstSheet);
+    if (e.lastSheet != e.firstSheet)
+        sheet += u':' + names.at(e.lastSheet);
+    if (book.kind == Book::External)
+        sheet = u'[' + book.file + u']' + sheet;
+    return FormulaParser::sheetPrefix(sheet);
 }
 
 namespace BiffFormula {

@@ -15,7 +15,10 @@ struct BiffLinks
     struct Book
     {
         enum Kind { Internal, AddIn, External } kind = External;
-        QStringList names; // the add-in functions, by EXTERNNAME number - 1
+        QStringList names; // the add-in functions or the other workbook's names, by EXTERNNAME
+                           // number - 1
+        QString file; // of another workbook: its file name
+        QStringList sheets; // of another workbook: its sheet names
     };
     struct Entry // an EXTERNSHEET entry
     {
@@ -25,21 +28,24 @@ struct BiffLinks
     QList<Book> books;
     QList<Entry> entries;
     QStringList sheets; // the workbook's sheet names
-    // The NAME records in order: the function a name stands for (without "_xlfn."), a name
-    // without a definition as it is written, or a null string for a name with a definition,
-    // which the formula engine cannot follow.
+    // The NAME records in order, as formulas write them: the function a name stands for
+    // (without "_xlfn."), or the name (the engine does not follow the definitions).
     QStringList names;
 
-    // "Data!" or "'My sheet'!" for an entry on one sheet of this workbook; null otherwise.
+    // What a reference through an entry writes before its cell: "Data!" or "'My sheet'!" on one
+    // sheet of this workbook, "'Jan:Mar'!" over several, "'[other.xls]Data'!" in another
+    // workbook; null for an entry the workbook lacks.
     QString sheetPrefix(int entry) const;
 };
 
 // Formulas of the classic Excel format: the parsed tokens (in reverse Polish order) of a
 // FORMULA, SHRFMLA or ARRAY record turned back into text. Covers operators, constants and
-// constant arrays, cell and range references on the same or other sheets, references relative
-// to the cell (of shared formulas), built-in and add-in functions and newer ones called
-// through a name; anything else (defined names with a definition, tables, unions) gives
-// nothing, and the cell keeps only its result.
+// constant arrays, cell and range references on the same or other sheets, over several sheets
+// or in other workbooks, references relative to the cell (of shared formulas), the union and
+// intersection operators, defined names, built-in and add-in functions and newer ones called
+// through a name. Whatever the engine cannot calculate of that text it keeps with the result
+// the file gives. Damaged tokens, data tables and unknown function numbers give nothing, and
+// the cell keeps only its result.
 namespace BiffFormula {
 
 struct Context

@@ -287,8 +287,11 @@ void Encoder::function(const Node &node, Class expected, bool arrayContext)
         info = &unknown;
     if (!info)
         throw Failed();
+    // A function called by name takes any count of arguments in the file: a call as another
+    // program wrote it (Gnumeric leaves out the arguments of some newer functions) goes back
+    // as it came.
     const int argc = token.argc;
-    if (argc < info->minArgs || argc > info->maxArgs || argc > 127)
+    if ((info->isBuiltIn() && (argc < info->minArgs || argc > info->maxArgs)) || argc > 127)
         throw Failed();
     if (token.function >= 0 && FunctionTable::at(token.function).isVolatile)
         m_volatile = true;

@@ -46,7 +46,15 @@ void read(Workbook &workbook, const QByteArray &bytes)
             field = text.mid(start, i - start);
             if (!field.isEmpty()) {
                 SheetIo::checkCell(row, col);
-                sheet.setValue(row, col, SheetIo::valueFromText(field));
+                if (const auto date = SheetIo::isoDate(field)) {
+                    // Dates are written as shown; ISO dates read back as dates.
+                    sheet.setValue(row, col, date->first);
+                    CellFormat format;
+                    format.numberFormat = date->second;
+                    sheet.setFormat(row, col, format);
+                } else {
+                    sheet.setValue(row, col, SheetIo::valueFromText(field));
+                }
             }
         }
         if (i < n && text[i] == u',') {
@@ -75,7 +83,7 @@ QByteArray write(const Workbook &workbook)
         for (int col = 0; col <= last; ++col) {
             if (col > 0)
                 out += u',';
-            QString field = SheetIo::valueText(sheet.value(row, col));
+            QString field = SheetIo::shownText(sheet, row, col);
             if (field.contains(u',') || field.contains(u'"') || field.contains(u'\n')
                 || field.contains(u'\r') || field != field.trimmed())
                 field = u'"' + field.replace(u'"', QLatin1String("\"\"")) + u'"';

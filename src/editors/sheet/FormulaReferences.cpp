@@ -1,5 +1,7 @@
 #include "FormulaReferences.h"
 
+#include "FormulaParser.h"
+
 namespace {
 
 bool isWordChar(QChar c)
@@ -146,6 +148,16 @@ QString referenceText(const RangeReference &reference)
     if (reference.isRange)
         text += u':' + CellAddress::referenceText(reference.last);
     return text;
+}
+
+QString renameSheet(const QString &formula, const QString &oldName, const QString &newName)
+{
+    const QString prefix = FormulaParser::sheetPrefix(newName).chopped(1);
+    return map(formula, [&](RangeReference &reference) {
+        if (!reference.sheet.isEmpty() && sameSheet(reference.sheet, oldName))
+            reference.sheet = prefix;
+        return true;
+    });
 }
 
 QString insertRows(const QString &formula, const QString &sheetName, int at, int count)

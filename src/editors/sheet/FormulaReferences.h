@@ -38,6 +38,9 @@ QString insertColumns(const QString &formula, const QString &sheetName, int at, 
 QString deleteRows(const QString &formula, const QString &sheetName, int at, int count);
 QString deleteColumns(const QString &formula, const QString &sheetName, int at, int count);
 
+// The formula with the references to the sheet named oldName (either case) naming newName.
+QString renameSheet(const QString &formula, const QString &oldName, const QString &newName);
+
 // Moves one axis of a range, first..last, for an insertion (count > 0) or a deletion
 // (count < 0) of lines at index at: ranges spanning at grow or shrink. False when the range lies
 // wholly in deleted lines.

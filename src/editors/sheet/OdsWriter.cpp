@@ -1,5 +1,6 @@
 #include "OdsWriter.h"
 
+#include "CellError.h"
 #include "DateTime.h"
 #include "NumberFormat.h"
 
@@ -56,14 +57,17 @@ const char *const textNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 const char *const foNs = "urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0";
 const char *const svgNs = "urn:oasis:names:tc:opendocument:xmlns:svg-compatible:1.0";
 const char *const ofNs = "urn:oasis:names:tc:opendocument:xmlns:of:1.2";
+const char *const calcextNs
+    = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 
 void declareNamespaces(QXmlStreamWriter &xml)
 {
     const std::pair<const char *, const char *> spaces[]
-        = {{"office", officeNs}, {"style", styleNs},
-           {"table", tableNs},   {"text", textNs},
-           {"fo", foNs},         {"svg", svgNs},
-           {"of", ofNs},         {"number", OdsDataStyles::Namespace}};
+        = {{"office", officeNs},  {"style", styleNs},
+           {"table", tableNs},    {"text", textNs},
+           {"fo", foNs},          {"svg", svgNs},
+           {"of", ofNs},          {"number", OdsDataStyles::Namespace},
+           {"calcext", calcextNs}};
     for (const auto &[prefix, uri] : spaces)
         xml.writeNamespace(QLatin1String(uri), QLatin1String(prefix));
 }
@@ -441,6 +445,17 @@ void OdsExport::writeCell(XmlBytes &xml, const Worksheet &sheet, const Worksheet
 
 void OdsExport::writeValue(XmlBytes &xml, const Worksheet::Cell &cell, const CellStyle &style)
 {
+    if (cell.value.typeId() == qMetaTypeId<CellError>()) {
+        // As LibreOffice writes an error; an error without a formula is the formula of itself.
+        const QString error = cell.value.toString();
+        xml.attribute("table:formula",
+                      OdsFormula::toOds(cell.formula.isEmpty() ? error : cell.formula));
+        xml.attribute("office:value-type", "float");
+        xml.attribute("office:value", "0");
+        xml.attribute("calcext:value-type", "error");
+        writeParagraphs(xml, error);
+        return;
+    }
     if (!cell.formula.isEmpty())
         xml.attribute("table:formula", OdsFormula::toOds(cell.formula));
     if (cell.value.typeId() == QMetaType::Double) {

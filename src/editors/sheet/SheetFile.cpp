@@ -69,8 +69,33 @@ Format formatOfContent(const QByteArray &bytes, const QString &path)
 
 } // namespace
 
-void SheetFile::load(Workbook &workbook, const QString &path)
+QString SheetFile::LoadReport::message() const
 {
+    QStringList sentences;
+    if (unsupportedFormulas > 0)
+        sentences
+            << (unsupportedFormulas == 1
+                    ? QCoreApplication::translate("SheetFile", "1 formula uses")
+                    : QCoreApplication::translate("SheetFile", "%L1 formulas use")
+                          .arg(unsupportedFormulas))
+                + QCoreApplication::translate(
+                    "SheetFile",
+                    " what this program cannot calculate (names, other workbooks, functions or "
+                    "syntax it lacks): kept as written, showing the results the file saved.");
+    if (formulasKeptAsValues > 0)
+        sentences << (formulasKeptAsValues == 1
+                          ? QCoreApplication::translate("SheetFile", "1 formula")
+                          : QCoreApplication::translate("SheetFile", "%L1 formulas")
+                                .arg(formulasKeptAsValues))
+                + QCoreApplication::translate("SheetFile",
+                                              " could not be read: those cells keep only the "
+                                              "values the file saved.");
+    return sentences.join(u' ');
+}
+
+SheetFile::LoadReport SheetFile::load(Workbook &workbook, const QString &path)
+{
+    LoadReport report;
     const QByteArray bytes = FileIO::readAll(path);
     const QString name = QFileInfo(path).fileName();
     Workbook loaded;
@@ -83,7 +108,7 @@ void SheetFile::load(Workbook &workbook, const QString &path)
         OdsReader::read(loaded, bytes, name);
         break;
     case Format::Xls:
-        XlsReader::read(loaded, bytes, name);
+        report.formulasKeptAsValues = XlsReader::read(loaded, bytes, name);
         break;
     case Format::Csv:
         CsvFormat::read(loaded, bytes);
@@ -95,6 +120,8 @@ void SheetFile::load(Workbook &workbook, const QString &path)
         throw unknownFormat(path);
     }
     workbook.takeContents(loaded);
+    report.unsupportedFormulas = workbook.unsupportedFormulaCount();
+    return report;
 }
 
 void SheetFile::save(Workbook &workbook, const QString &path)

@@ -2,10 +2,13 @@
 
 #include "AppError.h"
 #include "CellError.h"
+#include "DateTime.h"
 #include "Worksheet.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -62,6 +65,48 @@ QString valueText(const QVariant &value)
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     return value.toString();
+}
+
+QString fullNumberText(double value)
+{
+    const double magnitude = std::abs(value);
+    if (value == 0 || (magnitude >= 1e-6 && magnitude < 1e21))
+        return QString::number(value, 'f', QLocale::FloatingPointShortest);
+    return numberText(value);
+}
+
+QString shownText(const Worksheet &sheet, int row, int col)
+{
+    const QVariant value = sheet.value(row, col);
+    if (value.typeId() != QMetaType::Double)
+        return valueText(value);
+    const QString &code = sheet.format(row, col).numberFormat;
+    if (code.isEmpty() || code.compare(u"General", Qt::CaseInsensitive) == 0)
+        return fullNumberText(value.toDouble());
+    return sheet.displayText(row, col);
+}
+
+std::optional<std::pair<double, QString>> isoDate(const QString &text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})(?:[ T](\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
+    const QRegularExpressionMatch match = pattern.match(text.trimmed());
+    if (!match.hasMatch())
+        return std::nullopt;
+    const int year = match.captured(1).toInt(), month = match.captured(2).toInt(),
+              day = match.captured(3).toInt();
+    if (!QDate(year, month, day).isValid())
+        return std::nullopt;
+    const double date = DateTime::serial(year, month, day);
+    if (match.captured(4).isEmpty())
+        return std::pair(date, QStringLiteral("yyyy-mm-dd"));
+    const int hours = match.captured(4).toInt(), minutes = match.captured(5).toInt(),
+              seconds = match.captured(6).toInt();
+    if (hours > 23 || minutes > 59 || seconds > 59)
+        return std::nullopt;
+    return std::pair(date + (hours * 3600 + minutes * 60 + seconds) / 86400.0,
+                     match.captured(6).isEmpty() ? QStringLiteral("yyyy-mm-dd hh:mm")
+                                                 : QStringLiteral("yyyy-mm-dd hh:mm:ss"));
 }
 
 QVariant valueFromText(const QString &text)

@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+#include <utility>
+
 class QRect;
 class Worksheet;
 
@@ -33,6 +36,15 @@ int lastColumnToWrite(const Worksheet &sheet, const QRect &used, int row);
 QString numberText(double value);
 // A value's text for the plain formats: numbers as numberText, texts as they are.
 QString valueText(const QVariant &value);
+// Numbers written out in full, as people write them ("100000", "0.000125"); only the very
+// large and very small (from 1e21, below 1e-6) keep numberText's exponent.
+QString fullNumberText(double value);
+// A cell as the grid shows it, for text files: numbers with a number format as formatted
+// (dates, percentages …), other numbers in full, other values as valueText.
+QString shownText(const Worksheet &sheet, int row, int col);
+// An ISO date as a text file gives it, "2024-02-29" or "2024-02-29 06:30:00" (or with 'T'), as
+// a serial number and the number format that shows it so; nothing for other text.
+std::optional<std::pair<double, QString>> isoDate(const QString &text);
 // Text read from a plain file becomes a number when it is one in the C locale, and a boolean or
 // an error value when it names one.
 QVariant valueFromText(const QString &text);

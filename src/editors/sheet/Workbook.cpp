@@ -115,6 +115,18 @@ void Workbook::applyChanges()
     m_rebuildPending = false;
 }
 
+int Workbook::unsupportedFormulaCount()
+{
+    applyChanges();
+    return m_engine->unsupportedCount();
+}
+
+bool Workbook::isFormulaUnsupported(int sheet, int row, int col)
+{
+    applyChanges();
+    return m_engine->isUnsupported(sheet, row, col);
+}
+
 void Workbook::cellChanged(Worksheet *sheet, int row, int col, bool formula)
 {
     if (!m_rebuildPending) {
@@ -180,6 +192,21 @@ void Workbook::clear()
     m_structurePending = true;
     m_rebuildPending = true;
     cellsChanged();
+}
+
+std::unique_ptr<Workbook> Workbook::copy() const
+{
+    auto copy = std::make_unique<Workbook>();
+    copy->setAutoCalculate(false);
+    const UpdateGroup group(*copy);
+    for (int i = 0; i < m_worksheets.size(); ++i) {
+        const Worksheet &sheet = *m_worksheets.at(i);
+        Worksheet &target = i == 0 ? *copy->worksheet() : *copy->addWorksheet();
+        target.name = sheet.name;
+        target.restore(sheet.snapshot());
+    }
+    copy->m_palette = m_palette;
+    return copy;
 }
 
 void Workbook::takeContents(Workbook &other)

@@ -41,6 +41,11 @@ public:
     // workbook being read from a file); recalculate() still calculates.
     void setAutoCalculate(bool on) { m_autoCalculate = on; }
 
+    // The formulas the engine does not calculate (written for another program: names, other
+    // workbooks, syntax or functions it lacks); they keep the results they were read with.
+    int unsupportedFormulaCount();
+    bool isFormulaUnsupported(int sheet, int row, int col);
+
     // Groups changes: changed() and structureChanged() are emitted once, at the end of the
     // outermost group, and formulas are calculated there.
     void beginUpdate();
@@ -56,6 +61,10 @@ public:
     private:
         Workbook &m_workbook;
     };
+
+    // A copy of the sheets and palette to be read elsewhere (a worker writing them to a file):
+    // values, formula results, formats and sizes; it calculates nothing.
+    std::unique_ptr<Workbook> copy() const;
 
     // Back to one empty sheet with the default palette.
     void clear();

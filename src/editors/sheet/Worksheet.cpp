@@ -2,6 +2,7 @@
 
 #include "FormulaReferences.h"
 #include "NumberFormat.h"
+#include "SheetIo.h"
 #include "Workbook.h"
 
 #include "AppError.h"
@@ -29,10 +30,14 @@ size_t qHash(const CellFormat &format, size_t seed)
 
 namespace {
 
-QVariant cutText(const QVariant &value)
+// What a cell can hold: texts cut at the formats' limit, and no number that is none (a NaN or
+// an infinity read from a file, which no format can write back) but the error #NUM!.
+QVariant storable(const QVariant &value)
 {
     if (value.typeId() == QMetaType::QString && value.toString().size() > Worksheet::MaxTextLength)
         return value.toString().left(Worksheet::MaxTextLength);
+    if (value.typeId() == QMetaType::Double && !std::isfinite(value.toDouble()))
+        return QVariant::fromValue(CellError {CellError::Num});
     return value;
 }
 
@@ -71,42 +76,59 @@ QString Worksheet::displayText(int row, int col) const
     return v.toString();
 }
 
+namespace {
+
+// What typed text other than a formula reads as: a number in the C locale or the user's, a
+// boolean or an error value; nothing when it is text.
+QVariant nonTextValue(const QString &trimmed)
+{
+    const QVariant value = SheetIo::valueFromText(trimmed);
+    if (value.typeId() != QMetaType::QString)
+        return value;
+    // Long texts are no numbers; parsing them again would only cost time.
+    bool ok = false;
+    const double number = trimmed.size() <= 64 ? QLocale().toDouble(trimmed, &ok) : 0;
+    return ok && std::isfinite(number) ? QVariant(number) : QVariant();
+}
+
+bool isFormulaInput(const QString &trimmed)
+{
+    return trimmed.size() > 1 && trimmed.startsWith(u'=');
+}
+
+} // namespace
+
+bool Worksheet::readsAsText(const QString &typed)
+{
+    const QString trimmed = typed.trimmed();
+    return !isFormulaInput(trimmed) && !nonTextValue(trimmed).isValid();
+}
+
 void Worksheet::setCellInput(int row, int col, const QString &typed)
 {
     const QString trimmed = typed.trimmed();
-    if (trimmed.size() > 1 && trimmed.startsWith(u'=') && format(row, col).numberFormat != u"@") {
+    const bool textFormat = format(row, col).numberFormat == u"@";
+    if (isFormulaInput(trimmed) && !textFormat) {
         setFormula(row, col, trimmed.mid(1));
         return;
     }
     QVariant value;
-    if (format(row, col).numberFormat == u"@") {
+    if (textFormat) {
         // A cell formatted as text keeps what was typed, "0012" and "=A1" alike.
         if (!typed.isEmpty())
             value = typed;
+    } else if (typed.startsWith(u'\'') && typed.size() > 1 && !readsAsText(typed.mid(1))) {
+        // An apostrophe marks as text what would read as a number, a formula …: '0012.
+        value = typed.mid(1);
     } else if (!trimmed.isEmpty()) {
-        // Long texts are no numbers; parsing them twice would only cost time.
-        bool ok = false;
-        double number = 0;
-        if (trimmed.size() <= 64) {
-            number = QLocale::c().toDouble(trimmed, &ok);
-            if (!ok)
-                number = QLocale().toDouble(trimmed, &ok);
-        }
-        if (ok && std::isfinite(number))
-            value = number;
-        else if (trimmed.compare(u"TRUE", Qt::CaseInsensitive) == 0)
-            value = true;
-        else if (trimmed.compare(u"FALSE", Qt::CaseInsensitive) == 0)
-            value = false;
-        else if (const int error = CellError::codeOf(trimmed))
-            value = QVariant::fromValue(CellError {CellError::Code(error)});
-        else
+        value = nonTextValue(trimmed);
+        if (!value.isValid())
             value = typed;
     }
     Cell &cell = cellAt(row, col);
     const bool hadFormula = !cell.formula.isEmpty();
     cell.formula.clear();
-    cell.value = cutText(value);
+    cell.value = storable(value);
     dropIfEmpty(m_cells.find(key(row, col)));
     m_workbook->cellChanged(this, row, col, hadFormula);
 }
@@ -114,7 +136,7 @@ void Worksheet::setCellInput(int row, int col, const QString &typed)
 void Worksheet::setValue(int row, int col, const QVariant &value)
 {
     Cell &cell = cellAt(row, col);
-    cell.value = value.isValid() ? cutText(value) : QVariant();
+    cell.value = value.isValid() ? storable(value) : QVariant();
     if (!value.isValid() && cell.formula.isEmpty())
         dropIfEmpty(m_cells.find(key(row, col)));
     m_workbook->cellChanged(this, row, col, false);
@@ -124,7 +146,7 @@ void Worksheet::setFormula(int row, int col, const QString &formula, const QVari
 {
     Cell &cell = cellAt(row, col);
     cell.formula = formula;
-    cell.value = cutText(result);
+    cell.value = storable(result);
     if (formula.isEmpty() && !result.isValid())
         dropIfEmpty(m_cells.find(key(row, col)));
     m_workbook->cellChanged(this, row, col, true);
@@ -234,14 +256,19 @@ Worksheet::Snapshot Worksheet::snapshot() const
 
 void Worksheet::restore(const Snapshot &snapshot)
 {
-    m_cells = snapshot.cells;
-    m_formats = snapshot.formats;
+    restore(Snapshot(snapshot));
+}
+
+void Worksheet::restore(Snapshot &&snapshot)
+{
+    m_cells = std::move(snapshot.cells);
+    m_formats = std::move(snapshot.formats);
     m_formatIndex.clear();
     for (int i = int(m_formats.size()) - 1; i >= 0; --i)
         m_formatIndex.insert(m_formats[i], i);
-    m_columnWidths = snapshot.columnWidths;
-    m_rowHeights = snapshot.rowHeights;
-    m_merges = snapshot.merges;
+    m_columnWidths = std::move(snapshot.columnWidths);
+    m_rowHeights = std::move(snapshot.rowHeights);
+    m_merges = std::move(snapshot.merges);
     m_workbook->m_rebuildPending = true;
     m_workbook->m_structurePending = true;
     changed();
@@ -251,7 +278,7 @@ void Worksheet::setFormulaResult(quint64 cellKey, const QVariant &result)
 {
     const auto it = m_cells.find(cellKey);
     if (it != m_cells.end())
-        it->second.value = cutText(result);
+        it->second.value = storable(result);
 }
 
 Worksheet::Cell &Worksheet::cellAt(int row, int col)

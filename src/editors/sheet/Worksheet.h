@@ -42,7 +42,11 @@ public:
     QString displayText(int row, int col) const;
     // What the user typed: "" clears the value and keeps the format, "=..." is a formula, a
     // number in the C locale or the user's is a number, anything else text.
+    // An apostrophe first marks as text what would read otherwise ("'0012" is the text "0012");
+    // before other text it is part of the text, as in Calc.
     void setCellInput(int row, int col, const QString &typed);
+    // True when setCellInput stores typed (in a cell not formatted as text) as the text it is.
+    static bool readsAsText(const QString &typed);
     // For importers: a value (keeps any formula) and a formula with its last known result.
     void setValue(int row, int col, const QVariant &value);
     void setFormula(int row, int col, const QString &formula, const QVariant &result = QVariant());
@@ -120,6 +124,7 @@ public:
     };
     Snapshot snapshot() const;
     void restore(const Snapshot &snapshot);
+    void restore(Snapshot &&snapshot);
 
     // Replaces formula results after a calculation; no change is signalled.
     void setFormulaResult(quint64 key, const QVariant &result);

@@ -10,6 +10,7 @@
 #include "Workbook.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include <gsf/gsf-infile-msole.h>
@@ -27,6 +28,30 @@ QVariant errorValue(int code)
 {
     const int known = CellError::codeOf(BiffFormula::errorText(code));
     return QVariant::fromValue(CellError {known ? CellError::Code(known) : CellError::Value});
+}
+
+// The name a formula writes for one of the built-in names of a NAME record.
+QString builtInName(int code)
+{
+    static const char *const names[]
+        = {"Consolidate_Area", "Auto_Open",       "Auto_Close",   "Extract",        "Database",
+           "Criteria",         "Print_Area",      "Print_Titles", "Recorder",       "Data_Form",
+           "Auto_Activate",    "Auto_Deactivate", "Sheet_Title",  "_FilterDatabase"};
+    return code >= 0 && code < int(std::size(names)) ? QLatin1String(names[code])
+                                                     : QStringLiteral("_xlnm.%1").arg(code);
+}
+
+// The file name of another workbook from a SUPBOOK record's encoded path: a leading code
+// (\x01 a volume or address, \x02 the same volume, \x05 a long address, \x06 the program's
+// folder …) and \x03 between folders. The file name is what a formula shows.
+QString externalFileName(const QString &encoded)
+{
+    QString path = encoded;
+    for (QChar &c : path)
+        if (c.unicode() == 0x03)
+            c = u'/';
+    path.remove(QRegularExpression(QStringLiteral("[\\x00-\\x1F]")));
+    return path.section(u'/', -1);
 }
 
 enum Record : quint16 {
@@ -95,6 +120,7 @@ public:
     {
     }
     void run(const QByteArray &bytes);
+    int formulasWithoutText() const { return m_formulasWithoutText; }
 
 private:
     [[noreturn]] void fail(const char *reason) const;
@@ -138,6 +164,7 @@ private:
     } m_pending;
     // The shared formulas of the sheet by the cell their ptgExp tokens name: tokens and extra.
     QHash<quint32, std::pair<QByteArray, QByteArray>> m_shared;
+    int m_formulasWithoutText = 0; // formulas whose tokens gave no text: the cells keep values
 };
 
 quint16 u16(const QByteArray &data, qsizetype at)
@@ -417,6 +444,16 @@ void XlsImport::readLink(const RecordData &record)
         book.kind = marker == 0x0401 ? BiffLinks::Book::Internal
             : marker == 0x3A01       ? BiffLinks::Book::AddIn
                                      : BiffLinks::Book::External;
+        if (book.kind == BiffLinks::Book::External) {
+            // The number of sheets, the file's encoded path, then the sheet names.
+            qsizetype at = 4;
+            book.file = externalFileName(unicodeString(d, at, u16(d, 2)));
+            for (int i = 0; i < u16(d, 0) && at + 3 <= d.size(); ++i) {
+                const int count = u16(d, at);
+                at += 2;
+                book.sheets.append(unicodeString(d, at, count));
+            }
+        }
         m_links.books.append(book);
         break;
     }
@@ -436,11 +473,12 @@ void XlsImport::readLink(const RecordData &record)
         const int length = d.size() > 3 ? quint8(d[3]) : 0;
         qsizetype at = 14;
         QString name = unicodeString(d, at, length);
-        const bool function = flags & 0x0002;
         if (name.startsWith(QLatin1String("_xlfn."), Qt::CaseInsensitive))
             name.remove(0, 6);
         // A built-in name (print area …) is a code, not text.
-        m_links.names.append((function || u16(d, 4) == 0) && !(flags & 0x0020) ? name : QString());
+        if ((flags & 0x0020) && !name.isEmpty())
+            name = builtInName(name.at(0).unicode());
+        m_links.names.append(name);
         break;
     }
     default:
@@ -608,13 +646,17 @@ void XlsImport::readFormula(Worksheet &sheet, const QByteArray &d)
     BiffFormula::Context context {&m_links, row, col, d.mid(22 + tokens.size())};
     std::optional<QString> text;
     if (tokens.size() == 5 && tokens[0] == 0x01) {
+        // A cell of a shared formula, or of an array formula (whose other cells keep their
+        // values), or the first cell of either, whose definition follows.
         const quint32 anchor = quint32(u16(tokens, 1)) << 16 | u16(tokens, 3);
         if (const auto it = m_shared.constFind(anchor); it != m_shared.cend()) {
             context.extra = it->second;
             text = BiffFormula::decode(it->first, context);
+            m_formulasWithoutText += !text;
         }
     } else {
         text = BiffFormula::decode(tokens, context);
+        m_formulasWithoutText += !text;
     }
     m_pending = {row, col, u16(d, 4), QVariant(), text.value_or(QString()), false};
     if (u16(d, 12) != 0xFFFF)
@@ -643,8 +685,10 @@ void XlsImport::readFormulaDefinition(Worksheet &sheet, const RecordData &record
         m_shared.insert(quint32(m_pending.row) << 16 | quint32(m_pending.col), {tokens, extra});
     const std::optional<QString> text
         = BiffFormula::decode(tokens, {&m_links, m_pending.row, m_pending.col, extra});
-    if (!text)
+    if (!text) {
+        ++m_formulasWithoutText;
         return;
+    }
     m_pending.formula = *text;
     setCell(sheet, m_pending.row, m_pending.col, m_pending.xf, m_pending.result, *text);
 }
@@ -763,9 +807,11 @@ void XlsImport::run(const QByteArray &bytes)
 
 namespace XlsReader {
 
-void read(Workbook &workbook, const QByteArray &bytes, const QString &fileName)
+int read(Workbook &workbook, const QByteArray &bytes, const QString &fileName)
 {
-    XlsImport(workbook, fileName).run(bytes);
+    XlsImport import(workbook, fileName);
+    import.run(bytes);
+    return import.formulasWithoutText();
 }
 
 bool looksLikeCompoundFile(const QByteArray &bytes)

@@ -12,7 +12,9 @@ class Workbook;
 // encrypted files are refused with a message.
 namespace XlsReader {
 
-void read(Workbook &workbook, const QByteArray &bytes, const QString &fileName);
+// Returns how many formulas gave no text (damaged tokens, data tables, unknown functions):
+// those cells keep only their values.
+int read(Workbook &workbook, const QByteArray &bytes, const QString &fileName);
 // True when bytes begin like a compound file.
 bool looksLikeCompoundFile(const QByteArray &bytes);
 

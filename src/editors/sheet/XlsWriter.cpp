@@ -8,6 +8,7 @@
 #include "CellAddress.h"
 #include "CellError.h"
 #include "ExcelColors.h"
+#include "ExcelSheetNames.h"
 #include "Workbook.h"
 #include "WorkbookCells.h"
 
@@ -348,9 +349,10 @@ void XlsExport::writeGlobals()
     for (const QColor &color : std::as_const(m_palette))
         palette.u8(color.red()).u8(color.green()).u8(color.blue()).u8(0);
     record(0x0092, palette.data());
-    for (const Worksheet *sheet : m_workbook.worksheets()) {
+    // The formulas' tokens name sheets by number, so a mended name needs nothing more.
+    for (const QString &name : ExcelSheetNames::of(m_workbook)) {
         m_sheetOffsetFields.append(m_stream.size() + 4);
-        record(0x0085, BiffBytes().u32(0).u8(0).u8(0).shortString(sheet->name).data());
+        record(0x0085, BiffBytes().u32(0).u8(0).u8(0).shortString(name).data());
     }
     for (const auto &[type, data] : m_links.records())
         record(type, data);

@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "CellError.h"
+#include "ExcelSheetNames.h"
 #include "FileIO.h"
 #include "SheetIo.h"
 #include "Workbook.h"
@@ -43,15 +44,16 @@ private:
     lxw_color_t paletteColor(int index) const;
     lxw_format *formatFor(const CellFormat &format);
     void writeSheet(const Worksheet &sheet, lxw_worksheet *target);
-    QString sheetName(const QString &name);
     void check(lxw_error error) const;
 
-    QByteArray withBottomAlignment(const QByteArray &bytes) const;
+    QSet<int> bottomAlignedFormats() const;
+    static QByteArray withBottomAlignment(const QByteArray &bytes, const QSet<int> &bottom);
 
     const Workbook &m_workbook;
     lxw_workbook *m_book = nullptr;
     QHash<CellFormat, lxw_format *> m_formats;
-    QSet<QString> m_names;
+    QStringList m_sheetNames; // as Excel takes them
+    bool m_sheetsRenamed = false;
 };
 
 void XlsxExport::check(lxw_error error) const
@@ -122,24 +124,6 @@ lxw_format *XlsxExport::formatFor(const CellFormat &format)
     return f;
 }
 
-// Names Excel accepts: at most 31 characters, none of []:*?/\, distinct.
-QString XlsxExport::sheetName(const QString &name)
-{
-    QString clean = name;
-    for (QChar &c : clean)
-        if (QStringView(u"[]:*?/\\").contains(c))
-            c = u'_';
-    clean = clean.left(31);
-    if (clean.isEmpty())
-        clean = QStringLiteral("Sheet");
-    for (int n = 2; m_names.contains(clean.toLower()); ++n) {
-        const QString suffix = QString::number(n);
-        clean = clean.left(31 - suffix.size()) + suffix;
-    }
-    m_names.insert(clean.toLower());
-    return clean;
-}
-
 void XlsxExport::writeSheet(const Worksheet &sheet, lxw_worksheet *target)
 {
     // Neighbouring columns of one width go as one range, as other programs write them.
@@ -167,7 +151,11 @@ void XlsxExport::writeSheet(const Worksheet &sheet, lxw_worksheet *target)
         lxw_format *format = formatFor(sheet.format(int(row), int(col)));
         const bool number = cell.value.typeId() == QMetaType::Double;
         if (!cell.formula.isEmpty()) {
-            const QByteArray formula = '=' + cell.formula.toUtf8();
+            const QByteArray formula = '='
+                + (m_sheetsRenamed
+                       ? ExcelSheetNames::renamedFormula(cell.formula, m_workbook, m_sheetNames)
+                       : cell.formula)
+                      .toUtf8();
             if (number)
                 check(worksheet_write_formula_num(target, row, col, formula.constData(), format,
                                                   cell.value.toDouble()));
@@ -207,10 +195,14 @@ QByteArray XlsxExport::run()
     m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!m_book)
         check(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    m_sheetNames = ExcelSheetNames::of(m_workbook);
+    for (qsizetype i = 0; i < m_sheetNames.size(); ++i)
+        m_sheetsRenamed |= m_sheetNames.at(i) != m_workbook.worksheet(int(i))->name;
     try {
-        for (const Worksheet *sheet : m_workbook.worksheets()) {
+        for (qsizetype i = 0; i < m_sheetNames.size(); ++i) {
+            const Worksheet *sheet = m_workbook.worksheet(int(i));
             lxw_worksheet *target
-                = workbook_add_worksheet(m_book, sheetName(sheet->name).toUtf8().constData());
+                = workbook_add_worksheet(m_book, m_sheetNames.at(i).toUtf8().constData());
             if (!target)
                 check(LXW_ERROR_MEMORY_MALLOC_FAILED);
             writeSheet(*sheet, target);
@@ -219,18 +211,27 @@ QByteArray XlsxExport::run()
         workbook_close(m_book);
         throw;
     }
+    // The formats belong to the workbook, which closing frees: ask them before.
+    const QSet<int> bottom = bottomAlignedFormats();
+    m_formats.clear();
     check(workbook_close(m_book));
-    return withBottomAlignment(FileIO::readAll(path));
+    return withBottomAlignment(FileIO::readAll(path), bottom);
 }
 
-// libxlsxwriter leaves out vertical="bottom" because bottom is Excel's default; for us it is a
-// choice of its own, so the cell formats that ask for it get it back in the styles part.
-QByteArray XlsxExport::withBottomAlignment(const QByteArray &bytes) const
+// The style indexes of the cell formats aligned to the bottom.
+QSet<int> XlsxExport::bottomAlignedFormats() const
 {
     QSet<int> bottom;
     for (auto it = m_formats.cbegin(); it != m_formats.cend(); ++it)
         if (it.key().vAlign == 3)
             bottom.insert(lxw_format_get_xf_index(it.value()));
+    return bottom;
+}
+
+// libxlsxwriter leaves out vertical="bottom" because bottom is Excel's default; for us it is a
+// choice of its own, so the cell formats that ask for it get it back in the styles part.
+QByteArray XlsxExport::withBottomAlignment(const QByteArray &bytes, const QSet<int> &bottom)
+{
     if (bottom.isEmpty())
         return bytes;
     const QString stylesPart = QStringLiteral("xl/styles.xml");

@@ -83,7 +83,8 @@ struct OracleFile
 {
     const char *name;
     // Formulas expected to be read. Gnumeric's xls calls COUNTIFS, SUMIFS, AVERAGEIF and
-    // IFERROR without their arguments; those four cells keep their results only.
+    // IFERROR without their arguments; those four cells keep their formulas as written and the
+    // results the file saved.
     int formulas;
 };
 
@@ -125,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Programs, FormulaOracle,
                          testing::Values(OracleFile {"oracle-libreoffice.xlsx", 390},
                                          OracleFile {"oracle-libreoffice.ods", 390},
                                          OracleFile {"oracle-gnumeric.xlsx", 390},
-                                         OracleFile {"oracle-gnumeric.xls", 387}),
+                                         OracleFile {"oracle-gnumeric.xls", 391}),
                          [](const auto &info) {
                              QString name = QString::fromLatin1(info.param.name);
                              return name.replace(u'-', u'_').replace(u'.', u'_').toStdString();

@@ -2,6 +2,7 @@
 // time and memory.
 #include "AppError.h"
 #include "CellError.h"
+#include "OdsBytes.h"
 #include "SheetFile.h"
 #include "TestData.h"
 #include "Workbook.h"
@@ -41,17 +42,7 @@ QByteArray xlsxWithSheet(const QByteArray &sheetData)
 
 QByteArray odsWithTable(const QByteArray &table)
 {
-    ZipWriter zip;
-    zip.add(QStringLiteral("mimetype"), "application/vnd.oasis.opendocument.spreadsheet", true);
-    zip.add(QStringLiteral("content.xml"),
-            "<office:document-content "
-            "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-            "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-            "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
-            "<office:spreadsheet><table:table table:name=\"T\">"
-                + table
-                + "</table:table></office:spreadsheet></office:body></office:document-content>");
-    return zip.finish();
+    return odsWithTables("<table:table table:name=\"T\">" + table + "</table:table>");
 }
 
 struct BadFile

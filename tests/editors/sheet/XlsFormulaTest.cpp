@@ -12,6 +12,8 @@
 #include "XlsReader.h"
 #include "XlsWriter.h"
 
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,9 +134,9 @@ TEST(XlsFormula, DamagedOrUnknownTokensGiveNoText)
 {
     BiffLinks links;
     links.sheets = {QStringLiteral("Sheet1")};
-    links.books = {{BiffLinks::Book::Internal, {}}};
+    links.books = {BiffLinks::Book()};
+    links.books[0].kind = BiffLinks::Book::Internal;
     links.entries = {{0, 0, 0}};
-    links.names = {QString()}; // a name with a definition
     const char *const cases[] = {
         "1e01", // ptgInt cut short
         "03", // an operator without operands
@@ -143,10 +145,8 @@ TEST(XlsFormula, DamagedOrUnknownTokensGiveNoText)
         "3a0000", // ptgRef3d cut short
         "4202ff00", // a function called by name, without the name
         "4201fe01", // a built-in function number we do not know
-        "2301000000", // a name with a definition
         "2309000000", // a name the workbook lacks
         "20000000000000", // a constant array without its values
-        "1e01001e02000f", // an intersection, which the A1 grammar cannot write
         "0100000000", // ptgExp: a shared formula is the reader's to follow
         "4102ff", // ptgFunc cut short
     };
@@ -154,6 +154,98 @@ TEST(XlsFormula, DamagedOrUnknownTokensGiveNoText)
         EXPECT_FALSE(BiffFormula::decode(QByteArray::fromHex(hex), {&links, 0, 0, {}})) << hex;
     EXPECT_EQ(BiffFormula::decode(QByteArray::fromHex("3a000000000000"), {&links, 0, 0, {}}),
               QStringLiteral("Sheet1!$A$1"));
+}
+
+// Tokens of what the engine does not calculate still give the formula's text, as Excel writes
+// it: the engine keeps such a formula with the result the file saved.
+TEST(XlsFormula, WhatTheEngineCannotCalculateKeepsItsText)
+{
+    BiffLinks links;
+    links.sheets = {QStringLiteral("Sheet1"), QStringLiteral("Other")};
+    BiffLinks::Book other {BiffLinks::Book::External,
+                           {QStringLiteral("Rate")},
+                           QStringLiteral("other.xls"),
+                           {QStringLiteral("Data")}};
+    links.books = {BiffLinks::Book(), other};
+    links.books[0].kind = BiffLinks::Book::Internal;
+    links.entries = {{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+    links.names = {QStringLiteral("Rates")};
+    const struct
+    {
+        const char *tokens;
+        const char *text;
+    } cases[] = {
+        {"2301000000", "Rates"}, // a defined name
+        {"24000000c0 24000001c0 10", "(A1,B1)"}, // a union
+        {"24000000c0 24000001c0 10 42010400", "SUM((A1,B1))"},
+        {"24000000c0 24000001c0 10 15 42010400", "SUM((A1,B1))"}, // with its parentheses
+        {"2500000100 00c001c0 2500000200 01c002c0 0f", "A1:B2 B1:C3"}, // an intersection
+        {"3a010000000000", "'Sheet1:Other'!$A$1"}, // over two sheets
+        {"3a020000000000", "'[other.xls]Data'!$A$1"}, // in another workbook
+        {"39020001000000", "'other.xls'!Rate"}, // a name of another workbook
+        {"1e0100 42011b00", "ROUND(1)"}, // a count of arguments the engine refuses
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(BiffFormula::decode(QByteArray::fromHex(QByteArray(c.tokens).replace(' ', "")),
+                                      {&links, 0, 0, {}}),
+                  QString::fromLatin1(c.text))
+            << c.tokens;
+}
+
+// Such formulas keep the results the file gave them through every calculation, say so, and go
+// back into files as formulas.
+TEST(XlsFormula, FormulasTheEngineCannotCalculateKeepTheirResultsAndStayFormulas)
+{
+    const struct
+    {
+        const char *formula;
+        QVariant result;
+    } cases[] = {
+        {"SUM(Rates)", 6.0},
+        {"SUM((A1:A3,B1))", 10.0},
+        {"SUM(A1:B3 B1:B3)", 15.0},
+        {"SUM('Sheet1:Other'!A1)", 8.0},
+        {"'[other.xls]Data'!A1*2", QStringLiteral("from elsewhere")},
+        {"EUROCONVERT(6,\"DEM\",\"DEM\")", 6.0}, // an add-in function
+    };
+    Workbook book;
+    book.setAutoCalculate(false);
+    addSheets(book);
+    Worksheet &sheet = *book.worksheet();
+    for (int row = 0; row < 3; ++row) {
+        sheet.setValue(row, 0, double(row + 1));
+        sheet.setValue(row, 1, double(row + 4));
+    }
+    int row = 0;
+    for (const auto &c : cases)
+        sheet.setFormula(row++, 2, QString::fromLatin1(c.formula), c.result);
+    sheet.setFormula(row, 2, QStringLiteral("A1*2"), 99.0); // stale: calculated anew
+    book.setAutoCalculate(true);
+    book.recalculate();
+    EXPECT_EQ(book.unsupportedFormulaCount(), int(std::size(cases)));
+    EXPECT_TRUE(book.isFormulaUnsupported(0, 0, 2));
+    EXPECT_FALSE(book.isFormulaUnsupported(0, row, 2));
+    EXPECT_EQ(sheet.value(row, 2), QVariant(2.0));
+    sheet.setCellInput(0, 0, QStringLiteral("100")); // what they read changes
+    row = 0;
+    for (const auto &c : cases)
+        EXPECT_EQ(sheet.value(row++, 2), c.result) << c.formula;
+    // Typed by the user, with no result to keep, such a formula shows its error.
+    sheet.setCellInput(10, 0, QStringLiteral("=NoSuchFunction(1)"));
+    EXPECT_EQ(sheet.value(10, 0), QVariant::fromValue(CellError {CellError::Name}));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.xlsx"));
+    SheetFile::save(book, path);
+    Workbook read;
+    const SheetFile::LoadReport report = SheetFile::load(read, path);
+    EXPECT_EQ(report.unsupportedFormulas, int(std::size(cases)) + 1);
+    EXPECT_FALSE(report.message().isEmpty());
+    row = 0;
+    for (const auto &c : cases) {
+        EXPECT_EQ(read.worksheet()->formula(row, 2), QString::fromLatin1(c.formula));
+        EXPECT_EQ(read.worksheet()->value(row++, 2), c.result) << c.formula;
+    }
 }
 
 // What the format cannot hold keeps its result, and the file stays whole.

@@ -26,6 +26,7 @@ void FormulaEngine::reset(const std::vector<FormulaCell> &formulas)
     m_bigRanges.clear();
     m_changed.clear();
     m_volatile.clear();
+    m_unsupported.clear();
     m_nodes.reserve(formulas.size());
     for (const FormulaCell &cell : formulas)
         add(keyOf(cell.sheet, cell.row, cell.col), cell.formula);
@@ -65,6 +66,7 @@ void FormulaEngine::remove(quint64 key)
         std::erase_if(m_bigRanges, [id](const auto &entry) { return entry.second == id; });
     node = Node();
     m_volatile.remove(id);
+    m_unsupported.remove(id);
     m_free.push_back(id);
     m_nodeOfCell.erase(it);
 }
@@ -101,6 +103,8 @@ void FormulaEngine::add(quint64 key, const QString &formula)
     }
     if (node.formula.isVolatile)
         m_volatile.insert(id);
+    if (node.formula.unsupported)
+        m_unsupported.insert(id);
     m_nodeOfCell.insert(key, id);
 }
 
@@ -113,6 +117,12 @@ template<typename F> void FormulaEngine::forEachDependent(quint64 cell, F visit)
     for (const auto &[range, id] : m_bigRanges)
         if (range.contains(sheet, row, col))
             visit(id);
+}
+
+bool FormulaEngine::isUnsupported(int sheet, int row, int col) const
+{
+    const auto it = m_nodeOfCell.constFind(keyOf(sheet, row, col));
+    return it != m_nodeOfCell.cend() && m_unsupported.contains(*it);
 }
 
 void FormulaEngine::recalculate()
@@ -229,6 +239,8 @@ void FormulaEngine::evaluate(int id)
 {
     const Node &node = m_nodes[size_t(id)];
     const int sheet = sheetOf(node.key), row = rowOf(node.key), col = colOf(node.key);
+    if (node.formula.unsupported && !m_cells.cellValue(sheet, row, col).isEmpty())
+        return;
     CallContext context {m_cells, sheet, row, col};
     Value result = FormulaEvaluator::evaluate(node.formula, context);
     if (result.type == Value::Type::Array)

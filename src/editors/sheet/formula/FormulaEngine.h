@@ -35,6 +35,10 @@ public:
     void recalculateAll();
 
     int formulaCount() const { return int(m_nodes.size() - m_free.size()); }
+    // The formulas this engine does not calculate (CompiledFormula::unsupported): each keeps
+    // the result it was given, or gets its error when it has none.
+    int unsupportedCount() const { return int(m_unsupported.size()); }
+    bool isUnsupported(int sheet, int row, int col) const;
 
 private:
     struct Node
@@ -69,5 +73,6 @@ private:
     std::vector<std::pair<CellRange, int>> m_bigRanges;
     std::vector<quint64> m_changed;
     QSet<int> m_volatile;
+    QSet<int> m_unsupported;
     bool m_all = false;
 };

@@ -168,6 +168,7 @@ public:
         } catch (CellError::Code code) {
             m_result.tokens.clear();
             m_result.error = Value::error(code);
+            m_result.unsupported = true;
         }
         return std::move(m_result);
     }
@@ -316,11 +317,14 @@ private:
         token.argc = call.argc;
         if (call.function < 0) {
             token.value = Value::error(CellError::Name);
+            m_result.unsupported = true;
         } else {
             const FunctionInfo &info = FunctionTable::at(call.function);
             token.function = call.function;
-            if (call.argc < info.minArgs || (info.maxArgs >= 0 && call.argc > info.maxArgs))
+            if (call.argc < info.minArgs || (info.maxArgs >= 0 && call.argc > info.maxArgs)) {
                 token.value = Value::error(CellError::Value);
+                m_result.unsupported = true;
+            }
             m_result.isVolatile |= info.isVolatile;
         }
         if (m_syntax)
@@ -482,9 +486,10 @@ private:
         m_pos = end;
         if (sheet < 0 && m_syntax)
             throw CellError::Ref;
-        if (sheet < 0)
+        if (sheet < 0) {
             constant(Value::error(CellError::Ref));
-        else
+            m_result.unsupported = true;
+        } else
             reference(*range, flags | FormulaToken::SheetNamed);
     }
 
@@ -554,6 +559,7 @@ private:
         if (m_syntax)
             value.text = name;
         constant(value);
+        m_result.unsupported = true;
     }
 
     void parse()

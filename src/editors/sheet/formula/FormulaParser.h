@@ -59,6 +59,11 @@ struct CompiledFormula
     std::vector<CellRange> references;
     bool isVolatile = false; // reads cells not named in its text, or the clock or chance
     Value error; // set when the formula cannot be evaluated at all (#NAME? for bad syntax)
+    // Written in a way this engine does not calculate, though another program may: a syntax
+    // it does not read, a function or name it does not know, a call with a number of arguments
+    // it does not take, a sheet the workbook lacks (another workbook's). The formula keeps the
+    // result the file gave it.
+    bool unsupported = false;
 };
 
 namespace FormulaParser {

@@ -81,8 +81,8 @@ void FormulaBar::refresh()
 void FormulaBar::goToAddress()
 {
     const QRect range = parseRange(m_address->text());
-    if (range.isNull() || range.bottom() >= m_grid.rowCount() - 1
-        || range.right() >= m_grid.colCount() - 1) {
+    // A cell beyond the grid's edge grows the grid, up to the sheet's limits.
+    if (range.isNull() || !m_grid.growToInclude(range.right() + 1, range.bottom() + 1)) {
         QApplication::beep();
         m_address->selectAll();
         return;
@@ -100,8 +100,9 @@ void FormulaBar::writeFormula()
         m_grid.writeCell(col, row, m_formula->text());
     m_formula->setModified(false);
     backToGrid();
-    // As after typing into the cell: Enter moves down.
-    m_grid.moveCursorTo(col, row + 1);
+    // As after typing into the cell: Enter moves down, the grid growing at its last row.
+    if (m_grid.growToInclude(col, row + 1))
+        m_grid.moveCursorTo(col, row + 1);
 }
 
 void FormulaBar::backToGrid()

@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScopedValueRollback>
 
@@ -154,6 +155,22 @@ void Grid::moveCursorTo(int col, int row)
     scrollTo(cell);
 }
 
+bool Grid::growToInclude(int col, int row)
+{
+    if (col < 1 || row < 1 || col > Worksheet::MaxColumns || row > Worksheet::MaxRows)
+        return false;
+    const int rows = m_model->rowCount();
+    const int columns = m_model->columnCount();
+    if (row <= rows && col <= columns)
+        return true;
+    m_model->grow(row > rows ? std::min(row + kGrowRows, Worksheet::MaxRows) : rows,
+                  col > columns ? std::min(col + kGrowColumns, Worksheet::MaxColumns) : columns);
+    applySheetSizes();
+    applyMerges();
+    fitRowHeaderWidth();
+    return true;
+}
+
 void Grid::undo()
 {
     m_history->stack().undo();
@@ -262,10 +279,11 @@ void Grid::clearGrid()
     emit workbookReplaced();
 }
 
-void Grid::loadFromFile(const QString &path)
+SheetFile::LoadReport Grid::loadFromFile(const QString &path)
 {
-    SheetFile::load(*m_workbook, path);
+    const SheetFile::LoadReport report = SheetFile::load(*m_workbook, path);
     showLoadedWorkbook();
+    return report;
 }
 
 void Grid::loadWorkbook(Workbook &loaded)
@@ -359,8 +377,25 @@ void Grid::rememberRowHeight(int row, int height)
 void Grid::moveCursorDown()
 {
     const QModelIndex cursor = currentIndex();
-    if (cursor.isValid() && cursor.row() + 1 < m_model->rowCount())
+    if (cursor.isValid() && growToInclude(cursor.column() + 1, cursor.row() + 2))
         moveCursorTo(cursor.column() + 1, cursor.row() + 2);
+}
+
+// The arrow keys, Tab and Page Down go on past the grid's last row and column: the grid grows.
+QModelIndex Grid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex cursor = currentIndex();
+    if (cursor.isValid()) {
+        const int col = cursor.column() + 1;
+        const int row = cursor.row() + 1;
+        const bool down = action == MoveDown || action == MovePageDown;
+        const bool right = action == MoveRight || (action == MoveNext && !modifiers);
+        if (down && row == m_model->rowCount())
+            growToInclude(col, row + 1);
+        else if (right && col == m_model->columnCount())
+            growToInclude(col + 1, row);
+    }
+    return QTableView::moveCursor(action, modifiers);
 }
 
 // The grid's own keys come before the window's shortcuts of the same keys (the text page's
@@ -405,10 +440,10 @@ bool Grid::runKeyCommandOrThrow(QKeyEvent *event)
         m_cellCommands->cut();
     else if (event->matches(QKeySequence::Paste))
         m_cellCommands->paste();
+    else if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_D))
+        m_cellCommands->fillDown(); // before Delete, which on X11 includes Ctrl+D
     else if (event->matches(QKeySequence::Delete) || event->key() == Qt::Key_Backspace)
         m_cellCommands->clearContents();
-    else if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_D))
-        m_cellCommands->fillDown();
     else
         return false;
     return true;
@@ -431,6 +466,19 @@ void Grid::mousePressEvent(QMouseEvent *event)
 {
     QTableView::mousePressEvent(event);
     emit gridClicked();
+}
+
+// F2 and a double click open the cell to change what it holds, the caret after its content;
+// typing over a cell (any other key) replaces it.
+bool Grid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (!QTableView::edit(index, trigger, event))
+        return false;
+    if (trigger == EditKeyPressed || trigger == DoubleClicked) {
+        if (auto *line = qobject_cast<QLineEdit *>(indexWidget(index)))
+            line->end(false);
+    }
+    return true;
 }
 
 // Enter ends an edit by moving down, as in a spreadsheet; Tab moves right by itself.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SheetFile.h"
 #include "TextSpill.h"
 
 #include <QTableView>
@@ -53,6 +54,12 @@ public:
     int col() const;
     int row() const;
     void moveCursorTo(int col, int row);
+    // Grows the grid, within the sheet's limits, so that it holds the grid cell (col, row) and a
+    // margin of rows and columns beyond it, as the user moves or types past its edge. False
+    // when the cell lies beyond the sheet's limits.
+    bool growToInclude(int col, int row);
+    static constexpr int kGrowRows = kStartRowCount - 1;
+    static constexpr int kGrowColumns = kStartColCount - 1;
     // The worksheet columns the text of the worksheet cell (row, col) is drawn over.
     TextSpill::Span spillSpan(int row, int col) const;
 
@@ -63,7 +70,7 @@ public:
     void clearGrid();
     // Reads a spreadsheet file into the workbook and shows its first sheet, the cursor at its
     // top-left cell. A file that cannot be read leaves the grid as it was.
-    void loadFromFile(const QString &path);
+    SheetFile::LoadReport loadFromFile(const QString &path);
     // Takes the sheets and palette of a freshly read workbook and shows its first sheet.
     void loadWorkbook(Workbook &loaded);
     // A cell being typed into is written as Enter writes it, the cursor staying where it is.
@@ -85,6 +92,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     void commitData(QWidget *editor) override;
 

@@ -42,6 +42,20 @@ void SheetTableModel::resize(int rows, int columns)
     endResetModel();
 }
 
+void SheetTableModel::grow(int rows, int columns)
+{
+    if (rows > m_rows) {
+        beginInsertRows({}, m_rows, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
+    if (columns > m_columns) {
+        beginInsertColumns({}, m_columns, columns - 1);
+        m_columns = columns;
+        endInsertColumns();
+    }
+}
+
 void SheetTableModel::cellsChanged()
 {
     if (m_rows > 0 && m_columns > 0)
@@ -83,8 +97,18 @@ QVariant SheetTableModel::data(const QModelIndex &index, int role) const
             locale.setNumberOptions(QLocale::OmitGroupSeparator);
             return locale.toString(value.toDouble(), 'g', 15);
         }
+        // A text that would read as something else when typed back shows the apostrophe
+        // that keeps it text.
+        if (value.typeId() == QMetaType::QString && cells.format(row, col).numberFormat != u"@"
+            && !Worksheet::readsAsText(value.toString()))
+            return QString(u'\'' + value.toString());
         return cells.displayText(row, col);
     }
+    case Qt::ToolTipRole:
+        if (!cells.formula(row, col).isEmpty() && m_workbook.isFormulaUnsupported(0, row, col))
+            return tr("This program cannot calculate this formula; the cell shows the result "
+                      "the file saved.");
+        return {};
     case Qt::FontRole:
         return fontOf(row, col);
     case Qt::TextAlignmentRole: {

@@ -25,6 +25,9 @@ public:
 
     // Changes the number of data rows and columns the grid shows.
     void resize(int rows, int columns);
+    // Adds rows and columns at the end up to these counts, keeping the view's cursor and
+    // selection; never shrinks.
+    void grow(int rows, int columns);
 
     // Cell edits become steps of this history.
     void setHistory(SheetHistory *history) { m_history = history; }

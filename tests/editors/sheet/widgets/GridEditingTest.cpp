@@ -290,7 +290,8 @@ TEST_F(GridEditing, TheFormulaBarShowsTheCursorCellAndWritesIt)
     } addresses[] = {
         {"C40", {3, 40}, {3, 40, 1, 1}},      {"b2:d5", {2, 2}, {2, 2, 3, 4}},
         {"Z100", {26, 100}, {26, 100, 1, 1}}, {"nonsense", {26, 100}, {26, 100, 1, 1}},
-        {"AA1", {26, 100}, {26, 100, 1, 1}}, // beyond the grid's columns
+        {"AA1", {27, 1}, {27, 1, 1, 1}}, // beyond the grid's columns: the grid grows
+        {"XFE1", {27, 1}, {27, 1, 1, 1}}, // beyond the sheet's
     };
     for (const auto &address : addresses) {
         bar.cellAddress()->setFocus();
