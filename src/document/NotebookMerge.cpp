@@ -88,6 +88,16 @@ void copyRecords(const NotebookXml &from, int id, NotebookXml &to, int newId)
     }
 }
 
+const QString kOtherVersion = QStringLiteral(" (other version)");
+
+// A title less the "(other version)" marks merges gave it.
+QString plainTitle(QString title)
+{
+    while (title.endsWith(kOtherVersion))
+        title.chop(kOtherVersion.size());
+    return title;
+}
+
 struct Merged
 {
     int id = 0;
@@ -119,6 +129,17 @@ Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml
         return !unknownAge && inBase && ourValue == baseValue && theirValue != baseValue
             ? theirValue
             : ourValue;
+    };
+
+    // What ours holds already, by title (less "(other version)") and content: a note of theirs
+    // found there brings nothing new, however many copies bring it again.
+    std::map<std::pair<QString, QByteArray>, int> present;
+    for (const auto &[id, node] : o.nodes)
+        present.emplace(std::pair {plainTitle(node.title), contentOf(o, id)}, id);
+    const auto alreadyHere = [&](int theirId) {
+        const auto it
+            = present.find({plainTitle(t.nodes.at(theirId).title), contentOf(t, theirId)});
+        return it == present.end() ? 0 : it->second;
     };
 
     for (const auto &[id, ourNode] : o.nodes) {
@@ -160,10 +181,10 @@ Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml
         }
         merged[id] = m;
         theirIdToFinal[id] = id;
-        if (bothChanged && theirContent != ourContent) {
+        if (bothChanged && theirContent != ourContent && !alreadyHere(id)) {
             const int otherId = nextId++;
             Merged other {otherId, theirNode, &t, id, id};
-            other.node.title = theirNode.title + QStringLiteral(" (other version)");
+            other.node.title = theirNode.title + kOtherVersion;
             other.node.parent = m.node.parent;
             merged[otherId] = other;
             ++result.bothChanged;
@@ -173,6 +194,10 @@ Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml
         if (theirIdToFinal.count(id) || (o.nodes.count(id) && !merged.count(id)))
             continue;
         const bool known = b.nodes.count(id) > 0;
+        if (const int here = alreadyHere(id)) {
+            theirIdToFinal[id] = here; // ours has it under another id
+            continue;
+        }
         if (o.nodes.count(id)) {
             // Both added this id with different notes: theirs gets a new one.
             const int newId = nextId++;

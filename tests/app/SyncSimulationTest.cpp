@@ -31,7 +31,8 @@ void runAndCheck(const SyncSimulationPlan &plan)
     EXPECT_GT(report.marksOnDisk, 0);
 }
 
-// Seeds that once lost edits stay here as fixed cases.
+// Seeds 1 to 4 once lost edits (a conflict copy merged against the window's base deleted notes
+// it had not seen yet) and stay here as fixed cases.
 TEST(SyncSimulation, NoEditThatReachedADiskIsLost)
 {
     const int operations = fromEnvironment("MQ_SYNC_OPERATIONS", 150);
@@ -40,7 +41,7 @@ TEST(SyncSimulation, NoEditThatReachedADiskIsLost)
         runAndCheck({unsigned(fromEnvironment("MQ_SYNC_SEED", 1)), operations, kills});
         return;
     }
-    for (const unsigned seed : {1u, 2u, 3u})
+    for (const unsigned seed : {1u, 2u, 3u, 4u})
         runAndCheck({seed, operations, kills});
 }
 

@@ -486,6 +486,15 @@ TEST(NotebookMerge, ACopyOfUnknownAgeNeverUndoesOrDeletes)
             = NotebookMerge::merge(baseXml, ours, theirs, NotebookMerge::Theirs::OfUnknownAge);
         EXPECT_EQ(shape(merged.notebook), QString::fromUtf8(test.expected)) << test.what;
     }
+    // A version ours holds already, from an earlier copy, does not come in again: copies that
+    // keep bringing old versions do not make the notebook grow.
+    NotebookXml ours = notebook({{1, a, 0}, {3, QStringLiteral("A (other version)"), 0}, {2, b, 0}});
+    setNote(ours, 3, "A0");
+    NotebookXml theirs = notebook(base);
+    setNote(theirs, 1, "A0");
+    const NotebookMerge::Result again = NotebookMerge::merge(notebook(base), ours, theirs,
+                                                             NotebookMerge::Theirs::OfUnknownAge);
+    EXPECT_EQ(shape(again.notebook), QStringLiteral("A=A A (other version)=A0 B=B"));
 }
 
 TEST(NoteRecords, NamesOfRecordsAreReadBackToTheirKindAndNote)
