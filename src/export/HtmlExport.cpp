@@ -231,21 +231,23 @@ static QByteArray notePage(const QList<ExportNote> &notes, const QStringList &na
 }
 
 void writeFolder(const QList<ExportNote> &notes, const QString &folder, const QString &title,
-                 const ExportProgress &progress)
+                 const ExportProgress &progress, const ExportFiles::Replace &rule)
 {
     const QStringList names = pageNames(notes);
-    ExportFiles::writeAll([&](ExportFiles &files) {
-        files.folder(folder);
-        const QDir dir(folder);
-        for (qsizetype i = 0; i < notes.size(); ++i) {
-            progress.report(int(i), int(notes.size()));
-            files.file(dir.filePath(names[i]), notePage(notes, names, i, title));
-        }
-        progress.report(int(notes.size()), int(notes.size()));
-        const QString index = pageStart(title)
-            + contents(notes, [&](qsizetype i) { return pageLink(names[i]); }) + kPageEnd;
-        files.file(dir.filePath(QStringLiteral("index.html")), index.toUtf8());
-    });
+    ExportFiles::writeAll(
+        [&](ExportFiles &files) {
+            files.folder(folder);
+            const QDir dir(folder);
+            for (qsizetype i = 0; i < notes.size(); ++i) {
+                progress.report(int(i), int(notes.size()));
+                files.file(dir.filePath(names[i]), notePage(notes, names, i, title));
+            }
+            progress.report(int(notes.size()), int(notes.size()));
+            const QString index = pageStart(title)
+                + contents(notes, [&](qsizetype i) { return pageLink(names[i]); }) + kPageEnd;
+            files.file(dir.filePath(QStringLiteral("index.html")), index.toUtf8());
+        },
+        rule);
 }
 
 } // namespace HtmlExport

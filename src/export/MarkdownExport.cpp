@@ -108,9 +108,11 @@ NoteFiles note(const ExportNote &note, const QString &base)
     return files;
 }
 
-void write(const QList<ExportNote> &notes, const QString &folder, const ExportProgress &progress)
+void write(const QList<ExportNote> &notes, const QString &folder, const ExportProgress &progress,
+           const ExportFiles::Replace &rule)
 {
-    ExportFiles::writeAll([&](ExportFiles &files) { writeNotes(notes, folder, progress, files); });
+    ExportFiles::writeAll([&](ExportFiles &files) { writeNotes(notes, folder, progress, files); },
+                          rule);
 }
 
 static void writeNotes(const QList<ExportNote> &notes, const QString &folder,

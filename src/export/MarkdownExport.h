@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportFiles.h"
 #include "ExportNote.h"
 
 #include <QList>
@@ -10,9 +11,10 @@
 // picture as "Title.jpg" beside it and the pictures inside its text as "Title-1.png" and so on.
 namespace MarkdownExport {
 
-// Writes into folder, which is made when missing. Throws AppError when a file cannot be written.
+// Writes into folder, which is made when missing. Throws AppError when a file cannot be written
+// or is one rule does not let it replace.
 void write(const QList<ExportNote> &notes, const QString &folder,
-           const ExportProgress &progress = {});
+           const ExportProgress &progress = {}, const ExportFiles::Replace &rule = {});
 
 // The Markdown of one note; pictures named with base (without folder) are to be written beside.
 struct NoteFiles
