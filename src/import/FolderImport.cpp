@@ -2,6 +2,7 @@
 
 #include "AppError.h"
 #include "HtmlNesting.h"
+#include "MarkdownText.h"
 #include "NoteRecords.h"
 #include "NotebookXml.h"
 #include "RtfReader.h"
@@ -55,17 +56,19 @@ QString decodeText(const QByteArray &bytes)
 // line of its own: neither is part of the text.
 QString markdownBody(QString text, QString &title, const QString &pictureFile)
 {
+    // A closing run of # needs white space before it: "C\#" keeps its sign.
     const QRegularExpression heading(
-        QStringLiteral("\\A\\s*#[ \\t]+([^\\n]*?)[ \\t#]*(?:\\n|\\z)"));
+        QStringLiteral("\\A\\s*#[ \\t]+([^\\n]*?)(?:[ \\t]+#+)?[ \\t]*(?:\\n|\\z)"));
     const QRegularExpressionMatch match = heading.match(text);
     if (match.hasMatch() && !match.captured(1).isEmpty()) {
-        title = match.captured(1);
+        title = MarkdownText::unescape(match.captured(1));
         text.remove(0, match.capturedLength());
     }
     if (!pictureFile.isEmpty()) {
-        const QRegularExpression picture(QStringLiteral("^!\\[[^\\]]*\\]\\(<?%1>?\\)[ \\t]*\\n?")
-                                             .arg(QRegularExpression::escape(pictureFile)),
-                                         QRegularExpression::MultilineOption);
+        const QRegularExpression picture(
+            QStringLiteral("^!\\[(?:\\\\.|[^\\]\\\\])*\\]\\(<?%1>?\\)[ \\t]*\\n?")
+                .arg(QRegularExpression::escape(pictureFile)),
+            QRegularExpression::MultilineOption);
         text.remove(picture);
     }
     return text;
@@ -79,9 +82,10 @@ QStringList tableCells(const QString &line)
     const QString inner = line.trimmed().mid(1); // after the leading bar
     for (qsizetype i = 0; i < inner.size(); ++i) {
         if (inner[i] == u'\\' && i + 1 < inner.size()) {
+            cell += inner[i];
             cell += inner[++i];
         } else if (inner[i] == u'|') {
-            cells.append(cell.trimmed());
+            cells.append(MarkdownText::unescape(cell.trimmed()));
             cell.clear();
         } else {
             cell += inner[i];

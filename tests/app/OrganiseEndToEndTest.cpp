@@ -413,7 +413,7 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
     dialogs.fileAnswers.enqueue(branch);
     window.action(QStringLiteral("mnuExportNotebook"))->trigger();
     EXPECT_EQ(QDir(branch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList({QStringLiteral("Recipes"), QStringLiteral("Recipes.md")}));
+              QStringList({QStringLiteral("1 Recipes"), QStringLiteral("1 Recipes.md")}));
     const QString md = dir.filePath(QStringLiteral("md"));
     choose(TfrmExport::Scope::Notebook, TfrmExport::Format::Markdown);
     dialogs.fileAnswers.enqueue(md);

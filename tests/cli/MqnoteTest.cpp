@@ -531,7 +531,7 @@ TEST(Mqnote, SearchExportAndImportTheNotebook)
         {{QStringLiteral("cat"), file, QStringLiteral("12")}, 0, "Pots and pans\n"},
         {{QStringLiteral("import"), file, dir.filePath(QStringLiteral("missing"))}, 1, ""},
     });
-    for (const char *name : {"Home.md", "Home/Kitchen.md", "Work.md"})
+    for (const char *name : {"1 Home.md", "1 Home/1 Kitchen.md", "2 Work.md"})
         EXPECT_TRUE(QFile::exists(QDir(md).filePath(QString::fromLatin1(name)))) << name;
     EXPECT_EQ(QDir(site).entryList(QDir::Files, QDir::Name),
               QStringList({"Home.html", "Kitchen.html", "Work.html", "index.html"}));
@@ -744,9 +744,9 @@ TEST(Mqnote, FolderExportsRefuseToReplaceFilesUnlessForced)
     QTemporaryDir dir;
     const QString file = writeNotebook(dir);
     const QString md = dir.filePath(QStringLiteral("md"));
-    QDir().mkpath(md + QStringLiteral("/Home"));
+    QDir().mkpath(md + QStringLiteral("/1 Home"));
     const QString kitchen
-        = writeFile(dir, QStringLiteral("md/Home/Kitchen.md"), "my own notes\n");
+        = writeFile(dir, QStringLiteral("md/1 Home/1 Kitchen.md"), "my own notes\n");
     const QStringList exportMd {QStringLiteral("export"), file, QStringLiteral("--format"),
                                 QStringLiteral("md"), md};
     const ProcessResult refused = mqnote(exportMd);
@@ -754,7 +754,7 @@ TEST(Mqnote, FolderExportsRefuseToReplaceFilesUnlessForced)
     EXPECT_TRUE(refused.err.contains("Kitchen.md\" exists already: give --force"))
         << refused.err.toStdString();
     EXPECT_EQ(contentsOf(kitchen), "my own notes\n");
-    EXPECT_FALSE(QFileInfo::exists(QDir(md).filePath(QStringLiteral("Home.md"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(md).filePath(QStringLiteral("1 Home.md"))));
     expectRuns({{exportMd + QStringList {QStringLiteral("--force")}, 0, ""}});
     EXPECT_TRUE(contentsOf(kitchen).startsWith("# Kitchen")) << contentsOf(kitchen).data();
 }

@@ -93,17 +93,18 @@ TEST(MarkdownExport, FolderMirrorsTheTreeAndReadsAsCommonMark)
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("export"));
     MarkdownExport::write(notes(), out);
-    const QString home = QStringLiteral("Home & _Away_");
+    // Each name begins with the note's place among the notes beside it.
+    const QString home = QStringLiteral("1 Home & _Away_");
     for (const QString &file :
          {home + QStringLiteral(".md"), home + QStringLiteral(".jpg"),
-          home + QStringLiteral("/Kitchen.md"), home + QStringLiteral("/Kitchen/Pantry.md"),
-          QStringLiteral("Garden_Shed.md"), QStringLiteral("garden_shed (2).md")})
+          home + QStringLiteral("/1 Kitchen.md"), home + QStringLiteral("/1 Kitchen/1 Pantry.md"),
+          QStringLiteral("2 Garden_Shed.md"), QStringLiteral("3 garden_shed.md")})
         EXPECT_TRUE(QFile::exists(QDir(out).filePath(file))) << file.toStdString();
     const QString md
         = QString::fromUtf8(readFile(QDir(out).filePath(home + QStringLiteral(".md"))));
-    EXPECT_TRUE(md.startsWith(QStringLiteral("# Home & <Away>\n\nPlain **bold** text")))
+    EXPECT_TRUE(md.startsWith(QStringLiteral("# Home &amp; &lt;Away>\n\nPlain **bold** text")))
         << md.toStdString();
-    EXPECT_TRUE(md.contains(QStringLiteral("![Home & <Away>](<Home & _Away_.jpg>)")));
+    EXPECT_TRUE(md.contains(QStringLiteral("![Home &amp; &lt;Away>](<1 Home & _Away_.jpg>)")));
     EXPECT_TRUE(md.contains(QStringLiteral("| \u2611 | Pay \\| rent | 01/02/2026 |")));
 
     // pandoc reads it as GitHub Markdown without a warning: the table and the picture come out.
@@ -116,7 +117,7 @@ TEST(MarkdownExport, FolderMirrorsTheTreeAndReadsAsCommonMark)
                                     &warnings);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
     EXPECT_TRUE(html.contains("<table>"));
-    EXPECT_TRUE(html.contains("<img src=\"Home") && html.contains("_Away_.jpg\""))
+    EXPECT_TRUE(html.contains("<img src=\"1") && html.contains("_Away_.jpg\""))
         << html.toStdString();
     EXPECT_TRUE(html.contains("<strong>bold</strong>"));
 }
