@@ -1,5 +1,6 @@
 #include "RichTextClipboard.h"
 
+#include "BrushColor.h"
 #include "HtmlNesting.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
@@ -68,8 +69,12 @@ std::optional<QTextDocumentFragment> formattedContent(const QMimeData &source)
             all.setPosition(last.position() - 1, QTextCursor::KeepAnchor);
         return all.selection();
     }
-    if (source.hasHtml() && HtmlNesting::isLayable(source.html()))
-        return QTextDocumentFragment::fromHtml(source.html());
+    if (source.hasHtml() && HtmlNesting::isLayable(source.html())) {
+        QTextDocument document;
+        QTextCursor(&document).insertFragment(QTextDocumentFragment::fromHtml(source.html()));
+        BrushColor::dropUnpainted(document);
+        return QTextDocumentFragment(&document);
+    }
     return std::nullopt;
 }
 

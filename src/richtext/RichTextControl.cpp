@@ -1,6 +1,7 @@
 #include "RichTextControl.h"
 
 #include "AppError.h"
+#include "BrushColor.h"
 #include "FileIO.h"
 #include "RichTextClipboard.h"
 #include "RichTextFile.h"
@@ -405,9 +406,10 @@ void RichTextControl::setSelFontSize(double points)
 QColor RichTextControl::selColor() const
 {
     const QTextCharFormat format = formatAtSelection();
-    if (format.hasProperty(QTextFormat::ForegroundBrush)
-        && format.foreground().style() != Qt::NoBrush)
-        return format.foreground().color();
+    if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+        if (const std::optional<QColor> color = BrushColor::painted(format.foreground()))
+            return *color;
+    }
     return palette().color(QPalette::Text);
 }
 
@@ -421,9 +423,8 @@ void RichTextControl::setSelColor(const QColor &color)
 QColor RichTextControl::selBackColor() const
 {
     const QTextCharFormat format = formatAtSelection();
-    if (format.hasProperty(QTextFormat::BackgroundBrush)
-        && format.background().style() != Qt::NoBrush)
-        return format.background().color();
+    if (format.hasProperty(QTextFormat::BackgroundBrush))
+        return BrushColor::painted(format.background()).value_or(QColor());
     return {};
 }
 

@@ -4,6 +4,9 @@
 #include "TestData.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -36,6 +39,52 @@ protected:
     }
     RichTextControl edit;
 };
+
+// HTML's ways of saying "no background" stay no background after a save and in a copy; a colour
+// that is half transparent is kept as it shows over white.
+TEST_F(RichTextControlTest, PastedTransparentBackgroundsAreNoBackground)
+{
+    const struct
+    {
+        const char *html;
+        const char *rtfColors; // the colour table the saved note must have, "" for none
+    } cases[] = {
+        {"<p style=\"background: transparent\">Hello</p>", ""},
+        {"<span style=\"background-color:transparent\">Hello</span>", ""},
+        {"<span style=\"background-color:inherit\">Hello</span>", ""},
+        {"<span style=\"background-color:initial\">Hello</span>", ""},
+        {"<span style=\"background-color:rgba(255,0,0,0)\">Hello</span>", ""},
+        {"<span style=\"color:transparent\">Hello</span>", ""},
+        {"<span style=\"background-color:rgba(255,0,0,0.5)\">Hello</span>",
+         "{\\colortbl ;\\red255\\green128\\blue128;}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.html);
+        auto *data = new QMimeData;
+        data->setHtml(QString::fromUtf8(c.html));
+        QGuiApplication::clipboard()->setMimeData(data);
+        edit.clearContent();
+        edit.paste();
+        EXPECT_EQ(edit.plainText(), QStringLiteral("Hello"));
+        const QByteArray rtf = edit.rtf();
+        EXPECT_FALSE(rtf.contains("\\red0\\green0\\blue0")) << rtf.toStdString();
+        if (*c.rtfColors)
+            EXPECT_TRUE(rtf.contains(c.rtfColors)) << rtf.toStdString();
+        else
+            EXPECT_FALSE(rtf.contains("\\colortbl")) << rtf.toStdString();
+        EXPECT_FALSE(edit.selBackColor().isValid() && edit.selBackColor().alpha() == 255
+                     && edit.selBackColor().lightness() == 0);
+        // A copy for another program carries no black either.
+        edit.selectAll();
+        edit.copy();
+        const QString html = QGuiApplication::clipboard()->mimeData()->html();
+        EXPECT_FALSE(html.contains(QStringLiteral("#000000"))) << html.toStdString();
+        EXPECT_FALSE(QGuiApplication::clipboard()
+                         ->mimeData()
+                         ->data(QStringLiteral("text/rtf"))
+                         .contains("\\red0\\green0\\blue0"));
+    }
+}
 
 TEST_F(RichTextControlTest, WordAtPosFollowsWordBreakClasses)
 {

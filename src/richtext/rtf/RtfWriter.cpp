@@ -1,5 +1,7 @@
 #include "RtfWriter.h"
 
+#include "BrushColor.h"
+
 #include "RtfCodePage.h"
 #include "RtfDocumentBuilder.h"
 #include "RtfListTable.h"
@@ -490,12 +492,14 @@ CharOut Writer::computeCharOut(const QTextCharFormat &format)
     next.vertical = vertical == QTextCharFormat::AlignSuperScript ? 1
                     : vertical == QTextCharFormat::AlignSubScript ? 2
                                                                   : 0;
-    if (format.hasProperty(QTextFormat::ForegroundBrush)
-        && format.foreground().style() != Qt::NoBrush)
-        next.foreground = colorIndex(format.foreground().color());
-    if (format.hasProperty(QTextFormat::BackgroundBrush)
-        && format.background().style() != Qt::NoBrush)
-        next.background = colorIndex(format.background().color());
+    if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+        if (const std::optional<QColor> color = BrushColor::painted(format.foreground()))
+            next.foreground = colorIndex(*color);
+    }
+    if (format.hasProperty(QTextFormat::BackgroundBrush)) {
+        if (const std::optional<QColor> color = BrushColor::painted(format.background()))
+            next.background = colorIndex(*color);
+    }
     return next;
 }
 
