@@ -5,6 +5,7 @@
 #include "MarkdownExport.h"
 #include "PdfExport.h"
 #include "PdfOutline.h"
+#include "RtfWriter.h"
 #include "TestPictures.h"
 
 #include <QBuffer>
@@ -15,6 +16,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -61,6 +63,81 @@ QByteArray runTool(const QString &program, const QStringList &arguments,
     if (errors)
         *errors = process.readAllStandardError();
     return process.readAllStandardOutput();
+}
+
+// What a strict HTML parser (html5lib, the parser of the HTML standard) finds wrong with the
+// page; empty when nothing. Skips the test when html5lib is missing.
+QString html5Errors(const QByteArray &page)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("page.html"));
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(page);
+    file.close();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import html5lib, sys\n"
+                                 "p = html5lib.HTMLParser(strict=False)\n"
+                                 "p.parse(open(sys.argv[1], 'rb'))\n"
+                                 "print('\\n'.join(f'{e[1]} at {e[0]}' for e in p.errors))"),
+                  path});
+    python.waitForFinished(60000);
+    if (python.exitCode() != 0)
+        return QStringLiteral("html5lib could not run: ")
+            + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+bool haveHtml5lib()
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import html5lib")});
+    return python.waitForFinished(60000) && python.exitCode() == 0;
+}
+
+// A note whose text Qt's HTML writer gets wrong: list items ending in bold, a list inside a list,
+// a javascript: link.
+ExportNote listNote()
+{
+    QTextDocument document;
+    document.setHtml(QStringLiteral(
+        "<ul><li>one <b>bold end</b></li><li>two<ul><li>inner <b>x</b></li><li>inner2</li></ul>"
+        "</li><li>three</li></ul><p><a href=\"javascript:alert(1)\">js link</a> and "
+        "<a href=\" JavaScript:alert(2)\">other</a> and <a href=\"https://x.org/a?b=1&amp;c=2\">"
+        "ok</a></p>"));
+    return {5, QStringLiteral("Lists"), 0, rtf::RtfWriter::write(document), {}, {}, {}};
+}
+
+TEST(HtmlExport, EveryPageReadsWithoutErrorsAndListsNest)
+{
+    if (!haveHtml5lib())
+        GTEST_SKIP() << "python3-html5lib is not installed";
+    QList<ExportNote> all = notes();
+    all.append(listNote());
+    const QByteArray page = HtmlExport::page(all, QStringLiteral("House"));
+    EXPECT_EQ(html5Errors(page), QString());
+    QTemporaryDir dir;
+    HtmlExport::writeFolder(all, dir.path(), QStringLiteral("House"));
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(html5Errors(readFile(QDir(dir.path()).filePath(name))), QString());
+    }
+    const QString html = HtmlExport::noteBody(listNote().rtf);
+    // The inner list is inside the item "two"; no item is all bold; the javascript: links are
+    // text, the web link stays.
+    static const QRegularExpression nested(
+        QStringLiteral("<li[^>]*>two<ul[^>]*>\\s*<li[^>]*>inner "));
+    EXPECT_TRUE(nested.match(html).hasMatch()) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("font-weight:700;\" style="))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("javascript"), Qt::CaseInsensitive));
+    EXPECT_TRUE(html.contains(QStringLiteral("js link")) && html.contains(QStringLiteral("other")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"https://x.org/a?b=1&amp;c=2\">")))
+        << html.toStdString();
+    // The contents list keeps one line per note: white space is kept in the text only.
+    EXPECT_TRUE(page.contains("div.text p, div.text li { white-space: pre-wrap; }"));
 }
 
 TEST(HtmlExport, OnePageWithContentsTextPictureAndTasks)
