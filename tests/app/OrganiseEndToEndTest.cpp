@@ -414,6 +414,25 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
     window.action(QStringLiteral("mnuExportNotebook"))->trigger();
     EXPECT_EQ(QDir(branch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               QStringList({QStringLiteral("1 Recipes"), QStringLiteral("1 Recipes.md")}));
+    // The same export into the same folder asks before it replaces a file; No leaves the
+    // folder as it was, Yes replaces the files.
+    QFile mine(QDir(branch).filePath(QStringLiteral("1 Recipes.md")));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("my own words\n");
+    mine.close();
+    for (const bool yes : {false, true}) {
+        choose(TfrmExport::Scope::Branch, TfrmExport::Format::Markdown);
+        dialogs.fileAnswers.enqueue(branch);
+        dialogs.yesNoAnswers.enqueue(yes);
+        const qsizetype asked = dialogs.questions.size();
+        window.action(QStringLiteral("mnuExportNotebook"))->trigger();
+        ASSERT_EQ(dialogs.questions.size(), asked + 1);
+        EXPECT_TRUE(dialogs.questions.last().contains(QStringLiteral("Replace them?")))
+            << dialogs.questions.last().toStdString();
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mine.readAll().startsWith("my own words"), !yes);
+        mine.close();
+    }
     const QString md = dir.filePath(QStringLiteral("md"));
     choose(TfrmExport::Scope::Notebook, TfrmExport::Format::Markdown);
     dialogs.fileAnswers.enqueue(md);
