@@ -1,6 +1,7 @@
 #include "FolderImport.h"
 
 #include "AppError.h"
+#include "FileIdentity.h"
 #include "HtmlNesting.h"
 #include "MarkdownText.h"
 #include "NoteRecords.h"
@@ -16,6 +17,7 @@
 #include <QFont>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QTextDocument>
 
@@ -162,6 +164,24 @@ struct Walk
     QList<ImportedNote> notes;
     QCollator collator;
     int files = 0;
+    QString root; // the imported folder, links resolved
+    QSet<FileIdentity> visited; // the folders read, so that a link into one is read no more
+
+    // A folder that a link names is read only when it lies inside the imported folder and has
+    // not been read yet: a link to ".." or to the folder itself would go round for ever.
+    bool entered(const QFileInfo &entry)
+    {
+        if (entry.isSymLink()) {
+            const QString target = entry.canonicalFilePath();
+            if (target.isEmpty() || !target.startsWith(root + u'/'))
+                return false;
+        }
+        const std::optional<FileIdentity> identity = FileIdentity::of(entry.filePath());
+        if (!identity || visited.contains(*identity))
+            return false;
+        visited.insert(*identity);
+        return true;
+    }
 
     void folder(const QString &path, int depth)
     {
@@ -203,6 +223,11 @@ struct Walk
             return collator.compare(a.title, b.title) < 0;
         });
         for (const Parts &p : parts) {
+            // Decided in the tree's order, depth first: a folder is read where it is, not where
+            // a link to it is.
+            const bool enter = !p.folder.filePath().isEmpty() && entered(p.folder);
+            if (!enter && p.text.filePath().isEmpty() && p.picture.filePath().isEmpty())
+                continue;
             progress.report(files++, 0);
             ImportedNote note;
             note.title = p.title;
@@ -212,7 +237,7 @@ struct Walk
             if (!p.picture.filePath().isEmpty())
                 note.jpeg = jpegOf(p.picture.filePath());
             notes.append(note);
-            if (!p.folder.filePath().isEmpty())
+            if (enter)
                 folder(p.folder.filePath(), depth + 1);
         }
     }
@@ -222,9 +247,11 @@ struct Walk
 
 QList<ImportedNote> read(const QString &folder, const ExportProgress &progress)
 {
-    Walk walk {progress, {}, {}, 0};
+    Walk walk {progress, {}, {}, 0, QFileInfo(folder).canonicalFilePath(), {}};
     walk.collator.setNumericMode(true);
     walk.collator.setCaseSensitivity(Qt::CaseInsensitive);
+    if (const std::optional<FileIdentity> top = FileIdentity::of(folder))
+        walk.visited.insert(*top);
     walk.folder(folder, 0);
     return walk.notes;
 }
