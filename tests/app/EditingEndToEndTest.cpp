@@ -3,15 +3,16 @@
 // spell panel's Replace, field prompts, focus after adding a note and the start-up question.
 #include "AppPaths.h"
 #include "FileIO.h"
-#include "KeepPicture.h"
 #include "FindDialog.h"
 #include "FindReplace.h"
 #include "FormattingCommands.h"
+#include "IniFile.h"
+#include "KeepPicture.h"
 #include "NoteRecords.h"
-#include "QtDialogs.h"
 #include "Notebook.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
+#include "QtDialogs.h"
 #include "RichTextControl.h"
 #include "ScopedEnvironment.h"
 #include "ScriptedDialogs.h"
@@ -651,6 +652,31 @@ TEST(StartUp, TheSplashShowsItsStatusAndNeverCoversTheQuestion)
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_FALSE(dialogs.splashVisibleAtQuestion);
     EXPECT_TRUE(dialogs.unexpected.isEmpty());
+}
+
+// A notebook named relative to the folder the program was started in is remembered by its whole
+// path, so that a start from another folder opens it again.
+TEST(StartUp, TheLastNotebookIsRememberedByItsWholePath)
+{
+    QTemporaryDir home;
+    const ScopedEnvironment dataHome {"MQ_DATA_HOME", home.path()};
+    QDir().mkpath(home.filePath(QStringLiteral("work")));
+    const QString notebook = home.filePath(QStringLiteral("work/a.mqdPrime"));
+    NotebookXml xml;
+    TreeRecords::write(xml, 1, {});
+    NotebookFile::save(notebook, xml);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.path()));
+    {
+        ScriptedDialogs dialogs;
+        TfrmMain window(dialogs);
+        window.FormCreate({{QStringLiteral("work/a.mqdPrime")}, 0});
+        EXPECT_TRUE(window.FormClose());
+    }
+    QDir::setCurrent(before);
+    IniFile settings(AppPaths::settingsFile());
+    EXPECT_EQ(settings.readString(QStringLiteral("Files"), QStringLiteral("LastProj"), {}),
+              QFileInfo(notebook).absoluteFilePath());
 }
 
 TEST(FileDialogs, StartInTheNotebooksFolderThenTheLastOneUsed)

@@ -138,7 +138,7 @@ void Notebook::OpenDocument(const QString &fileName)
 
     m_editors.setPageIndex(0);
     FDocument = std::move(document);
-    FFileName = fileName;
+    FFileName = QFileInfo(fileName).absoluteFilePath();
     m_stamp = stamp;
     showTree(tree);
     FChanged = false;
@@ -176,7 +176,7 @@ void Notebook::openAsUntitledCopy(const QString &fileName)
 
 void Notebook::adoptFileName(const QString &fileName)
 {
-    FFileName = fileName;
+    FFileName = QFileInfo(fileName).absoluteFilePath();
     setNamedTitle();
 }
 
@@ -277,7 +277,7 @@ void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
             saveFinished(fileName, kind, keepsName, changeNumber, *stamp, failure);
             // A name chosen for this save is given up with it, so that no later save or start
             // goes to a file that was never written.
-            if (failure && keepsName && FFileName == fileName)
+            if (failure && keepsName && FFileName == QFileInfo(fileName).absoluteFilePath())
                 FFileName = nameBefore;
         });
 }
@@ -299,7 +299,7 @@ void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsNa
     if (keepsName) {
         FDocument.forgetChangesUpTo(changeNumber);
         m_stamp = stamp;
-        FFileName = fileName;
+        FFileName = QFileInfo(fileName).absoluteFilePath();
         setNamedTitle();
         emit saved(fileName);
     }
@@ -384,7 +384,7 @@ bool Notebook::chooseFileName()
                                                   kSaveFilter, QStringLiteral("mqdPrime"));
     if (chosen.isEmpty())
         return false;
-    FFileName = chosen;
+    FFileName = QFileInfo(chosen).absoluteFilePath();
     return true;
 }
 
