@@ -213,6 +213,12 @@ TEST_F(OrganiseWindow, SearchListsEveryMatchingNoteAndWalksThroughTheMatches)
     window.searchBox()->setText(QStringLiteral("zebras"));
     EXPECT_EQ(resultRows(),
               QStringList({QStringLiteral("Shopping||1|Buy flour and sugar and zebras")}));
+    // What was just typed into the note on show is found before the note is left.
+    click(tree().topLevelItem(2));
+    window.reEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window.reEdit(), QStringLiteral(" with giraffes"));
+    window.searchBox()->setText(QStringLiteral("giraffes"));
+    EXPECT_EQ(resultRows(), QStringList({QStringLiteral("Flour mills||1|nothing with giraffes")}));
     window.searchBox()->clear();
     EXPECT_TRUE(resultRows().isEmpty());
 }
