@@ -658,7 +658,7 @@ void RichTextControl::mouseReleaseEvent(QMouseEvent *event)
     QTextEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
         const QString address = linkAt(event->position().toPoint());
-        if (isOpenableLink(address))
+        if (!address.isEmpty())
             emit linkActivated(address);
     }
     emit clicked();
@@ -691,15 +691,30 @@ bool RichTextControl::isOpenableLink(const QString &address)
 
 bool RichTextControl::setLinkOnSelection(const QString &address)
 {
-    QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection() || address.trimmed().isEmpty())
+    const QString target = address.trimmed();
+    if (!isOpenableLink(target))
         return false;
+    QTextCursor cursor = textCursor();
     QTextCharFormat link;
     link.setAnchor(true);
-    link.setAnchorHref(address.trimmed());
+    link.setAnchorHref(target);
     link.setFontUnderline(true);
     link.setForeground(QColor(0, 0, 238));
-    cursor.mergeCharFormat(link);
+    if (cursor.hasSelection()) {
+        cursor.mergeCharFormat(link);
+        return true;
+    }
+    QTextCharFormat format = cursor.charFormat();
+    format.merge(link);
+    cursor.insertText(target, format);
+    setTextCursor(cursor);
+    // What is typed next is plain text again, not more of the link.
+    QTextCharFormat after = format;
+    after.clearProperty(QTextFormat::IsAnchor);
+    after.clearProperty(QTextFormat::AnchorHref);
+    after.setFontUnderline(false);
+    after.clearForeground();
+    setCurrentCharFormat(after);
     return true;
 }
 
