@@ -16,7 +16,9 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -352,6 +354,115 @@ TEST(PdfExport, PagesTextPageNumbersAndOutline)
     const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6"))))
         << info.toStdString();
+}
+
+// The pictures of a PDF as pdfimages lists them: pixel size and resolution.
+struct PdfPicture
+{
+    int page, width, height;
+    double xPpi, yPpi;
+};
+
+QList<PdfPicture> pdfPictures(const QString &path)
+{
+    QList<PdfPicture> pictures;
+    const QStringList lines
+        = QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}))
+              .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines.mid(2)) { // after the header and its rule
+        const QStringList f = line.simplified().split(u' ');
+        if (f.size() >= 14 && f[2] == u"image")
+            pictures.append(
+                {f[0].toInt(), f[3].toInt(), f[4].toInt(), f[12].toDouble(), f[13].toDouble()});
+    }
+    return pictures;
+}
+
+QString writeTemp(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+// Pictures are placed at their own size (96 dpi when they say nothing), made smaller to fit the
+// text's width and the page's height, never cut and never split; a single note starts with its
+// text and the numbers of its lists show.
+TEST(PdfExport, PicturesFitThePageAndASingleNoteStartsWithItsText)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    QTextDocument text;
+    text.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("wide")),
+                     QImage::fromData(pictureBytes(1800, 60, QColor(20, 120, 40), "PNG")));
+    text.setHtml(QStringLiteral("<p>A wide picture: <img src=\"wide\"></p>"));
+    // A numbered list as the editor makes it: the numbers stand in the 10 points left of the text.
+    QTextCursor cursor(&text);
+    QTextBlockFormat item;
+    item.setLeftMargin(10);
+    cursor.insertBlock(item);
+    QTextListFormat numbers;
+    numbers.setStyle(QTextListFormat::ListDecimal);
+    numbers.setIndent(0);
+    QTextList *list = cursor.createList(numbers);
+    cursor.insertText(QStringLiteral("one"));
+    cursor.insertBlock(item);
+    list->add(cursor.block());
+    cursor.insertText(QStringLiteral("two"));
+    const struct
+    {
+        int width, height, pages;
+    } sizes[] = {{320, 200, 1}, {2000, 1500, 1}, {400, 300, 1}, {300, 4000, 2}};
+    QTemporaryDir dir;
+    // Text width 174 mm and body height 271 mm on A4 with 18 mm margins and the page number.
+    const double roomWidth = 174 / 25.4, roomHeight = 271 / 25.4;
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(size.width);
+        const ExportNote note {2,
+                               QStringLiteral("Photo"),
+                               0,
+                               rtf::RtfWriter::write(text),
+                               pictureBytes(size.width, size.height, QColor(200, 40, 40), "JPEG"),
+                               {},
+                               {}};
+        const QString path = writeTemp(dir, QStringLiteral("note.pdf"),
+                                       PdfExport::pdf({note}, QStringLiteral("Photo")));
+        const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
+        EXPECT_TRUE(
+            info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(size.pages))))
+            << info.toStdString();
+        const QList<PdfPicture> pictures = pdfPictures(path);
+        ASSERT_EQ(pictures.size(), 2);
+        for (const PdfPicture &p : pictures) {
+            EXPECT_GE(p.xPpi, 72);
+            EXPECT_LE(p.width / p.xPpi, roomWidth + 0.01) << p.width << " px at " << p.xPpi;
+            EXPECT_LE(p.height / p.yPpi, roomHeight + 0.01) << p.height << " px at " << p.yPpi;
+        }
+        if (size.width <= 400 && size.height <= 300)
+            EXPECT_NEAR(pictures.last().xPpi, 96, 1) << "a small picture keeps its own size";
+        const QString words = QString::fromUtf8(runTool(
+            QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}));
+        EXPECT_TRUE(words.trimmed().startsWith(QStringLiteral("Photo\n"))) << words.toStdString();
+        EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("1\\.\\s+one"))))
+            << words.toStdString();
+        EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("2\\.\\s+two"))));
+        // The numbers stand left of the text's edge, inside the margin: drawn, not cut off.
+        const QImage page = QImage::fromData(
+            runTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                     QStringLiteral("1"), path}));
+        ASSERT_FALSE(page.isNull());
+        const int textEdge = qRound(18 / 25.4 * 72);
+        int inked = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = textEdge - 24; x < textEdge; ++x)
+                inked += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        EXPECT_GT(inked, 10) << "no number is drawn left of the text";
+    }
 }
 
 TEST(PdfOutline, RejectsWhatIsNoPdf)
