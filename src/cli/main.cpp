@@ -80,6 +80,17 @@ std::function<int(const QStringList &)> onFile(int (*command)(const QString &))
     };
 }
 
+// A command that writes OUT from IN, and replaces a file of another kind only with --force.
+std::function<int(const QStringList &)> onInOut(int (*command)(const QString &, const QString &,
+                                                               bool))
+{
+    return [command](const QStringList &words) {
+        const Arguments parsed(words, {QStringLiteral("--force")});
+        const QStringList args = parsed.positional({"IN", "OUT"}, 2);
+        return command(args[0], args[1], parsed.flag(QStringLiteral("--force")));
+    };
+}
+
 const QList<Command> &commands()
 {
     static const QList<Command> all = {
@@ -108,23 +119,13 @@ const QList<Command> &commands()
         {"check", "FILE", "A line per damaged record of a notebook; exit status 1 for any.",
          onFile(NotebookCommands::check)},
         {"repack", "IN OUT [--force]", "Opens IN and saves it as OUT as the program would.",
-         [](const QStringList &words) {
-             const Arguments parsed(words, {QStringLiteral("--force")});
-             const QStringList args = parsed.positional({"IN", "OUT"}, 2);
-             return NotebookCommands::repack(args[0], args[1],
-                                             parsed.flag(QStringLiteral("--force")));
-         }},
+         onInOut(NotebookCommands::repack)},
         {"version", "[FILE]", "The version record of a program file, or of mqnote.", version},
         {"sheet-dump", "FILE", "Every cell of a spreadsheet file with its format, one a line.",
          onFile(SheetCommands::dump)},
         {"sheet-convert", "IN OUT [--force]",
          "Converts a spreadsheet (.xlsx, .ods, .xls, .csv) to the format of OUT's extension.",
-         [](const QStringList &words) {
-             const Arguments parsed(words, {QStringLiteral("--force")});
-             const QStringList args = parsed.positional({"IN", "OUT"}, 2);
-             return SheetCommands::convert(args[0], args[1],
-                                           parsed.flag(QStringLiteral("--force")));
-         }},
+         onInOut(SheetCommands::convert)},
         {"rtf2text", "FILE.rtf", "The text of an RTF file, one line per paragraph.",
          [](const QStringList &words) { return rtfCommand(words, false); }},
         {"rtf-normalize", "FILE.rtf", "An RTF file as the editor writes it.",

@@ -51,6 +51,16 @@ void movePicturesTo(QTextDocument &document, const QString &prefix, QTextDocumen
         renamed.insert(image.name, name);
         target.addResource(QTextDocument::ImageResource, QUrl(name), image.image);
     }
+    changePictures(document, [&](QTextImageFormat &format) {
+        if (!renamed.contains(format.name()))
+            return false;
+        format.setName(renamed.value(format.name()));
+        return true;
+    });
+}
+
+void changePictures(QTextDocument &document, const std::function<bool(QTextImageFormat &)> &change)
+{
     // Found first and changed after, since a change of format rearranges the fragments.
     struct Change
     {
@@ -64,17 +74,15 @@ void movePicturesTo(QTextDocument &document, const QString &prefix, QTextDocumen
             if (!fragment.charFormat().isImageFormat())
                 continue;
             QTextImageFormat format = fragment.charFormat().toImageFormat();
-            if (!renamed.contains(format.name()))
-                continue;
-            format.setName(renamed.value(format.name()));
-            changes.append({fragment.position(), fragment.length(), format});
+            if (change(format))
+                changes.append({fragment.position(), fragment.length(), format});
         }
     }
-    for (const Change &change : changes) {
+    for (const Change &c : changes) {
         QTextCursor cursor(&document);
-        cursor.setPosition(change.position);
-        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(change.format);
+        cursor.setPosition(c.position);
+        cursor.setPosition(c.position + c.length, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(c.format);
     }
 }
 

@@ -118,34 +118,25 @@ QSizeF ownSize(const QImage &picture)
 // Makes every picture of the text fit room, keeping its proportions.
 void fitPictures(QTextDocument &text, const QSizeF &room)
 {
-    QTextCursor cursor(&text);
-    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat())
-                continue;
-            QTextImageFormat format = fragment.charFormat().toImageFormat();
-            const QImage image
-                = text.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
-            QSizeF size(format.width(), format.height());
-            if (!image.isNull() && (size.width() <= 0 || size.height() <= 0)) {
-                const QSizeF own = ownSize(image);
-                size = size.width() > 0
-                    ? QSizeF(size.width(), size.width() * own.height() / own.width())
-                    : size.height() > 0
-                    ? QSizeF(size.height() * own.width() / own.height(), size.height())
-                    : own;
-            }
-            const QSizeF placed = placedSize(size, room);
-            if (placed == size && format.width() > 0 && format.height() > 0)
-                continue;
-            format.setWidth(placed.width());
-            format.setHeight(placed.height());
-            cursor.setPosition(fragment.position());
-            cursor.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
+    NoteDocument::changePictures(text, [&](QTextImageFormat &format) {
+        const QImage image
+            = text.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+        QSizeF size(format.width(), format.height());
+        if (!image.isNull() && (size.width() <= 0 || size.height() <= 0)) {
+            const QSizeF own = ownSize(image);
+            size = size.width() > 0
+                ? QSizeF(size.width(), size.width() * own.height() / own.width())
+                : size.height() > 0
+                ? QSizeF(size.height() * own.width() / own.height(), size.height())
+                : own;
         }
-    }
+        const QSizeF placed = placedSize(size, room);
+        if (placed == size && format.width() > 0 && format.height() > 0)
+            return false;
+        format.setWidth(placed.width());
+        format.setHeight(placed.height());
+        return true;
+    });
 }
 
 } // namespace

@@ -477,7 +477,9 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
     for (const QString &file : {pdf, printed}) {
         const QString text = pdfText(file);
         EXPECT_TRUE(text.contains(QStringLiteral("Trains to Zurich"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s*/\\s*2"))))
+        // One note: its own page, no contents before it.
+        EXPECT_TRUE(text.trimmed().startsWith(QStringLiteral("Travel\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s*/\\s*1"))))
             << text.toStdString();
     }
 }

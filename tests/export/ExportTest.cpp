@@ -6,6 +6,7 @@
 #include "PdfExport.h"
 #include "PdfOutline.h"
 #include "RtfWriter.h"
+#include "TempFolder.h"
 #include "TestPictures.h"
 
 #include <QBuffer>
@@ -71,12 +72,8 @@ QByteArray runTool(const QString &program, const QStringList &arguments,
 // page; empty when nothing. Skips the test when html5lib is missing.
 QString html5Errors(const QByteArray &page)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("page.html"));
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(page);
-    file.close();
+    TempFolder dir;
+    const QString path = dir.write(QStringLiteral("page.html"), page);
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
                  {QStringLiteral("-c"),
@@ -378,15 +375,6 @@ QList<PdfPicture> pdfPictures(const QString &path)
     return pictures;
 }
 
-QString writeTemp(QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
 // Pictures are placed at their own size (96 dpi when they say nothing), made smaller to fit the
 // text's width and the page's height, never cut and never split; a single note starts with its
 // text and the numbers of its lists show.
@@ -415,7 +403,7 @@ TEST(PdfExport, PicturesFitThePageAndASingleNoteStartsWithItsText)
     {
         int width, height, pages;
     } sizes[] = {{320, 200, 1}, {2000, 1500, 1}, {400, 300, 1}, {300, 4000, 2}};
-    QTemporaryDir dir;
+    TempFolder dir;
     // Text width 174 mm and body height 271 mm on A4 with 18 mm margins and the page number.
     const double roomWidth = 174 / 25.4, roomHeight = 271 / 25.4;
     for (const auto &size : sizes) {
@@ -427,7 +415,7 @@ TEST(PdfExport, PicturesFitThePageAndASingleNoteStartsWithItsText)
                                pictureBytes(size.width, size.height, QColor(200, 40, 40), "JPEG"),
                                {},
                                {}};
-        const QString path = writeTemp(dir, QStringLiteral("note.pdf"),
+        const QString path = dir.write(QStringLiteral("note.pdf"),
                                        PdfExport::pdf({note}, QStringLiteral("Photo")));
         const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
         EXPECT_TRUE(
