@@ -53,19 +53,9 @@ QString decodeText(const QByteArray &bytes)
     return ansi.isValid() ? ansi(bytes) : QString::fromLatin1(bytes);
 }
 
-// A Markdown note as the export writes it begins with its title as a heading (the file name
-// can only approximate titles with characters no file name may hold) and names its picture on a
-// line of its own: neither is part of the text.
-QString markdownBody(QString text, QString &title, const QString &pictureFile)
+// The text without the line that names the note's picture, which the export writes.
+QString markdownPicture(QString text, const QString &pictureFile)
 {
-    // A closing run of # needs white space before it: "C\#" keeps its sign.
-    const QRegularExpression heading(
-        QStringLiteral("\\A\\s*#[ \\t]+([^\\n]*?)(?:[ \\t]+#+)?[ \\t]*(?:\\n|\\z)"));
-    const QRegularExpressionMatch match = heading.match(text);
-    if (match.hasMatch() && !match.captured(1).isEmpty()) {
-        title = MarkdownText::unescape(match.captured(1));
-        text.remove(0, match.capturedLength());
-    }
     if (!pictureFile.isEmpty()) {
         const QRegularExpression picture(
             QStringLiteral("^!\\[(?:\\\\.|[^\\]\\\\])*\\]\\(<?%1>?\\)[ \\t]*\\n?")
@@ -74,6 +64,41 @@ QString markdownBody(QString text, QString &title, const QString &pictureFile)
         text.remove(picture);
     }
     return text;
+}
+
+// A Markdown note as the export writes it begins with its title as a heading (the file name
+// can only approximate titles with characters no file name may hold) and names its picture on a
+// line of its own: neither is part of the text.
+QString markdownBody(QString text, QString &title, const QString &pictureFile)
+{
+    // YAML front matter (Jekyll, Hugo, Obsidian) is no text; its title is the note's.
+    static const QRegularExpression frontMatter(
+        QStringLiteral("\\A---[ \\t]*\\n(.*?)\\n(?:---|\\.\\.\\.)[ \\t]*(?:\\n|\\z)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch front = frontMatter.match(text);
+    if (front.hasMatch()) {
+        static const QRegularExpression titleLine(
+            QStringLiteral("^title:[ \\t]*(?:\"(.*)\"|'(.*)'|(.*?))[ \\t]*$"),
+            QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch named = titleLine.match(front.captured(1));
+        text.remove(0, front.capturedLength());
+        if (named.hasMatch()) {
+            const QString value = named.captured(1) + named.captured(2) + named.captured(3);
+            if (!value.isEmpty()) {
+                title = value;
+                return markdownPicture(text, pictureFile);
+            }
+        }
+    }
+    // A closing run of # needs white space before it: "C\#" keeps its sign.
+    const QRegularExpression heading(
+        QStringLiteral("\\A\\s*#[ \\t]+([^\\n]*?)(?:[ \\t]+#+)?[ \\t]*(?:\\n|\\z)"));
+    const QRegularExpressionMatch match = heading.match(text);
+    if (match.hasMatch() && !match.captured(1).isEmpty()) {
+        title = MarkdownText::unescape(match.captured(1));
+        text.remove(0, match.capturedLength());
+    }
+    return markdownPicture(text, pictureFile);
 }
 
 // The cells of a table row: split at bars that are not escaped, escapes undone.
@@ -164,6 +189,7 @@ struct Walk
     QList<ImportedNote> notes;
     QCollator collator;
     int files = 0;
+    QStringList *skipped; // files of kinds that are not read, by their path in the folder
     QString root; // the imported folder, links resolved
     QSet<FileIdentity> visited; // the folders read, so that a link into one is read no more
 
@@ -217,6 +243,8 @@ struct Walk
                 Parts &p = partsFor(entry.completeBaseName());
                 if (p.picture.filePath().isEmpty())
                     p.picture = entry;
+            } else if (skipped) {
+                skipped->append(QDir(root).relativeFilePath(entry.canonicalFilePath()));
             }
         }
         std::sort(parts.begin(), parts.end(), [this](const Parts &a, const Parts &b) {
@@ -245,15 +273,33 @@ struct Walk
 
 } // namespace
 
-QList<ImportedNote> read(const QString &folder, const ExportProgress &progress)
+QList<ImportedNote> read(const QString &folder, const ExportProgress &progress,
+                         QStringList *skipped)
 {
-    Walk walk {progress, {}, {}, 0, QFileInfo(folder).canonicalFilePath(), {}};
+    Walk walk {progress, {}, {}, 0, skipped, QFileInfo(folder).canonicalFilePath(), {}};
     walk.collator.setNumericMode(true);
     walk.collator.setCaseSensitivity(Qt::CaseInsensitive);
     if (const std::optional<FileIdentity> top = FileIdentity::of(folder))
         walk.visited.insert(*top);
     walk.folder(folder, 0);
+    if (walk.notes.isEmpty())
+        throw AppError(QStringLiteral("The folder \"%1\" holds nothing to import: no text, "
+                                      "Markdown, RTF, HTML or picture files and no folders.")
+                           .arg(folder));
     return walk.notes;
+}
+
+QString skippedText(const QStringList &skipped)
+{
+    if (skipped.isEmpty())
+        return {};
+    constexpr qsizetype kNamed = 10;
+    QString names = skipped.mid(0, kNamed).join(QStringLiteral(", "));
+    if (skipped.size() > kNamed)
+        names += QStringLiteral(" and %1 more").arg(skipped.size() - kNamed);
+    return QStringLiteral("%1 %2 skipped: %3")
+        .arg(skipped.size())
+        .arg(skipped.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"), names);
 }
 
 void writeRecords(NotebookXml &xml, int nodeId, const ImportedNote &note, const QString &editor)

@@ -786,3 +786,23 @@ TEST(Mqnote, ManualPageListsEveryCommand)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Mqnote, ImportNamesTheFilesItSkipsAndRefusesAnEmptyFolder)
+{
+    QTemporaryDir dir;
+    const QString file = writeNotebook(dir);
+    QDir().mkpath(dir.filePath(QStringLiteral("in")));
+    QDir().mkpath(dir.filePath(QStringLiteral("empty")));
+    writeFile(dir, QStringLiteral("in/note.txt"), "words");
+    writeFile(dir, QStringLiteral("in/scan.pdf"), "%PDF-1.4");
+    expectRuns({
+        {{QStringLiteral("import"), file, dir.filePath(QStringLiteral("in"))},
+         0,
+         "2 notes added\n1 file skipped: scan.pdf\n"},
+        {{QStringLiteral("import"), file, dir.filePath(QStringLiteral("empty"))}, 1, ""},
+    });
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 // Reading a folder as notes: links inside it are followed once, and never out of it.
 #include "FolderImport.h"
+#include "AppError.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,6 +42,44 @@ TEST(FolderImport, LinksToFoldersAreFollowedOnceAndNeverAboveTheFolder)
     const QList<FolderImport::ImportedNote> notes = FolderImport::read(top.path());
     EXPECT_EQ(shape(notes), QStringList({"a", "-b", "--note"}))
         << shape(notes).join(u',').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// Files of other kinds are named, front matter gives the title, and a folder with nothing to
+// import says so.
+TEST(FolderImport, NamesWhatItSkipsAndReadsFrontMatter)
+{
+    QTemporaryDir dir;
+    const QDir top(dir.filePath(QStringLiteral("top")));
+    ASSERT_TRUE(QDir().mkpath(top.filePath(QStringLiteral("sub"))));
+    writeText(top.filePath(QStringLiteral("post.md")),
+              "---\ntitle: \"Crème brûlée: a recipe\"\ntags: [food]\n---\n# Heading\n\nSugar.\n");
+    writeText(top.filePath(QStringLiteral("a.pdf")), "%PDF-1.4");
+    writeText(top.filePath(QStringLiteral("sub/b.zip")), "PK");
+    QStringList skipped;
+    const QList<FolderImport::ImportedNote> notes = FolderImport::read(top.path(), {}, &skipped);
+    EXPECT_EQ(
+        shape(notes),
+        QStringList({"post", "sub"})
+            .replaceInStrings(QStringLiteral("post"), QStringLiteral("Crème brûlée: a recipe")));
+    EXPECT_FALSE(notes.first().rtf.contains("tags")) << notes.first().rtf.toStdString();
+    EXPECT_TRUE(notes.first().rtf.contains("Heading")) << "the heading is text below the title";
+    skipped.sort();
+    EXPECT_EQ(skipped, QStringList({"a.pdf", "sub/b.zip"}));
+    EXPECT_EQ(FolderImport::skippedText(skipped),
+              QStringLiteral("2 files skipped: a.pdf, sub/b.zip"));
+
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    ASSERT_TRUE(QDir().mkpath(empty));
+    try {
+        FolderImport::read(empty);
+        ADD_FAILURE() << "an empty folder is imported";
+    } catch (const AppError &error) {
+        EXPECT_TRUE(error.message().contains(QStringLiteral("holds nothing to import")));
+    }
 }
 
 } // namespace
