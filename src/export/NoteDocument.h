@@ -5,10 +5,7 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class QTextDocument;
-class QTextImageFormat;
 
 // A note's rich text as the exports read it: the RTF in a document with the editor's default
 // font, and the pictures the text holds.
@@ -26,9 +23,5 @@ QList<EmbeddedImage> images(const QTextDocument &document);
 // Gives the pictures of the text new names made with prefix and adds them, under those names,
 // to target's resources, so that the text can be copied into target.
 void movePicturesTo(QTextDocument &document, const QString &prefix, QTextDocument &target);
-// Calls change with the format of every picture in the text, and gives each picture the format
-// change leaves when it returns true.
-void changePictures(QTextDocument &document,
-                    const std::function<bool(QTextImageFormat &)> &change);
 
 } // namespace NoteDocument

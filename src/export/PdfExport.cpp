@@ -1,5 +1,6 @@
 #include "PdfExport.h"
 
+#include "DocumentPictures.h"
 #include "NoteDocument.h"
 #include "PdfOutline.h"
 
@@ -118,7 +119,7 @@ QSizeF ownSize(const QImage &picture)
 // Makes every picture of the text fit room, keeping its proportions.
 void fitPictures(QTextDocument &text, const QSizeF &room)
 {
-    NoteDocument::changePictures(text, [&](QTextImageFormat &format) {
+    DocumentPictures::change(text, [&](QTextImageFormat &format) {
         const QImage image
             = text.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
         QSizeF size(format.width(), format.height());

@@ -720,7 +720,7 @@ bool RichTextControl::setLinkOnSelection(const QString &address)
 
 QMimeData *RichTextControl::createMimeDataFromSelection() const
 {
-    return RichTextClipboard::mimeDataFor(textCursor().selection());
+    return RichTextClipboard::mimeDataFor(textCursor().selection(), *document());
 }
 
 bool RichTextControl::canInsertFromMimeData(const QMimeData *source) const
@@ -735,7 +735,7 @@ void RichTextControl::insertFromMimeData(const QMimeData *source)
     if (isReadOnly())
         return;
     if (const std::optional<QTextDocumentFragment> content
-        = RichTextClipboard::formattedContent(*source)) {
+        = RichTextClipboard::formattedContent(*source, document())) {
         QTextCursor cursor = textCursor();
         cursor.insertFragment(*content);
         setTextCursor(cursor);

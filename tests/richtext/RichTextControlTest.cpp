@@ -4,8 +4,11 @@
 #include "TestData.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -13,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +87,89 @@ TEST_F(RichTextControlTest, PastedTransparentBackgroundsAreNoBackground)
                          ->mimeData()
                          ->data(QStringLiteral("text/rtf"))
                          .contains("\\red0\\green0\\blue0"));
+    }
+}
+
+QByteArray pngOf(const QColor &colour, int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+// The pictures of the document in the order of the text, as its resources hold them.
+QList<QImage> picturesOf(QTextDocument &document)
+{
+    QList<QImage> pictures;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+                pictures.append(
+                    document
+                        .resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                        .value<QImage>());
+        }
+    }
+    return pictures;
+}
+
+// A picture pasted in RTF (as LibreOffice copies it) or in HTML (as a data: address or a local
+// file) is kept: shown, written back as \pict, and there after reopening, beside the note's own.
+TEST_F(RichTextControlTest, PastedPicturesAreKept)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("blue.png"));
+    QFile blue(file);
+    ASSERT_TRUE(blue.open(QIODevice::WriteOnly));
+    blue.write(pngOf(Qt::blue, 5, 4));
+    blue.close();
+    const auto rtfWith = [](const QByteArray &png) {
+        return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A{\\pict\\pngblip\\picw4\\pich3 "
+            + png.toHex() + "}B\\par}";
+    };
+    const struct
+    {
+        const char *type;
+        QByteArray data;
+        QColor colour;
+    } cases[] = {
+        {"text/rtf", rtfWith(pngOf(Qt::green, 4, 3)), Qt::green},
+        {"text/html",
+         "<p>A<img src=\"data:image/png;base64," + pngOf(Qt::yellow, 4, 3).toBase64() + "\">B</p>",
+         Qt::yellow},
+        {"text/html", "<p>A<img src=\"" + QUrl::fromLocalFile(file).toEncoded() + "\">B</p>",
+         Qt::blue},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        // The note already holds a picture, which the reader names as it names pasted ones.
+        edit.loadRtf(rtfWith(pngOf(Qt::red, 4, 3)));
+        edit.moveCursor(QTextCursor::End);
+        auto *data = new QMimeData;
+        data->setData(QString::fromLatin1(c.type), c.data);
+        QGuiApplication::clipboard()->setMimeData(data);
+        edit.paste();
+        const QByteArray saved = edit.rtf();
+        EXPECT_EQ(saved.count("\\pict"), 2) << saved.left(300).toStdString();
+        RichTextControl reopened;
+        reopened.loadRtf(saved);
+        const QList<QImage> pictures = picturesOf(*reopened.document());
+        ASSERT_EQ(pictures.size(), 2);
+        EXPECT_EQ(pictures[0].pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(pictures[1].pixelColor(0, 0), c.colour);
+        // A copy for another program carries both pictures in its RTF.
+        edit.selectAll();
+        edit.copy();
+        EXPECT_EQ(QGuiApplication::clipboard()
+                      ->mimeData()
+                      ->data(QStringLiteral("text/rtf"))
+                      .count("\\pict"),
+                  2);
     }
 }
 

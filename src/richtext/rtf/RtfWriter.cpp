@@ -1,6 +1,7 @@
 #include "RtfWriter.h"
 
 #include "BrushColor.h"
+#include "DocumentPictures.h"
 
 #include "RtfCodePage.h"
 #include "RtfDocumentBuilder.h"
@@ -395,27 +396,16 @@ void Writer::closeLink()
 
 void Writer::writePicture(const QTextImageFormat &format)
 {
-    const QUrl url(format.name());
-    QByteArray bytes = m_document
-                              .resource(QTextDocument::UserResource,
-                                        RtfDocumentBuilder::originalBytesUrl(format.name()))
-                              .toByteArray();
+    const DocumentPictures::Picture picture = DocumentPictures::picture(m_document, format.name());
+    QByteArray bytes = picture.bytes;
     const bool jpeg = bytes.startsWith("\xFF\xD8");
     if (!jpeg && !bytes.startsWith("\x89PNG")) {
-        const QVariant resource = m_document.resource(QTextDocument::ImageResource, url);
-        QImage image;
-        if (resource.userType() == QMetaType::QImage)
-            image = resource.value<QImage>();
-        else if (resource.userType() == QMetaType::QPixmap)
-            image = resource.value<QPixmap>().toImage();
-        else if (resource.userType() == QMetaType::QByteArray)
-            image = QImage::fromData(resource.toByteArray());
-        if (image.isNull())
+        if (picture.image.isNull())
             return;
         bytes.clear();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG") || bytes.isEmpty())
+        if (!picture.image.save(&buffer, "PNG") || bytes.isEmpty())
             return; // a picture no encoder takes (absurdly large) cannot be written
     }
     const QImage probe = format.width() > 0 && format.height() > 0 ? QImage()
