@@ -1,6 +1,7 @@
 #include "FolderImport.h"
 
 #include "AppError.h"
+#include "DocumentPictures.h"
 #include "FileIdentity.h"
 #include "HtmlNesting.h"
 #include "MarkdownText.h"
@@ -12,6 +13,7 @@
 #include <QBuffer>
 #include <QCollator>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -19,7 +21,10 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -143,6 +148,67 @@ QList<TaskRecord> takeTaskTable(QString &text)
     return tasks;
 }
 
+// The files a Markdown or HTML text shows as pictures, by their paths: relative addresses are
+// files beside the text (percent-escapes undone); web addresses are not files.
+QString pictureFileOf(const QString &address, const QDir &beside)
+{
+    const QUrl url(address);
+    if (url.isLocalFile())
+        return QFileInfo(url.toLocalFile()).absoluteFilePath();
+    if (!url.scheme().isEmpty() && url.scheme().size() > 1) // "C:" is no scheme
+        return {};
+    return QFileInfo(beside, QUrl::fromPercentEncoding(address.toUtf8())).absoluteFilePath();
+}
+
+QStringList pictureReferences(const QFileInfo &file)
+{
+    static const QRegularExpression reference(
+        QStringLiteral("!\\[[^\\]]*\\]\\(\\s*(?:<([^>]+)>|([^)\\s]+))|<img\\b[^>]*\\bsrc\\s*=\\s*["
+                       "\"']([^\"']+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList files;
+    const QString text = decodeText(readBytes(file.filePath()));
+    for (auto it = reference.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString address = match.captured(1) + match.captured(2) + match.captured(3);
+        const QString path = pictureFileOf(address, file.dir());
+        if (!path.isEmpty())
+            files.append(path);
+    }
+    return files;
+}
+
+// Pictures of the text named by relative addresses are read from beside the file, so that the
+// note keeps them; a task list item's box is kept as the sign it shows (the RTF of a note has no
+// check boxes).
+void takeInPictures(QTextDocument &document, const QDir &beside)
+{
+    DocumentPictures::change(document, [&](QTextImageFormat &format) {
+        const QString path = pictureFileOf(format.name(), beside);
+        if (path.isEmpty() || path == format.name() || !QFileInfo(path).isFile())
+            return false;
+        format.setName(path);
+        return true;
+    });
+}
+
+void keepTaskBoxes(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat::MarkerType marker = block.blockFormat().marker();
+        if (marker == QTextBlockFormat::MarkerType::NoMarker)
+            continue;
+        cursor.setPosition(block.position());
+        QTextBlockFormat format = block.blockFormat();
+        format.setMarker(QTextBlockFormat::MarkerType::NoMarker);
+        cursor.setBlockFormat(format);
+        cursor.insertText(marker == QTextBlockFormat::MarkerType::Checked
+                              ? QStringLiteral("\u2611 ")
+                              : QStringLiteral("\u2610 "));
+    }
+}
+
 // The note's text as RTF; a Markdown file may give the note its title and its tasks.
 QByteArray rtfOf(const QFileInfo &file, QString &title, const QString &pictureFile,
                  QList<TaskRecord> &tasks)
@@ -157,6 +223,7 @@ QByteArray rtfOf(const QFileInfo &file, QString &title, const QString &pictureFi
         QString text = markdownBody(decodeText(bytes), title, pictureFile);
         tasks = takeTaskTable(text);
         document.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
+        keepTaskBoxes(document);
     } else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
         const QString html = decodeText(bytes);
         if (HtmlNesting::isLayable(html))
@@ -165,6 +232,7 @@ QByteArray rtfOf(const QFileInfo &file, QString &title, const QString &pictureFi
             document.setPlainText(HtmlNesting::plainText(html));
     } else
         document.setPlainText(decodeText(bytes));
+    takeInPictures(document, file.dir());
     return rtf::RtfWriter::write(document);
 }
 
@@ -192,6 +260,34 @@ struct Walk
     QStringList *skipped; // files of kinds that are not read, by their path in the folder
     QString root; // the imported folder, links resolved
     QSet<FileIdentity> visited; // the folders read, so that a link into one is read no more
+    QSet<QString> shown; // the pictures the texts show, which are part of them and no notes
+
+    // Every picture a Markdown or HTML file below path shows.
+    void findShownPictures(const QString &path)
+    {
+        QDirIterator it(path,
+                        {QStringLiteral("*.md"), QStringLiteral("*.markdown"),
+                         QStringLiteral("*.html"), QStringLiteral("*.htm")},
+                        QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            for (const QString &picture : pictureReferences(QFileInfo(it.next())))
+                shown.insert(QFileInfo(picture).canonicalFilePath());
+        }
+    }
+
+    // A folder that holds nothing but pictures the texts show (as "_resources" folders do).
+    bool onlyShownPictures(const QString &path) const
+    {
+        QDirIterator it(path, QDir::Files | QDir::Readable | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        bool any = false;
+        while (it.hasNext()) {
+            if (!shown.contains(QFileInfo(it.next()).canonicalFilePath()))
+                return false;
+            any = true;
+        }
+        return any;
+    }
 
     // A folder that a link names is read only when it lies inside the imported folder and has
     // not been read yet: a link to ".." or to the folder itself would go round for ever.
@@ -207,6 +303,17 @@ struct Walk
             return false;
         visited.insert(*identity);
         return true;
+    }
+
+    // Whether a text file of that name lies beside: "Kitchen.jpg" beside "Kitchen.md" is the
+    // note's own picture.
+    static bool hasTextBeside(const QFileInfoList &entries, const QString &name)
+    {
+        return std::any_of(entries.cbegin(), entries.cend(), [&](const QFileInfo &other) {
+            return !other.isDir()
+                && other.completeBaseName().compare(name, Qt::CaseInsensitive) == 0
+                && kTextSuffixes.contains(other.suffix().toLower());
+        });
     }
 
     void folder(const QString &path, int depth)
@@ -234,12 +341,16 @@ struct Walk
         for (const QFileInfo &entry : entries) {
             const QString suffix = entry.suffix().toLower();
             if (entry.isDir()) {
-                partsFor(entry.fileName()).folder = entry;
+                if (!onlyShownPictures(entry.filePath()))
+                    partsFor(entry.fileName()).folder = entry;
             } else if (kTextSuffixes.contains(suffix)) {
                 Parts &p = partsFor(entry.completeBaseName());
                 if (p.text.filePath().isEmpty())
                     p.text = entry;
             } else if (kPictureSuffixes.contains(suffix)) {
+                if (shown.contains(entry.canonicalFilePath())
+                    && !hasTextBeside(entries, entry.completeBaseName()))
+                    continue; // a picture of a text, not a note of its own
                 Parts &p = partsFor(entry.completeBaseName());
                 if (p.picture.filePath().isEmpty())
                     p.picture = entry;
@@ -276,11 +387,12 @@ struct Walk
 QList<ImportedNote> read(const QString &folder, const ExportProgress &progress,
                          QStringList *skipped)
 {
-    Walk walk {progress, {}, {}, 0, skipped, QFileInfo(folder).canonicalFilePath(), {}};
+    Walk walk {progress, {}, {}, 0, skipped, QFileInfo(folder).canonicalFilePath(), {}, {}};
     walk.collator.setNumericMode(true);
     walk.collator.setCaseSensitivity(Qt::CaseInsensitive);
     if (const std::optional<FileIdentity> top = FileIdentity::of(folder))
         walk.visited.insert(*top);
+    walk.findShownPictures(folder);
     walk.folder(folder, 0);
     if (walk.notes.isEmpty())
         throw AppError(QStringLiteral("The folder \"%1\" holds nothing to import: no text, "

@@ -1,10 +1,13 @@
 // Reading a folder as notes: links inside it are followed once, and never out of it.
 #include "FolderImport.h"
 #include "AppError.h"
+#include "RtfReader.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,36 @@ TEST(FolderImport, NamesWhatItSkipsAndReadsFrontMatter)
     } catch (const AppError &error) {
         EXPECT_TRUE(error.message().contains(QStringLiteral("holds nothing to import")));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Pictures a Markdown text shows are read into its text and are no notes of their own, nor is a
+// folder that holds only such pictures; task list items keep their state.
+TEST(FolderImport, PicturesOfATextAreInItsTextAndTaskBoxesKeepTheirState)
+{
+    QTemporaryDir dir;
+    const QDir top(dir.filePath(QStringLiteral("top")));
+    ASSERT_TRUE(QDir().mkpath(top.filePath(QStringLiteral("_resources"))));
+    QImage image(6, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(top.filePath(QStringLiteral("_resources/plot one.png"))));
+    ASSERT_TRUE(image.save(top.filePath(QStringLiteral("beside.png"))));
+    ASSERT_TRUE(image.save(top.filePath(QStringLiteral("alone.png"))));
+    writeText(top.filePath(QStringLiteral("note.md")),
+              "# Note\n\nA plot: ![plot](_resources/plot%20one.png) and ![b](<beside.png>)\n\n"
+              "- [x] done\n- [ ] open\n");
+    const QList<FolderImport::ImportedNote> notes = FolderImport::read(top.path());
+    EXPECT_EQ(shape(notes), QStringList({"alone", "Note"}));
+    const FolderImport::ImportedNote &note = notes.last();
+    EXPECT_EQ(note.rtf.count("\\pict"), 2) << note.rtf.left(400).toStdString();
+    QTextDocument text;
+    rtf::RtfReader::read(note.rtf, text);
+    EXPECT_TRUE(text.toPlainText().contains(QStringLiteral("\u2611 done")))
+        << text.toPlainText().toStdString();
+    EXPECT_TRUE(text.toPlainText().contains(QStringLiteral("\u2610 open")));
 }
 
 } // namespace
