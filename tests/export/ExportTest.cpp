@@ -1,6 +1,7 @@
 // The exports without any window: the HTML page, the Markdown folder and the PDF with its
 // outline, read back with the tools people open them with (pandoc, pdftotext).
 #include "AppError.h"
+#include "EditorLists.h"
 #include "HtmlExport.h"
 #include "MarkdownExport.h"
 #include "PdfExport.h"
@@ -19,7 +20,6 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextList>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -386,19 +386,9 @@ TEST(PdfExport, PicturesFitThePageAndASingleNoteStartsWithItsText)
     text.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("wide")),
                      QImage::fromData(pictureBytes(1800, 60, QColor(20, 120, 40), "PNG")));
     text.setHtml(QStringLiteral("<p>A wide picture: <img src=\"wide\"></p>"));
-    // A numbered list as the editor makes it: the numbers stand in the 10 points left of the text.
     QTextCursor cursor(&text);
-    QTextBlockFormat item;
-    item.setLeftMargin(10);
-    cursor.insertBlock(item);
-    QTextListFormat numbers;
-    numbers.setStyle(QTextListFormat::ListDecimal);
-    numbers.setIndent(0);
-    QTextList *list = cursor.createList(numbers);
-    cursor.insertText(QStringLiteral("one"));
-    cursor.insertBlock(item);
-    list->add(cursor.block());
-    cursor.insertText(QStringLiteral("two"));
+    cursor.movePosition(QTextCursor::End);
+    appendEditorNumberedList(cursor, {QStringLiteral("one"), QStringLiteral("two")});
     const struct
     {
         int width, height, pages;

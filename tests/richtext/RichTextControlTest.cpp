@@ -1,7 +1,8 @@
 // The editor's operations as the rest of the program uses them.
-#include "AppError.h"
 #include "RichTextControl.h"
+#include "AppError.h"
 #include "TestData.h"
+#include "TestPictures.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -90,17 +91,6 @@ TEST_F(RichTextControlTest, PastedTransparentBackgroundsAreNoBackground)
     }
 }
 
-QByteArray pngOf(const QColor &colour, int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
-}
-
 // The pictures of the document in the order of the text, as its resources hold them.
 QList<QImage> picturesOf(QTextDocument &document)
 {
@@ -126,7 +116,7 @@ TEST_F(RichTextControlTest, PastedPicturesAreKept)
     const QString file = dir.filePath(QStringLiteral("blue.png"));
     QFile blue(file);
     ASSERT_TRUE(blue.open(QIODevice::WriteOnly));
-    blue.write(pngOf(Qt::blue, 5, 4));
+    blue.write(pictureBytes(5, 4, Qt::blue, "PNG"));
     blue.close();
     const auto rtfWith = [](const QByteArray &png) {
         return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A{\\pict\\pngblip\\picw4\\pich3 "
@@ -138,9 +128,10 @@ TEST_F(RichTextControlTest, PastedPicturesAreKept)
         QByteArray data;
         QColor colour;
     } cases[] = {
-        {"text/rtf", rtfWith(pngOf(Qt::green, 4, 3)), Qt::green},
+        {"text/rtf", rtfWith(pictureBytes(4, 3, Qt::green, "PNG")), Qt::green},
         {"text/html",
-         "<p>A<img src=\"data:image/png;base64," + pngOf(Qt::yellow, 4, 3).toBase64() + "\">B</p>",
+         "<p>A<img src=\"data:image/png;base64," + pictureBytes(4, 3, Qt::yellow, "PNG").toBase64()
+             + "\">B</p>",
          Qt::yellow},
         {"text/html", "<p>A<img src=\"" + QUrl::fromLocalFile(file).toEncoded() + "\">B</p>",
          Qt::blue},
@@ -148,7 +139,7 @@ TEST_F(RichTextControlTest, PastedPicturesAreKept)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
         // The note already holds a picture, which the reader names as it names pasted ones.
-        edit.loadRtf(rtfWith(pngOf(Qt::red, 4, 3)));
+        edit.loadRtf(rtfWith(pictureBytes(4, 3, Qt::red, "PNG")));
         edit.moveCursor(QTextCursor::End);
         auto *data = new QMimeData;
         data->setData(QString::fromLatin1(c.type), c.data);

@@ -3,6 +3,7 @@
 // readers disagree on, goes through our reader and writer; LibreOffice and pandoc must then read
 // the same words, in the same order, as our own reader shows. Each tool is skipped with a
 // message where it is not installed.
+#include "EditorLists.h"
 #include "RichTextFile.h"
 #include "RtfWriter.h"
 #include "TestData.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextList>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -359,17 +359,7 @@ TEST(RtfOutsideReaders, LibreOfficeKeepsListNumbersAndTableBorders)
                             note);
     QTextCursor cursor(&note);
     cursor.movePosition(QTextCursor::End);
-    QTextBlockFormat item;
-    item.setLeftMargin(10);
-    cursor.insertBlock(item);
-    QTextListFormat numbers;
-    numbers.setStyle(QTextListFormat::ListDecimal);
-    numbers.setIndent(0);
-    QTextList *list = cursor.createList(numbers);
-    cursor.insertText(QStringLiteral("one"));
-    cursor.insertBlock(item);
-    list->add(cursor.block());
-    cursor.insertText(QStringLiteral("two"));
+    appendEditorNumberedList(cursor, {QStringLiteral("one"), QStringLiteral("two")});
 
     KeptOnFailure dir;
     const QString rtf = dir.path() + QStringLiteral("/note.rtf");
