@@ -253,7 +253,8 @@ void TfrmMain::createTextTools()
         ContentFolders::beside(QStringLiteral("Templates/")),
         TemplateNotebook {[&nb] { nb.NewDocument(); }, [&nb] { return nb.AskSaveFirst(); },
                           [&nb](const QString &file) { nb.OpenDocument(file); },
-                          [&nb](const QString &file) { nb.SaveDocumentCopy(file); }});
+                          [&nb](const QString &file) { nb.SaveDocumentCopy(file); },
+                          [&nb](const QString &file) { nb.keepReplacedFile(file); }});
 }
 
 void TfrmMain::connectToolButtons()
@@ -536,7 +537,7 @@ void TfrmMain::MenuItem27Click()
 void TfrmMain::ToolButton12Click()
 {
     switch (pageIndex()) {
-    case 0: m_reEdit->clearContent(); break;
+    case 0: m_reEdit->clearAsEdit(); break; // Undo brings the text back
     case 1: m_picture->clearPicture(); break;
     case 2: clearSheet(); break;
     case 3:
@@ -628,6 +629,11 @@ void TfrmMain::clearSheet()
 QByteArray TfrmMain::sheetRecord()
 {
     return m_noteSheet->record();
+}
+
+void TfrmMain::commitPendingEdits()
+{
+    m_grid->commitOpenEdit();
 }
 
 void TfrmMain::loadSheetRecord(const QByteArray &record)

@@ -135,6 +135,7 @@ public:
     int sheetRowCount() const override;
     void clearSheet() override;
     QByteArray sheetRecord() override;
+    void commitPendingEdits() override;
     void loadSheetRecord(const QByteArray &record) override;
     int treePanelWidth() const override;
     void setTreePanelWidth(int width) override;

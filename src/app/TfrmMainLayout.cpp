@@ -417,8 +417,8 @@ void TfrmMain::buildMenus()
         *reopen, RecentNotebooks(AppPaths::settingsFile()), RecentlyUsedXbel::defaultPath(),
         m_dialogs, *this,
         [&nb](const QString &notebook) {
-            nb.AskSaveFirst();
-            nb.OpenDocument(notebook);
+            if (nb.AskSaveFirst()) // Cancel keeps the notebook on show
+                nb.OpenDocument(notebook);
         },
         [this](const std::function<void()> &command) { runCommand(command); });
     connect(&nb, &Notebook::fileNamed, m_reopen, &ReopenMenu::notebookUsed);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class QWidget;
 
 // Which commands and controls the user can reach, by the editor page on show, whether a note
@@ -16,6 +18,9 @@ public:
     explicit ToolStates(QWidget &window) : m_window(window) { }
 
     void apply(int page, bool noteOnShow, bool timing);
+    // Every command and control that would change the note on show, the page or the notebook,
+    // which wait while the stopwatch runs: the one list of them.
+    static const QStringList &lockedWhileTiming();
     // Undo and Redo follow the history of what has the keyboard: the tree's or the text's.
     void applyHistory(bool canUndo, bool canRedo);
 

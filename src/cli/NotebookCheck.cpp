@@ -12,7 +12,6 @@
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <string_view>
@@ -191,12 +190,9 @@ QString line(const QString &id, const QString &title, const QString &problem)
 // Records named by a prefix and a decimal id, as the program writes them.
 void collectRecordIds(const NotebookXml &xml, QHash<int, QStringList> &records)
 {
-    static const QRegularExpression recordName(
-        QStringLiteral("^(Note|Picture|Settings|Task)(-?[0-9]+)$"));
     for (pugi::xml_node child = xml.root().first_child(); child; child = child.next_sibling()) {
-        const QRegularExpressionMatch match = recordName.match(QString::fromUtf8(child.name()));
-        if (match.hasMatch() && Xml::isInt(match.captured(2)))
-            records[match.captured(2).toInt()] << QString::fromUtf8(child.name());
+        if (const auto record = NoteRecords::parseName(child.name()))
+            records[record->nodeId] << QString::fromUtf8(child.name());
     }
 }
 

@@ -3,7 +3,10 @@
 #include "FileIO.h"
 #include "NotebookContainer.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 FileStamp FileStamp::peek(const QString &path)
 {
@@ -14,6 +17,9 @@ FileStamp FileStamp::peek(const QString &path)
         return stamp;
     stamp.size = info.size();
     stamp.modified = info.lastModified();
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) == 0)
+        stamp.inode = quint64(status.st_ino);
     return stamp;
 }
 

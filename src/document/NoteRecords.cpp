@@ -34,7 +34,29 @@ std::optional<QByteArray> readNonEmpty(const NotebookXml &xml, const QString &re
     return Base64::decode(text);
 }
 
+const char *const kKinds[] = {"Note", "Picture", "Settings", "Task", "Sheet"};
+
 } // namespace
+
+std::span<const char *const> kinds()
+{
+    return kKinds;
+}
+
+std::optional<RecordName> parseName(QByteArrayView elementName)
+{
+    for (const char *kind : kKinds) {
+        const QByteArrayView prefix(kind);
+        if (!elementName.startsWith(prefix))
+            continue;
+        const QByteArrayView digits = elementName.sliced(prefix.size());
+        bool ok = false;
+        const int id = digits.isEmpty() || digits.startsWith('+') ? 0 : digits.toInt(&ok);
+        if (ok)
+            return RecordName {kind, id};
+    }
+    return std::nullopt;
+}
 
 QString name(const char *prefix, int nodeId)
 {

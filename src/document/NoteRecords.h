@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <span>
 
 class NotebookXml;
 
@@ -37,6 +38,20 @@ struct NoteSettingsRecord
 // spreadsheet program once decoded. Readers that do not know the record pass it by, as they
 // find every record by its name.
 namespace NoteRecords {
+
+// Every kind of record a note keeps, by the prefix of its element's name. Whatever handles a
+// note's records as a whole (the merge of a version changed elsewhere, the copy of a deleted
+// branch kept for undo, the dropping of records of removed notes, the check of a file) goes
+// through this list, so that a kind added here is known to all of them at once.
+std::span<const char *const> kinds();
+
+struct RecordName
+{
+    const char *kind = nullptr; // one of kinds()
+    int nodeId = 0;
+};
+// The kind and note of an element named as a note's record ("Sheet12"); none for other elements.
+std::optional<RecordName> parseName(QByteArrayView elementName);
 
 QString name(const char *prefix, int nodeId);
 

@@ -14,8 +14,6 @@ namespace NotebookMerge {
 
 namespace {
 
-const char *const kRecordPrefixes[] = {"Note", "Picture", "Settings", "Task"};
-
 struct Node
 {
     QString title;
@@ -50,7 +48,7 @@ Side readSide(const NotebookXml &xml)
     return side;
 }
 
-// The note's four records as written, hashed: equal hashes, equal content.
+// The note's records as written, hashed: equal hashes, equal content.
 QByteArray contentOf(const Side &side, int id)
 {
     struct HashWriter : pugi::xml_writer
@@ -61,7 +59,7 @@ QByteArray contentOf(const Side &side, int id)
             hash.addData(QByteArrayView(static_cast<const char *>(data), qsizetype(size)));
         }
     } writer;
-    for (const char *prefix : kRecordPrefixes) {
+    for (const char *prefix : NoteRecords::kinds()) {
         const pugi::xml_node record = side.xml->element(NoteRecords::name(prefix, id));
         writer.write("|", 1);
         if (record)
@@ -73,7 +71,7 @@ QByteArray contentOf(const Side &side, int id)
 // Copies a note's records from one notebook to another under a (possibly new) id.
 void copyRecords(const NotebookXml &from, int id, NotebookXml &to, int newId)
 {
-    for (const char *prefix : kRecordPrefixes) {
+    for (const char *prefix : NoteRecords::kinds()) {
         const pugi::xml_node record = from.element(NoteRecords::name(prefix, id));
         if (!record)
             continue;
@@ -101,8 +99,10 @@ struct Merged
 
 } // namespace
 
-Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml &theirs)
+Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml &theirs,
+             Theirs age)
 {
+    const bool unknownAge = age == Theirs::OfUnknownAge;
     const Side b = readSide(base), o = readSide(ours), t = readSide(theirs);
     Result result;
     int nextId = std::max({o.nextNodeId, t.nextNodeId, b.nextNodeId});
@@ -114,9 +114,11 @@ Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml
     std::map<int, int> theirIdToFinal;
     std::vector<int> extra; // notes of theirs placed after ours, in their display order
 
-    const auto pick = [](const auto &baseValue, const auto &ourValue, const auto &theirValue,
-                         bool inBase) {
-        return inBase && ourValue == baseValue && theirValue != baseValue ? theirValue : ourValue;
+    const auto pick = [unknownAge](const auto &baseValue, const auto &ourValue,
+                                   const auto &theirValue, bool inBase) {
+        return !unknownAge && inBase && ourValue == baseValue && theirValue != baseValue
+            ? theirValue
+            : ourValue;
     };
 
     for (const auto &[id, ourNode] : o.nodes) {
@@ -127,7 +129,7 @@ Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml
         const QByteArray baseContent = known ? contentOf(b, id) : QByteArray();
         const bool oursChanged = !known || ourContent != baseContent;
         if (inTheirs == t.nodes.end()) {
-            if (known && !oursChanged) {
+            if (known && !oursChanged && !unknownAge) {
                 ++result.deleted; // deleted there, untouched here
                 continue;
             }
@@ -149,13 +151,16 @@ Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml
         if (m.node.title != ourNode.title || m.node.parent != ourNode.parent)
             ++result.moved;
         const bool theirsChanged = known && theirContent != baseContent;
-        if (theirsChanged && !oursChanged) {
+        // Of a copy of unknown age a note that differs from the base may be older than ours:
+        // it is kept beside ours, never in its place.
+        const bool bothChanged = theirsChanged && (oursChanged || unknownAge);
+        if (theirsChanged && !bothChanged) {
             m.source = &t;
             ++result.takenChanged;
         }
         merged[id] = m;
         theirIdToFinal[id] = id;
-        if (theirsChanged && oursChanged && theirContent != ourContent) {
+        if (bothChanged && theirContent != ourContent) {
             const int otherId = nextId++;
             Merged other {otherId, theirNode, &t, id, id};
             other.node.title = theirNode.title + QStringLiteral(" (other version)");

@@ -23,6 +23,18 @@ struct Result
     QString summary; // the above in words
 };
 
-Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml &theirs);
+// How theirs relates to the base.
+enum class Theirs {
+    // Theirs grew from the base (the file this window read or wrote, changed elsewhere since).
+    FromBase,
+    // Theirs branched off at some point not known, perhaps before the base (a sync tool's
+    // conflict copy): nothing of theirs may undo what ours holds. A note theirs lacks is kept, a
+    // note theirs has as the base has it stays as ours has it, and any other difference keeps
+    // both; moves and renames stay as ours has them.
+    OfUnknownAge,
+};
+
+Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml &theirs,
+             Theirs age = Theirs::FromBase);
 
 } // namespace NotebookMerge

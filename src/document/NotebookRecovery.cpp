@@ -17,20 +17,36 @@ const QString kSuffix = QStringLiteral(".mqdRecovery");
 
 } // namespace
 
-QString fileFor(const QString &recoveryFolder, const QString &notebookFile, qint64 processId)
+QString fileFor(const QString &recoveryFolder, const QString &notebookFile, const QString &owner)
 {
     if (notebookFile.isEmpty())
-        return QDir(recoveryFolder)
-            .filePath(QStringLiteral("Untitled-%1%2").arg(processId).arg(kSuffix));
+        return QDir(recoveryFolder).filePath(QStringLiteral("Untitled-%1%2").arg(owner, kSuffix));
     const QByteArray key = QFileInfo(notebookFile).absoluteFilePath().toUtf8();
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(12));
     return QDir(recoveryFolder)
-        .filePath(QFileInfo(notebookFile).completeBaseName() + u'-' + hash + kSuffix);
+        .filePath(QStringLiteral("%1-%2-%3%4")
+                      .arg(QFileInfo(notebookFile).completeBaseName(), hash, owner, kSuffix));
+}
+
+qint64 processOfFile(const QString &path)
+{
+    const QString owner = QFileInfo(path).fileName().section(u'-', -1).section(u'.', 0, 0);
+    return owner.section(u'_', 0, 0).toLongLong();
+}
+
+QString baseFileFor(const QString &recoveryFile)
+{
+    return recoveryFile + QStringLiteral(".base");
+}
+
+QString Copy::baseFile() const
+{
+    return baseFileFor(path);
 }
 
 NotebookXml build(const NotebookXml &document, const QString &notebookFile, qint64 processId,
-                  int nextNodeId, int lastPage, const QList<TreeEntry> &tree)
+                  quint64 baseHash, int nextNodeId, int lastPage, const QList<TreeEntry> &tree)
 {
     NotebookXml copy;
     QStringList removed;
@@ -48,6 +64,7 @@ NotebookXml build(const NotebookXml &document, const QString &notebookFile, qint
         Xml::setAttribute(recovery, "Written",
                           QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
         Xml::setAttribute(recovery, "Process", QString::number(processId));
+        Xml::setAttribute(recovery, "BaseHash", QString::number(baseHash, 16));
         Xml::setAttribute(recovery, "LastPage", lastPage);
         for (const QString &name : removed)
             Xml::setAttribute(recovery.append_child(kRemoved), "Name", name);
@@ -72,7 +89,8 @@ QList<Copy> list(const QString &recoveryFolder)
             copies.append(
                 {file.filePath(), Xml::attribute(recovery, "File"),
                  QDateTime::fromString(Xml::attribute(recovery, "Written"), Qt::ISODateWithMs),
-                 Xml::attribute(recovery, "Process").toLongLong()});
+                 Xml::attribute(recovery, "Process").toLongLong(),
+                 Xml::attribute(recovery, "BaseHash").toULongLong(nullptr, 16)});
         } catch (const std::exception &) {
             // A copy cut short by a crash while it was written is no copy; the next one replaces
             // it.
@@ -97,8 +115,29 @@ int apply(const NotebookXml &copy, NotebookXml &document)
     }
     for (pugi::xml_node removed : recovery.children(kRemoved))
         document.removeElement(Xml::attribute(removed, "Name"));
-    const QString lastPage = Xml::attribute(recovery, "LastPage");
-    return Xml::isInt(lastPage) ? lastPage.toInt() : -1;
+    return lastPage(copy);
+}
+
+int lastPage(const NotebookXml &copy)
+{
+    const QString page = Xml::attribute(copy.root().child(kRecovery), "LastPage");
+    return Xml::isInt(page) ? page.toInt() : -1;
+}
+
+bool holdsNothingNew(const NotebookXml &copy, const NotebookXml &document)
+{
+    const pugi::xml_node recovery = copy.root().child(kRecovery);
+    for (pugi::xml_node element = copy.root().first_child(); element;
+         element = element.next_sibling()) {
+        if (element != recovery
+            && Xml::printed(element) != Xml::printed(document.root().child(element.name())))
+            return false;
+    }
+    for (pugi::xml_node removed : recovery.children(kRemoved)) {
+        if (document.element(Xml::attribute(removed, "Name")))
+            return false;
+    }
+    return true;
 }
 
 } // namespace NotebookRecovery

@@ -158,6 +158,19 @@ std::vector<QByteArray> NotebookXml::changedElements() const
     return names;
 }
 
+void NotebookXml::markChangedFrom(const NotebookXml &saved)
+{
+    for (pugi::xml_node child = root().first_child(); child; child = child.next_sibling()) {
+        const QByteArray name(child.name());
+        if (Xml::printed(child) != Xml::printed(saved.root().child(name.constData())))
+            touch(name);
+    }
+    for (pugi::xml_node child = saved.root().first_child(); child; child = child.next_sibling()) {
+        if (!root().child(child.name()))
+            touch(QByteArray(child.name()));
+    }
+}
+
 void NotebookXml::forgetChangesUpTo(quint64 changeNumber)
 {
     std::erase_if(m_changed, [&](const auto &entry) { return entry.second <= changeNumber; });
@@ -321,6 +334,21 @@ void setAttribute(pugi::xml_node node, const char *name, const QString &value)
 void setAttribute(pugi::xml_node node, const char *name, int value)
 {
     node.append_attribute(name).set_value(value);
+}
+
+QByteArray printed(const pugi::xml_node &element)
+{
+    struct Collect : pugi::xml_writer
+    {
+        QByteArray bytes;
+        void write(const void *data, size_t size) override
+        {
+            bytes.append(static_cast<const char *>(data), qsizetype(size));
+        }
+    } out;
+    if (element)
+        element.print(out, "", pugi::format_raw, pugi::encoding_utf8);
+    return out.bytes;
 }
 
 } // namespace Xml

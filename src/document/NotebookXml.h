@@ -58,6 +58,10 @@ public:
     quint64 changeNumber() const { return m_changeNumber; }
     std::vector<QByteArray> changedElements() const;
     void forgetChangesUpTo(quint64 changeNumber);
+    // Counts as changed every top-level element that differs from the one of that name in saved,
+    // and every one saved has and this lacks: after this notebook was put together from others
+    // (a merge), what it holds beyond the file saved is then what it counts as unsaved.
+    void markChangedFrom(const NotebookXml &saved);
 
     struct Store;
 
@@ -111,5 +115,8 @@ bool isInt(const QString &text);
 // count costs nothing.
 std::map<qint64, pugi::xml_node> numberedChildren(pugi::xml_node parent, const QByteArray &prefix,
                                                   qint64 count);
+
+// The element as compact XML text (no indentation): equal texts, equal elements.
+QByteArray printed(const pugi::xml_node &element);
 
 } // namespace Xml

@@ -184,6 +184,18 @@ void RichTextControl::clearContent()
     clear();
 }
 
+void RichTextControl::clearAsEdit()
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setCharFormat(QTextCharFormat());
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+}
+
 QString RichTextControl::plainText() const
 {
     return RichTextFile::plainText(*document());

@@ -42,6 +42,8 @@ public:
     // RTF when the file begins with "{\rtf" and is named *.rtf; otherwise lines of plain text.
     void loadFromFile(const QString &path);
     void clearContent();
+    // Empties the text as one edit that Undo brings back (clearContent forgets the history).
+    void clearAsEdit();
     QString plainText() const; // paragraphs separated by line feeds
     int textLength() const;
     // Limit on what the user may type (0: none). Loading and pasting are never cut short: a

@@ -42,9 +42,18 @@ void TemplateCommands::newFromTemplate()
         m_dialogs.showMessage(&m_window, QStringLiteral("No new filename set"));
         return;
     }
+    // A notebook of that name is replaced only when the user says so, and a copy of it is kept.
+    const bool exists = QFileInfo::exists(fileName);
+    if (exists && !dialog.replaceConfirmed()
+        && !m_dialogs.askYesNo(&m_window,
+                               QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                                   .arg(QFileInfo(fileName).fileName())))
+        return;
     // The open notebook is replaced: its unsaved changes are offered for saving first.
     if (!m_notebook.askSaveFirst())
         return;
+    if (exists && m_notebook.keepReplaced)
+        m_notebook.keepReplaced(fileName);
     copyTemplate(dialog.FTemplateFile, fileName);
     m_notebook.openDocument(fileName);
 }

@@ -16,6 +16,9 @@ struct TemplateNotebook
     std::function<bool()> askSaveFirst; // false: the user cancelled
     std::function<void(const QString &fileName)> openDocument;
     std::function<void(const QString &fileName)> saveDocumentCopy;
+    // Keeps a copy of a notebook file that a new notebook is about to replace; throws when it
+    // cannot.
+    std::function<void(const QString &fileName)> keepReplaced;
 };
 
 // Templates: whole notebooks kept as ".MqdTem" files in the folder "Templates/". The New button

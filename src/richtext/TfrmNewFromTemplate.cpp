@@ -113,6 +113,7 @@ void TfrmNewFromTemplate::browseClick()
                                QStringLiteral("%1 already exists.\nDo you want to replace it?")
                                    .arg(QFileInfo(chosen).fileName())))
         return;
+    m_replaceConfirmed = chosen;
     m_feNewFilename->setText(chosen);
 }
 

@@ -28,6 +28,8 @@ public:
 
     QListWidget *lvTemplates() const { return m_lvTemplates; }
     QLineEdit *feNewFilename() const { return m_feNewFilename; }
+    // The new file name exists and the user already agreed to replace it.
+    bool replaceConfirmed() const { return !newFileName().isEmpty() && m_replaceConfirmed == newFileName(); }
     QToolButton *browseButton() const { return m_browse; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }
@@ -39,6 +41,7 @@ private:
     Dialogs &m_dialogs;
     QListWidget *m_lvTemplates;
     QLineEdit *m_feNewFilename;
+    QString m_replaceConfirmed; // the existing file the user agreed to replace in Browse
     QToolButton *m_browse;
     QPushButton *m_ok;
     QPushButton *m_cancel;

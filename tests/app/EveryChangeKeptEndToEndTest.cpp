@@ -14,6 +14,7 @@
 #include "TaskNotesEdit.h"
 #include "TaskPage.h"
 #include "TfrmMain.h"
+#include "ToolStates.h"
 #include "TreeCommands.h"
 #include "Workbook.h"
 #include "Worksheet.h"
@@ -26,6 +27,8 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -430,12 +433,36 @@ TEST_F(TaskChanges, WhileTheStopwatchRunsNothingChangesTheNoteOnShow)
     press("btnStartTask");
     window.Timer1Timer();
 
-    const char *locked[] = {"ToolButton3",  "ToolButton5", "ToolButton7", "ToolButton8",
-                            "ToolButton16", "MenuItem11",  "MenuItem12",  "mnuImportRtf"};
-    for (const char *name : locked)
-        EXPECT_FALSE(window.action(QString::fromLatin1(name))->isEnabled()) << name;
-    for (const char *name : {"btnNew", "btnOpen", "ToolButton12", "grpEditors", "tvNotesMaster"})
-        EXPECT_FALSE(window.findChild<QWidget *>(QString::fromLatin1(name))->isEnabled()) << name;
+    // Every entry of the one list is there and disabled (a menu: its entry too).
+    const auto isEnabled = [&](const QString &name) {
+        if (auto *menu = window.findChild<QMenu *>(name))
+            return menu->isEnabled() || menu->menuAction()->isEnabled();
+        if (auto *widget = window.findChild<QWidget *>(name))
+            return widget->isEnabled();
+        QAction *action = window.action(name);
+        EXPECT_TRUE(action) << "no command " << name.toStdString();
+        return action && action->isEnabled();
+    };
+    for (const QString &name : ToolStates::lockedWhileTiming())
+        EXPECT_FALSE(isEnabled(name)) << name.toStdString();
+    // Every command of the File menu is either in the list or one that leaves the note on show
+    // and the notebook as they are: a new command has to be put on one side or the other.
+    const QStringList leaveAlone {QStringLiteral("MenuItem13"), QStringLiteral("MenuItem17"),
+                                  QStringLiteral("mnuExport"), QStringLiteral("mnuExportRtf"),
+                                  QStringLiteral("mnuExportNotebook"),
+                                  QStringLiteral("mnuExportNotePdf"), QStringLiteral("mnuPrint"),
+                                  QStringLiteral("MenuItem22")};
+    QMenu *fileMenu = window.menuBar()->actions().first()->menu();
+    for (QAction *entry : fileMenu->actions()) {
+        if (entry->isSeparator())
+            continue;
+        const QString name = entry->menu() ? entry->menu()->objectName() : entry->objectName();
+        EXPECT_TRUE(ToolStates::lockedWhileTiming().contains(name) || leaveAlone.contains(name))
+            << "File > " << entry->text().toStdString() << " (" << name.toStdString() << ")";
+    }
+    const char *locked[] = {"ToolButton3", "ToolButton5", "ToolButton7", "ToolButton8",
+                            "ToolButton16", "MenuItem11", "MenuItem12", "mnuImportRtf",
+                            "mnuOpenBackup", "mnuSaveToTemplate"};
     // The keys of the locked commands do nothing: no prompt comes up, the note stays.
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);

@@ -273,6 +273,9 @@ TEST_F(Shell, ClearEmptiesThePageOnShowAndMarksTheChange)
     window->ToolButton12Click();
     EXPECT_EQ(window->reEdit()->plainText(), QString());
     EXPECT_TRUE(window->notebook().FChanged);
+    // The text cleared comes back with Undo: Clear asks nothing, so it must be undoable.
+    window->reEdit()->undo();
+    EXPECT_EQ(window->reEdit()->plainText(), QStringLiteral("text"));
 }
 
 TEST_F(Shell, UnwritableSettingsAreReportedAndTheProgramStillCloses)

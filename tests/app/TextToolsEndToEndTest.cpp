@@ -5,6 +5,8 @@
 #include "FileIO.h"
 #include "IniFile.h"
 #include "Notebook.h"
+#include "NotebookBackups.h"
+#include "NotebookGuard.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
 #include "ParagraphStyle.h"
@@ -388,6 +390,34 @@ TEST_F(TextTools, ACopyThatFailsOpensNothing)
     EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("new.mqdPrime")));
     EXPECT_EQ(window->notebook().FFileName, open);
     EXPECT_EQ(treeTitles(), QStringList {QStringLiteral("Mine")});
+}
+
+// A template given the name of an existing notebook replaces it only when the user says so, and a
+// copy of the notebook it replaces is kept among the backups.
+TEST_F(TextTools, ATemplateAsksBeforeReplacingANotebookAndKeepsACopy)
+{
+    notebookFile(AppPaths::dataFolder() + QStringLiteral("Templates/Project.MqdTem"),
+                 {QStringLiteral("Goals")});
+    start();
+    const QString existing = notebookFile(home.filePath(QStringLiteral("diary.mqdPrime")),
+                                          {QStringLiteral("Years of notes")});
+    const QByteArray before = FileIO::readAll(existing);
+    for (const bool replace : {false, true}) {
+        dialogs.questions.clear();
+        dialogs.yesNoAnswers.enqueue(replace);
+        newFromFirstTemplate(existing);
+        ASSERT_EQ(dialogs.questions.size(), 1) << replace;
+        EXPECT_EQ(dialogs.questions.first(),
+                  QStringLiteral("diary.mqdPrime already exists.\nDo you want to replace it?"));
+        EXPECT_EQ(FileIO::readAll(existing) == before, !replace);
+    }
+    EXPECT_EQ(treeTitles(), QStringList {QStringLiteral("Goals")});
+    int kept = 0;
+    for (const NotebookBackups::Backup &backup :
+         NotebookBackups::list(window->guard().backupFolder()))
+        kept += backup.kept && FileIO::readAll(backup.path) == before;
+    EXPECT_EQ(kept, 1) << "the replaced notebook is kept";
+    EXPECT_TRUE(dialogs.errors.isEmpty()) << dialogs.errors.join(u'\n').toStdString();
 }
 
 TEST_F(TextTools, BrowsingForTheNewFileAsksBeforeReplacingOne)

@@ -7,12 +7,14 @@
 #include "NotebookMerge.h"
 #include "NotebookRecovery.h"
 #include "NotebookXml.h"
+#include "SyncConflicts.h"
 #include "TreeRecords.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,6 +223,53 @@ TEST(NotebookBackups, KeepsTheNewestVersionsNamedByTime)
     EXPECT_EQ(NotebookBackups::list(backups).size(), 3);
 }
 
+// Writes bytes into the file in place, as a sync tool that copies over it does (same inode).
+void writeInPlace(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+TEST(NotebookBackups, KeepApartPerNotebookPathAndKeepWhatWasPromised)
+{
+    QTemporaryDir dir;
+    const QString backups = dir.filePath(QStringLiteral("backups"));
+    QDir(dir.path()).mkpath(QStringLiteral("a"));
+    QDir(dir.path()).mkpath(QStringLiteral("b"));
+    const QString inA = dir.filePath(QStringLiteral("a/notes.mqdPrime"));
+    const QString inB = dir.filePath(QStringLiteral("b/notes.mqdPrime"));
+    writeInPlace(inA, "A1");
+    writeInPlace(inB, "B1");
+    const QString unsaved = NotebookBackups::keptCopyPath(backups, inA, QStringLiteral("unsaved"));
+    writeInPlace(unsaved, "A unsaved");
+    NotebookBackups::keep(inA, backups, 2);
+    NotebookBackups::keep(inB, backups, 2);
+    // A sync tool writes A in place: the backup, a copy of its own, keeps A1.
+    writeInPlace(inA, "A2-longer");
+    NotebookBackups::keep(inA, backups, 2);
+    NotebookBackups::keep(inA, backups, 2); // the same content again: nothing more is kept
+    writeInPlace(inA, "A3");
+    NotebookBackups::keep(inA, backups, 2);
+
+    QStringList seen;
+    for (const NotebookBackups::Backup &backup : NotebookBackups::list(backups)) {
+        EXPECT_EQ(backup.notebook, QStringLiteral("notes"));
+        seen << QFileInfo(backup.origin).dir().dirName() + u':' + QString::fromUtf8(bytesOf(backup.path))
+                + (backup.kept ? QStringLiteral(" kept") : QString());
+    }
+    seen.sort();
+    EXPECT_EQ(seen, QStringList({QStringLiteral("a:A unsaved kept"), QStringLiteral("a:A2-longer"),
+                                 QStringLiteral("a:A3"), QStringLiteral("b:B1")}));
+    EXPECT_NE(NotebookBackups::folderFor(backups, inA), NotebookBackups::folderFor(backups, inB));
+}
+
 TEST(NotebookRecovery, HoldsOnlyTheChangesAndPutsThemBack)
 {
     NotebookXml saved = notebook({{1, QStringLiteral("one"), 0},
@@ -235,14 +284,14 @@ TEST(NotebookRecovery, HoldsOnlyTheChangesAndPutsThemBack)
                            {QStringLiteral("two"), 1, 2, 1, 1}};
 
     const NotebookXml copy
-        = NotebookRecovery::build(working, QStringLiteral("/x/a.mqdPrime"), 42, 4, 2, tree);
+        = NotebookRecovery::build(working, QStringLiteral("/x/a.mqdPrime"), 42, 0, 4, 2, tree);
     const QByteArray text = copy.serialize();
     EXPECT_TRUE(text.contains("<Note2>")) << text.constData();
     EXPECT_FALSE(text.contains("<Note1>")) << "an unchanged note is not copied";
     EXPECT_TRUE(text.contains("Name=\"Note3\"")) << text.constData();
 
     QTemporaryDir dir;
-    const QString path = NotebookRecovery::fileFor(dir.path(), QStringLiteral("/x/a.mqdPrime"), 42);
+    const QString path = NotebookRecovery::fileFor(dir.path(), QStringLiteral("/x/a.mqdPrime"), QStringLiteral("42"));
     NotebookFile::save(path, copy);
     const QList<NotebookRecovery::Copy> copies = NotebookRecovery::list(dir.path());
     ASSERT_EQ(copies.size(), 1);
@@ -254,8 +303,31 @@ TEST(NotebookRecovery, HoldsOnlyTheChangesAndPutsThemBack)
     EXPECT_EQ(shape(restored), QStringLiteral("one=one .two=two changed"));
     EXPECT_FALSE(restored.element(QStringLiteral("Note3")));
 
-    EXPECT_NE(NotebookRecovery::fileFor(dir.path(), QStringLiteral("/x/a.mqdPrime"), 1),
-              NotebookRecovery::fileFor(dir.path(), QStringLiteral("/y/a.mqdPrime"), 1));
+    EXPECT_TRUE(NotebookRecovery::holdsNothingNew(NotebookFile::load(path), restored));
+    EXPECT_FALSE(NotebookRecovery::holdsNothingNew(NotebookFile::load(path), saved));
+}
+
+// Two notebooks of one name, and two windows of one notebook, each keep a recovery file of
+// their own: a shared one gave back only the last writer's work.
+TEST(NotebookRecovery, EachNotebookAndWindowHasItsOwnFile)
+{
+    const QString folder = QStringLiteral("/data/recovery");
+    const auto file = [&](const char *notebook, const char *owner) {
+        return NotebookRecovery::fileFor(folder, QString::fromLatin1(notebook),
+                                         QString::fromLatin1(owner));
+    };
+    const std::pair<QString, qint64> files[] = {
+        {file("/x/a.mqdPrime", "7"), 7},   {file("/y/a.mqdPrime", "7"), 7},
+        {file("/x/a.mqdPrime", "8"), 8},   {file("/x/a.mqdPrime", "7_2"), 7},
+        {file("", "7"), 7},                {file("", "7_2"), 7}};
+    QSet<QString> distinct;
+    for (const auto &[name, process] : files) {
+        distinct.insert(name);
+        EXPECT_TRUE(name.startsWith(folder + u'/')) << name.toStdString();
+        EXPECT_EQ(NotebookRecovery::processOfFile(name), process) << name.toStdString();
+        EXPECT_EQ(NotebookRecovery::processOfFile(NotebookRecovery::baseFileFor(name)), process);
+    }
+    EXPECT_EQ(distinct.size(), qsizetype(std::size(files)));
 }
 
 TEST(NotebookMerge, TakesEachSidesChangesByNoteId)
@@ -339,6 +411,123 @@ TEST(NotebookMerge, TakesEachSidesChangesByNoteId)
         EXPECT_EQ(shape(merged.notebook), QString::fromUtf8(test.expected)) << test.what;
         EXPECT_FALSE(merged.summary.isEmpty()) << test.what;
     }
+}
+
+// Every kind of record a note keeps goes through the merge as the note's text does: a kind the
+// merge did not know was emptied in the merged notebook (sheets were, once).
+TEST(NotebookMerge, KnowsEveryKindOfRecordANoteKeeps)
+{
+    const auto withRecord = [](const char *kind, const char *text) {
+        NotebookXml xml = notebook({{1, QStringLiteral("A"), 0}});
+        xml.replaceElement(NoteRecords::name(kind, 1), [&](pugi::xml_node element) {
+            element.append_child(pugi::node_pcdata).set_value(text);
+        });
+        return xml;
+    };
+    const auto recordText = [](const NotebookXml &xml, const char *kind, int id) {
+        const pugi::xml_node element = xml.element(NoteRecords::name(kind, id));
+        return element ? QString::fromUtf8(element.text().get()) : QStringLiteral("<none>");
+    };
+    for (const char *kind : NoteRecords::kinds()) {
+        const NotebookXml base = withRecord(kind, "base");
+        // Changed on one side: that side's record is taken.
+        for (const bool theirSide : {false, true}) {
+            const NotebookXml changed = withRecord(kind, "changed");
+            const NotebookMerge::Result merged = theirSide
+                ? NotebookMerge::merge(base, base, changed)
+                : NotebookMerge::merge(base, changed, base);
+            EXPECT_EQ(recordText(merged.notebook, kind, 1), QStringLiteral("changed"))
+                << kind << (theirSide ? " changed there" : " changed here");
+        }
+        // Changed on both: ours stays, theirs goes into the "(other version)" note.
+        const NotebookMerge::Result both
+            = NotebookMerge::merge(base, withRecord(kind, "mine"), withRecord(kind, "theirs"));
+        EXPECT_EQ(recordText(both.notebook, kind, 1), QStringLiteral("mine")) << kind;
+        EXPECT_EQ(both.bothChanged, 1) << kind;
+        const RebuiltTree tree = TreeRecords::read(both.notebook, 0);
+        ASSERT_EQ(tree.nodes.size(), 2u) << kind;
+        EXPECT_EQ(recordText(both.notebook, kind, tree.nodes[1].nodeId), QStringLiteral("theirs"))
+            << kind;
+    }
+}
+
+// A sync tool's conflict copy may be older than the base: nothing of it may undo or delete what
+// ours holds; what differs is kept beside.
+TEST(NotebookMerge, ACopyOfUnknownAgeNeverUndoesOrDeletes)
+{
+    using Notes = QList<std::tuple<int, QString, int>>;
+    const QString a = QStringLiteral("A"), b = QStringLiteral("B");
+    struct Case
+    {
+        const char *what;
+        Notes theirsTree;
+        std::function<void(NotebookXml &ours, NotebookXml &theirs)> edit;
+        const char *expected;
+    };
+    const Notes base {{1, a, 0}, {2, b, 0}};
+    const Case cases[] = {
+        {"theirs lacks a note (made before it)", {{1, a, 0}},
+         [](NotebookXml &, NotebookXml &) {}, "A=A B=B"},
+        {"theirs holds an older text", {}, [](NotebookXml &, NotebookXml &t) { setNote(t, 1, "A0"); },
+         "A=A A (other version)=A0 B=B"},
+        {"theirs as the base, ours changed", {},
+         [](NotebookXml &o, NotebookXml &) { setNote(o, 1, "A1"); }, "A=A1 B=B"},
+        {"theirs renamed or moved", {{2, b, 0}, {1, QStringLiteral("Z"), 2}},
+         [](NotebookXml &, NotebookXml &t) { setNote(t, 1, "A"); }, "A=A B=B"},
+        {"theirs added a note", {{1, a, 0}, {2, b, 0}, {3, QStringLiteral("C"), 0}},
+         [](NotebookXml &, NotebookXml &t) { setNote(t, 3, "C"); }, "A=A B=B C=C"},
+    };
+    for (const Case &test : cases) {
+        const NotebookXml baseXml = notebook(base);
+        NotebookXml ours = notebook(base);
+        NotebookXml theirs = test.theirsTree.isEmpty() ? notebook(base) : notebook(test.theirsTree);
+        test.edit(ours, theirs);
+        const NotebookMerge::Result merged
+            = NotebookMerge::merge(baseXml, ours, theirs, NotebookMerge::Theirs::OfUnknownAge);
+        EXPECT_EQ(shape(merged.notebook), QString::fromUtf8(test.expected)) << test.what;
+    }
+}
+
+TEST(NoteRecords, NamesOfRecordsAreReadBackToTheirKindAndNote)
+{
+    for (const char *kind : NoteRecords::kinds()) {
+        const auto parsed = NoteRecords::parseName(NoteRecords::name(kind, 42).toUtf8());
+        ASSERT_TRUE(parsed) << kind;
+        EXPECT_STREQ(parsed->kind, kind);
+        EXPECT_EQ(parsed->nodeId, 42);
+    }
+    for (const char *other : {"Tree", "Properties", "Notebook", "Note", "Sheet+1", "Task1x"})
+        EXPECT_FALSE(NoteRecords::parseName(other)) << other;
+    EXPECT_EQ(NoteRecords::parseName("Note-3")->nodeId, -3);
+}
+
+TEST(SyncConflicts, KnowsTheConflictCopiesOfSyncToolsAndNoOthers)
+{
+    const struct
+    {
+        const char *name;
+        bool conflict;
+    } cases[] = {
+        {"notes.sync-conflict-20261214-105300-ABCDEF7.mqdPrime", true}, // Syncthing
+        {"notes (conflicted copy 2026-12-14 105300).mqdPrime", true}, // Nextcloud
+        {"notes (Ann's conflicted copy 2026-12-14).mqdPrime", true}, // Dropbox
+        {"notes_conflict-20261214-105300.mqdPrime", true}, // ownCloud
+        {"Notes.SYNC-CONFLICT-20261214-105300-ABCDEF7.MQDPRIME", false}, // another notebook
+        {"notes.mqdPrime", false},
+        {"notes (conflict 2026-12-14).mqdPrime", false}, // the program's own Keep both
+        {"notes2.sync-conflict-20261214-105300-ABCDEF7.mqdPrime", false},
+        {"notes.sync-conflict-20261214-105300-ABCDEF7.mqdPrime.tmp", false},
+        {"notes (conflicted copy 2026-12-14 105300).txt", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SyncConflicts::isConflictCopy(QString::fromUtf8(c.name),
+                                                QStringLiteral("notes.mqdPrime")),
+                  c.conflict)
+            << c.name;
+    EXPECT_TRUE(SyncConflicts::isConflictCopy(
+        QStringLiteral("a+b (1).sync-conflict-20261214-105300-X.mqdPrime"),
+        QStringLiteral("a+b (1).mqdPrime")))
+        << "the name's own characters are taken literally";
 }
 
 } // namespace

@@ -86,6 +86,11 @@ void BackgroundSaver::showProgress(Qt::WindowModality modality)
         m_progress->setAutoReset(false);
     }
     m_progress->hide();
+    // Beside a window the user goes on working in, the progress window must not take the
+    // keyboard: what is typed meanwhile goes to the note, as during an autosave.
+    const bool beside = modality == Qt::NonModal;
+    m_progress->setAttribute(Qt::WA_ShowWithoutActivating, beside);
+    m_progress->setWindowFlag(Qt::WindowDoesNotAcceptFocus, beside);
     m_progress->setWindowModality(modality);
     m_progress->setLabelText(m_label);
     m_progress->show();

@@ -24,6 +24,9 @@ public:
     // The sheet as its record stores it; empty when the sheet holds nothing.
     virtual QByteArray sheetRecord() = 0;
     virtual void loadSheetRecord(const QByteArray &record) = 0;
+    // Writes what is being typed into an editor and not yet entered (a sheet cell before Enter)
+    // as Enter would, so that saving, closing or leaving the note keeps it.
+    virtual void commitPendingEdits() = 0;
     virtual int treePanelWidth() const = 0;
     virtual void setTreePanelWidth(int width) = 0;
     virtual void applyZoom() = 0; // the rich text zoom again after new content

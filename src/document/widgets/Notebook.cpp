@@ -5,6 +5,7 @@
 #include "BackgroundTask.h"
 #include "Cancelled.h"
 #include "Dialogs.h"
+#include "FileIO.h"
 #include "ImageView.h"
 #include "NoteEditors.h"
 #include "NoteRecords.h"
@@ -17,9 +18,9 @@
 #include "UserInfo.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSet>
@@ -174,6 +175,17 @@ void Notebook::openAsUntitledCopy(const QString &fileName)
     emit documentReplaced();
 }
 
+void Notebook::keepReplacedFile(const QString &fileName)
+{
+    const QString copy = NotebookBackups::keptCopyPath(backupFolder, fileName,
+                                                       QStringLiteral("replaced"));
+    if (!FileIO::copyFile(fileName, copy))
+        throw AppError(QStringLiteral("\"%1\" was not replaced: no copy of it could be kept in "
+                                      "\"%2\".")
+                           .arg(QFileInfo(fileName).fileName(),
+                                QDir::toNativeSeparators(QFileInfo(copy).path())));
+}
+
 void Notebook::adoptFileName(const QString &fileName)
 {
     FFileName = QFileInfo(fileName).absoluteFilePath();
@@ -231,7 +243,10 @@ bool Notebook::isSaving() const
 
 void Notebook::saveAndWait(const QString &fileName, bool keepsName)
 {
-    startSave(fileName, SaveKind::Waited, keepsName, FFileName);
+    // A save the user's answer stopped (the file changed elsewhere, no backup possible) is no
+    // save: whoever waits for it (closing, say) must not go on as if the work were on disk.
+    if (!startSave(fileName, SaveKind::Waited, keepsName, FFileName))
+        throw AppError(QStringLiteral("%1 was not saved.").arg(QFileInfo(fileName).fileName()));
     waitForSave();
     if (m_waitedFailure)
         std::rethrow_exception(std::exchange(m_waitedFailure, nullptr));
@@ -239,13 +254,18 @@ void Notebook::saveAndWait(const QString &fileName, bool keepsName)
 
 // Everything the worker needs is taken here, on the window's thread: the snapshot, the names,
 // the backup settings. The window may change the notebook as soon as this returns.
-void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
+bool Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
                          const QString &nameBefore)
 {
     waitForSave();
     if (keepsName && m_stamp.exists() && fileName == m_stamp.path && confirmReplace
         && !confirmReplace())
-        return;
+        return false;
+    int keep = keepsName ? backupCount : 0;
+    if (keep > 0 && !mayGoWithoutBackup(fileName, kind))
+        return false;
+    if (keep > 0 && !m_backupProblem.isEmpty())
+        keep = 0;
     const bool changedBefore = FChanged;
     SaveTree();
     dropRecordsOfRemovedNotes();
@@ -256,7 +276,6 @@ void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
     std::shared_ptr<const NotebookSnapshot> snapshot = FDocument.snapshot();
     const quint64 changeNumber = FDocument.changeNumber();
     const QString name = QFileInfo(fileName).fileName();
-    const int keep = keepsName ? backupCount : 0;
     const QString folder = backupFolder;
     auto stamp = std::make_shared<FileStamp>();
     emit statusMessage(QStringLiteral("Saving %1...").arg(name));
@@ -280,6 +299,7 @@ void Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
             if (failure && keepsName && FFileName == QFileInfo(fileName).absoluteFilePath())
                 FFileName = nameBefore;
         });
+    return true;
 }
 
 void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsName,
@@ -289,10 +309,10 @@ void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsNa
     const QString name = QFileInfo(fileName).fileName();
     if (failure) {
         emit statusMessage(QStringLiteral("Saving %1 failed").arg(name));
-        emit saveFailed(fileName);
+        emit saveFailed(fileName, messageOf(failure), kind == SaveKind::Automatic);
         if (kind == SaveKind::Waited)
             m_waitedFailure = failure;
-        else
+        else if (kind == SaveKind::UserAsked)
             m_dialogs.showError(&m_window, messageOf(failure));
         return;
     }
@@ -307,6 +327,31 @@ void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsNa
                            .arg(name, QTime::currentTime().toString(QStringLiteral("HH:mm:ss"))));
 }
 
+// Before a save replaces a file whose backup cannot be kept (a full or missing data folder), the
+// user is asked once whether to save without it; an autosave goes on without it and says so.
+bool Notebook::mayGoWithoutBackup(const QString &fileName, SaveKind kind)
+{
+    const QString why = NotebookBackups::whyNoBackup(fileName, backupFolder);
+    if (why.isEmpty()) {
+        m_backupProblem.clear();
+        return true;
+    }
+    if (!m_backupProblem.isEmpty())
+        return true; // asked already; the answer holds until backups work again
+    if (kind == SaveKind::Automatic) {
+        emit statusMessage(QStringLiteral("No backup of %1 is kept: %2")
+                               .arg(QFileInfo(fileName).fileName(), why));
+        return false; // asked at the next save the user makes
+    }
+    if (!m_dialogs.askYesNo(&m_window,
+                            QStringLiteral("No backup of %1 can be kept: %2.\n\nSave without a "
+                                           "backup?")
+                                .arg(QFileInfo(fileName).fileName(), why)))
+        return false;
+    m_backupProblem = why;
+    return true;
+}
+
 // Records of notes that are no longer in the tree are dropped, so that deleted text does not
 // linger unseen in the file.
 void Notebook::dropRecordsOfRemovedNotes()
@@ -314,17 +359,11 @@ void Notebook::dropRecordsOfRemovedNotes()
     QSet<int> inTree;
     for (QTreeWidgetItemIterator it(&m_tree); *it; ++it)
         inTree.insert(nodeId(*it));
-    static const QRegularExpression recordName(
-        QStringLiteral("^(?:Note|Picture|Settings|Task|Sheet)(-?[0-9]+)$"));
     std::vector<pugi::xml_node> stale;
     for (pugi::xml_node child = FDocument.root().first_child(); child;
          child = child.next_sibling()) {
-        const QRegularExpressionMatch match = recordName.match(QString::fromUtf8(child.name()));
-        if (!match.hasMatch())
-            continue;
-        bool ok = false;
-        const int id = match.captured(1).toInt(&ok);
-        if (ok && !inTree.contains(id))
+        const auto record = NoteRecords::parseName(child.name());
+        if (record && !inTree.contains(record->nodeId))
             stale.push_back(child);
     }
     for (const pugi::xml_node &node : stale)
@@ -333,6 +372,7 @@ void Notebook::dropRecordsOfRemovedNotes()
 
 bool Notebook::AskSaveFirst()
 {
+    m_editors.commitPendingEdits();
     // A changed notebook is offered for saving also while untitled: Yes then asks for a name.
     if (!FChanged)
         return true;
@@ -360,8 +400,11 @@ void Notebook::btnOpenClick()
         OpenDocument(fileName);
 }
 
+// What is being typed and not yet entered is part of what the user saves (not of an autosave or
+// a recovery copy, which must not end the typing).
 void Notebook::btnSaveClick()
 {
+    m_editors.commitPendingEdits();
     const QString nameBefore = FFileName;
     const NameKeeper keeper(FFileName);
     if (FFileName.isEmpty() && !chooseFileName())
@@ -372,6 +415,7 @@ void Notebook::btnSaveClick()
 // A cancelled Save dialog saves nothing.
 void Notebook::MenuItem17Click()
 {
+    m_editors.commitPendingEdits();
     const QString nameBefore = FFileName;
     const NameKeeper keeper(FFileName);
     if (chooseFileName())

@@ -57,6 +57,9 @@ public:
     bool isBusy() const { return m_opening || isSaving(); }
     // Opens a notebook file as an untitled notebook with unsaved changes (a backup, say).
     void openAsUntitledCopy(const QString &fileName);
+    // Keeps a copy of a notebook file that another is about to replace (a new notebook made from a
+    // template under its name) among the backups no count prunes; throws when it cannot.
+    void keepReplacedFile(const QString &fileName);
     // Makes fileName the notebook's file, with the title that names it.
     void adoptFileName(const QString &fileName);
     // The save question; false when the user cancelled it or the Save dialog it opened, and the
@@ -150,7 +153,8 @@ signals:
 signals:
     // A save to fileName ended well; the notebook's changes up to that save are on disk.
     void saved(const QString &fileName);
-    void saveFailed(const QString &fileName);
+    // A save failed with this message; automatic: an autosave, whose failure the caller reports.
+    void saveFailed(const QString &fileName, const QString &message, bool automatic);
     // Words for the status bar about saving.
     void statusMessage(const QString &text);
     // New or Open put another notebook in the window (or the same file read again).
@@ -160,11 +164,13 @@ private:
     enum class SaveKind { Waited, UserAsked, Automatic };
     // Takes the snapshot and starts writing it to fileName. keepsName: fileName is the notebook's
     // own file, whose changed state and stamp the save settles.
-    void startSave(const QString &fileName, SaveKind kind, bool keepsName,
+    // False when no save was started (the user's answer stopped it).
+    bool startSave(const QString &fileName, SaveKind kind, bool keepsName,
                    const QString &nameBefore);
     void saveAndWait(const QString &fileName, bool keepsName);
     void saveFinished(const QString &fileName, SaveKind kind, bool keepsName, quint64 changeNumber,
                       const FileStamp &stamp, std::exception_ptr failure);
+    bool mayGoWithoutBackup(const QString &fileName, SaveKind kind);
     // Asks for a file name with the Save dialog; false when the user cancels.
     bool chooseFileName();
     void storeNoteAndSave();
@@ -186,4 +192,6 @@ private:
     std::exception_ptr m_waitedFailure;
     bool m_selectingInCode = false;
     int m_fillingEditors = 0;
+    QString m_backupProblem; // why no backup is kept, once the user agreed to save without
+
 };

@@ -2,11 +2,14 @@
 
 #include "AppError.h"
 #include "AtomicFile.h"
+#include "FileIO.h"
 #include "Dialogs.h"
 #include "Notebook.h"
+#include "NotebookBackups.h"
 #include "NotebookFile.h"
 #include "NotebookMerge.h"
 #include "NotebookRecovery.h"
+#include "SyncConflicts.h"
 #include "TfrmOpenBackup.h"
 
 #include <QApplication>
@@ -21,7 +24,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <unistd.h>
+#include <atomic>
 
 namespace {
 
@@ -78,27 +81,35 @@ NotebookGuard::NotebookGuard(Notebook &notebook, Dialogs &dialogs, QWidget &wind
     : m_notebook(notebook), m_dialogs(dialogs), m_window(window), m_dataFolder(dataFolder),
       m_timer(new QTimer(this)), m_watcher(new QFileSystemWatcher(this))
 {
+    static std::atomic<int> windowsMade = 0;
+    const int made = ++windowsMade;
+    m_owner = made == 1 ? QString::number(ourProcess())
+                        : QStringLiteral("%1_%2").arg(ourProcess()).arg(made);
     m_timer->setObjectName(QStringLiteral("tmrSafety"));
     m_timer->setInterval(kTickMs);
     connect(m_timer, &QTimer::timeout, this, &NotebookGuard::checkTimers);
     m_timer->start();
     connect(m_watcher, &QFileSystemWatcher::fileChanged, this,
             [this] { QTimer::singleShot(kSettleMs, this, &NotebookGuard::checkFileOnDisk); });
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this,
+            [this] { QTimer::singleShot(kSettleMs, this, &NotebookGuard::offerConflictCopies); });
     window.installEventFilter(new ActivationFilter(this, [this] { checkFileOnDisk(); }));
 
     m_notebook.backupFolder = backupFolder();
     m_notebook.confirmReplace = [this] { return mayReplaceFile(); };
     connect(&m_notebook, &Notebook::saved, this, [this] {
-        m_autoSaveFailed = false;
+        m_autoSaveFailures = 0;
         removeRecoveryCopy();
         watchFile();
         keepBase();
     });
-    connect(&m_notebook, &Notebook::saveFailed, this, [this] { m_autoSaveFailed = true; });
+    connect(&m_notebook, &Notebook::saveFailed, this, &NotebookGuard::autoSaveFailed);
     connect(&m_notebook, &Notebook::documentReplaced, this, [this] {
         removeRecoveryCopy();
         watchFile();
         keepBase();
+        m_conflictsOffered.clear();
+        QTimer::singleShot(0, this, &NotebookGuard::offerConflictCopies);
         // A save cut short by a crash leaves its new file beside the notebook.
         if (!m_notebook.FFileName.isEmpty())
             AtomicFile::removeAbandoned(m_notebook.FFileName);
@@ -107,7 +118,8 @@ NotebookGuard::NotebookGuard(Notebook &notebook, Dialogs &dialogs, QWidget &wind
 
 NotebookGuard::~NotebookGuard()
 {
-    waitForRecoveryCopy();
+    if (m_recoveryWrite.valid())
+        m_recoveryWrite.wait(); // the window is going: nobody is left to tell of a failure
 }
 
 QString NotebookGuard::recoveryFolder() const
@@ -141,7 +153,9 @@ void NotebookGuard::checkTimers()
     if (!idleEnoughToAct())
         return;
     try {
-        if (m_autoSaveMs > 0 && !m_notebook.FFileName.isEmpty() && !m_autoSaveFailed
+        const bool mayRetry
+            = m_autoSaveFailures == 0 || m_sinceAutoSaveFailed.elapsed() >= autoSaveRetryMs();
+        if (m_autoSaveMs > 0 && !m_notebook.FFileName.isEmpty() && mayRetry
             && m_changedFor.elapsed() >= m_autoSaveMs) {
             m_changedFor.invalidate();
             m_notebook.saveInBackground(false);
@@ -156,6 +170,28 @@ void NotebookGuard::checkTimers()
     }
 }
 
+// An autosave that failed is tried again, each time after twice the wait of the last (up to ten
+// minutes); the first failure in a row is shown, the others are said in the status bar.
+qint64 NotebookGuard::autoSaveRetryMs() const
+{
+    constexpr qint64 kLongestWaitMs = 10 * 60 * 1000;
+    const int doublings = std::clamp(m_autoSaveFailures - 1, 0, 20);
+    return std::min(m_autoSaveRetryMs << doublings, kLongestWaitMs);
+}
+
+void NotebookGuard::autoSaveFailed(const QString &, const QString &message, bool automatic)
+{
+    if (!automatic)
+        return;
+    ++m_autoSaveFailures;
+    m_sinceAutoSaveFailed.start();
+    const qint64 seconds = std::max(autoSaveRetryMs(), m_autoSaveMs) / 1000;
+    const QString retry = QStringLiteral("Autosave tries again in %1 s.").arg(seconds);
+    if (m_autoSaveFailures == 1)
+        m_dialogs.showError(&m_window, message + QStringLiteral("\n\n") + retry);
+    emit statusMessage(QStringLiteral("Autosave failed: %1 %2").arg(message, retry));
+}
+
 void NotebookGuard::writeRecoveryCopy()
 {
     if (m_recoveryWrite.valid()) {
@@ -163,23 +199,44 @@ void NotebookGuard::writeRecoveryCopy()
             return; // the last one is still being written
         try {
             m_recoveryWrite.get();
+            m_recoveryFailures = 0;
         } catch (const std::exception &error) {
-            emit statusMessage(
-                QStringLiteral("The recovery copy could not be written: %1").arg(messageOf(error)));
+            recoveryCopyFailed(messageOf(error));
         }
     }
     Notebook &nb = m_notebook;
     if (nb.FCurrentNodeId != -1)
         nb.SaveCurrentNode();
-    const QString path = NotebookRecovery::fileFor(recoveryFolder(), nb.FFileName, ourProcess());
+    const QString path = NotebookRecovery::fileFor(recoveryFolder(), nb.FFileName, m_owner);
     if (!m_recoveryFile.isEmpty() && m_recoveryFile != path)
         QFile::remove(m_recoveryFile);
     m_recoveryFile = path;
-    NotebookXml copy = NotebookRecovery::build(nb.FDocument, nb.FFileName, ourProcess(),
-                                               nb.FNextNodeId, nb.FCurrentNodeId, nb.treeEntries());
+    NotebookXml copy
+        = NotebookRecovery::build(nb.FDocument, nb.FFileName, ourProcess(), nb.fileStamp().hash,
+                                  nb.FNextNodeId, nb.FCurrentNodeId, nb.treeEntries());
     QDir().mkpath(recoveryFolder());
-    m_recoveryWrite = std::async(
-        std::launch::async, [copy = std::move(copy), path] { NotebookFile::save(path, copy); });
+    QStringList replaced; // a restored copy, whose changes this one now holds
+    if (!m_adoptedCopy.isEmpty() && m_adoptedCopy != path)
+        replaced << m_adoptedCopy << m_adoptedBase;
+    m_adoptedCopy.clear();
+    m_adoptedBase.clear();
+    m_recoveryWrite = std::async(std::launch::async, [copy = std::move(copy), path, replaced] {
+        NotebookFile::save(path, copy);
+        for (const QString &file : replaced)
+            QFile::remove(file);
+    });
+}
+
+// A recovery copy that cannot be written (a full or read-only data folder) is told once, in a
+// message, and then in the status bar as long as it goes on failing.
+void NotebookGuard::recoveryCopyFailed(const QString &reason)
+{
+    const QString text = QStringLiteral("The recovery copy could not be written: %1").arg(reason);
+    if (m_recoveryFailures++ == 0)
+        m_dialogs.showError(&m_window,
+                            text + QStringLiteral("\n\nUntil it can, a crash loses what is "
+                                                  "unsaved: save often."));
+    emit statusMessage(text);
 }
 
 void NotebookGuard::waitForRecoveryCopy()
@@ -188,8 +245,9 @@ void NotebookGuard::waitForRecoveryCopy()
         return;
     try {
         m_recoveryWrite.get();
-    } catch (const std::exception &) {
-        // Nothing to keep: the copy is given up or replaced by the caller.
+        m_recoveryFailures = 0;
+    } catch (const std::exception &error) {
+        recoveryCopyFailed(messageOf(error));
     }
 }
 
@@ -199,6 +257,11 @@ void NotebookGuard::removeRecoveryCopy()
     if (!m_recoveryFile.isEmpty())
         QFile::remove(m_recoveryFile);
     m_recoveryFile.clear();
+    for (const QString &file : {m_adoptedCopy, m_adoptedBase})
+        if (!file.isEmpty())
+            QFile::remove(file);
+    m_adoptedCopy.clear();
+    m_adoptedBase.clear();
 }
 
 bool NotebookGuard::offerRecovery()
@@ -210,24 +273,37 @@ bool NotebookGuard::offerRecovery()
         const QString target = part.mid(1).section(u'.', 0, -3);
         AtomicFile::removeAbandoned(QDir(recoveryFolder()).filePath(target));
     }
+    removeOrphanedBases();
     bool opened = false;
+    QStringList later;
     for (const NotebookRecovery::Copy &copy : NotebookRecovery::list(recoveryFolder())) {
         if (isRunningCopy(copy.processId) || copy.path == m_recoveryFile)
             continue;
         const bool named = !copy.notebookFile.isEmpty();
-        const FileStamp saved = FileStamp::peek(copy.notebookFile);
-        if (named && saved.exists() && saved.modified > copy.written) {
-            QFile::remove(copy.path); // saved since: the copy holds nothing new
+        const bool sameNotebook = opened && named && copy.notebookFile == m_notebook.FFileName;
+        if (opened && !sameNotebook) {
+            later << copy.path; // one notebook at a time; the others at the next start
             continue;
         }
-        if (opened)
-            continue; // one notebook at a time; the others are offered at the next start
+        if (sameNotebook) {
+            // A second window of the notebook on show died too: its changes join the first's.
+            mergeRecoveryCopy(copy);
+            continue;
+        }
+        const FileStamp saved = named ? FileStamp::peek(copy.notebookFile) : FileStamp();
+        if (saved.exists() && holdsNothingNew(copy)) {
+            discardRecoveryCopy(copy); // everything it holds is in the file already
+            continue;
+        }
         const QString name = named ? QFileInfo(copy.notebookFile).fileName()
                                    : QStringLiteral("an untitled notebook");
-        const QString question
+        QString question
             = QStringLiteral("Mindquill closed without saving %1 at %2. Restore the unsaved "
                              "changes?")
                   .arg(name, QLocale().toString(copy.written.toLocalTime(), QLocale::ShortFormat));
+        if (saved.exists() && !fileHolds(copy.notebookFile, copy.baseHash))
+            question += QStringLiteral("\n\nThe file was changed since: Restore merges your "
+                                       "changes into it, note by note.");
         QStringList answers {QStringLiteral("Restore")};
         if (saved.exists())
             answers << QStringLiteral("Open the saved file");
@@ -235,62 +311,183 @@ bool NotebookGuard::offerRecovery()
         const int choice = m_dialogs.askChoice(&m_window, question, answers);
         const QString answer = choice >= 0 && choice < answers.size() ? answers[choice] : QString();
         if (answer == QLatin1String("Restore")) {
-            restore(copy.path, copy.notebookFile);
+            restore(copy);
             opened = true;
         } else if (answer == QLatin1String("Open the saved file")) {
             m_notebook.OpenDocument(copy.notebookFile);
             opened = true;
         } else if (answer == QLatin1String("Discard")) {
-            QFile::remove(copy.path);
+            discardRecoveryCopy(copy);
         }
     }
+    if (!later.isEmpty())
+        emit statusMessage(QStringLiteral("%1 more recovery copies are offered at the next start")
+                               .arg(later.size()));
     return opened;
 }
 
-// The notebook as saved, with the changes of the copy on top, unsaved: the user decides whether
-// to keep them.
-void NotebookGuard::restore(const QString &recoveryPath, const QString &notebookFile)
+bool NotebookGuard::fileHolds(const QString &file, quint64 hash) const
 {
-    const NotebookXml copy = NotebookFile::load(recoveryPath);
-    if (!notebookFile.isEmpty() && QFileInfo::exists(notebookFile))
+    try {
+        return hash != 0 && FileStamp::read(file).hash == hash;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// The notebook the copy's changes were made on, as its window last read or wrote it; empty when
+// that is not known (a copy of an untitled notebook, or a base that was not kept).
+NotebookXml NotebookGuard::baseOf(const NotebookRecovery::Copy &copy) const
+{
+    if (copy.baseHash == 0 || !fileHolds(copy.baseFile(), copy.baseHash))
+        return {};
+    return NotebookFile::load(copy.baseFile());
+}
+
+// The notebook as the copy's window had it: its base with the copy's changes on top. Without a
+// base, the file as it is now stands in: notes the copy did not change are then those of the
+// file, and a merge keeps the file's version of a note the copy changed beside the copy's.
+NotebookXml NotebookGuard::recoveredNotebook(const NotebookRecovery::Copy &copy,
+                                             const NotebookXml &recovery, bool &hasBase) const
+{
+    NotebookXml notebook = baseOf(copy);
+    hasBase = !notebook.root().first_child().empty();
+    if (!hasBase && !copy.notebookFile.isEmpty() && QFileInfo::exists(copy.notebookFile))
+        notebook = NotebookFile::load(copy.notebookFile);
+    NotebookRecovery::apply(recovery, notebook);
+    return notebook;
+}
+
+bool NotebookGuard::holdsNothingNew(const NotebookRecovery::Copy &copy) const
+{
+    try {
+        return NotebookRecovery::holdsNothingNew(NotebookFile::load(copy.path),
+                                                 NotebookFile::load(copy.notebookFile));
+    } catch (const std::exception &) {
+        return false; // what cannot be compared is offered
+    }
+}
+
+void NotebookGuard::discardRecoveryCopy(const NotebookRecovery::Copy &copy)
+{
+    QFile::remove(copy.path);
+    QFile::remove(copy.baseFile());
+}
+
+// Bases whose window is gone and left no recovery copy: that window saved or gave up its changes.
+void NotebookGuard::removeOrphanedBases()
+{
+    const QDir folder(recoveryFolder());
+    for (const QString &base : folder.entryList({QStringLiteral("*.base")}, QDir::Files)) {
+        const QString copy = folder.filePath(base.chopped(5));
+        const qint64 pid = NotebookRecovery::processOfFile(copy);
+        // Another window of this process is alive: its base is its own business.
+        if (!QFileInfo::exists(copy) && !isRunningCopy(pid) && pid != ourProcess())
+            QFile::remove(folder.filePath(base));
+    }
+}
+
+// The notebook with the changes of the copy on top, unsaved: the user decides whether to keep
+// them. When the file was changed since the copy's changes were made on it, the two are merged
+// note by note, as a merge of a version saved elsewhere is.
+void NotebookGuard::restore(const NotebookRecovery::Copy &copy)
+{
+    const QString &notebookFile = copy.notebookFile;
+    const NotebookXml recovery = NotebookFile::load(copy.path);
+    const bool fileThere = !notebookFile.isEmpty() && QFileInfo::exists(notebookFile);
+    if (fileThere)
         m_notebook.OpenDocument(notebookFile);
     else
         m_notebook.NewDocument();
-    const int noteOnShow = NotebookRecovery::apply(copy, m_notebook.FDocument);
+    int noteOnShow = -1;
+    if (!fileThere || fileHolds(notebookFile, copy.baseHash)) {
+        noteOnShow = NotebookRecovery::apply(recovery, m_notebook.FDocument);
+    } else {
+        bool hasBase = false;
+        const NotebookXml ours = recoveredNotebook(copy, recovery, hasBase);
+        NotebookMerge::Result merged = NotebookMerge::merge(
+            hasBase ? baseOf(copy) : NotebookXml(), ours, m_notebook.FDocument);
+        merged.notebook.markChangedFrom(m_notebook.FDocument);
+        m_notebook.FDocument = std::move(merged.notebook);
+        noteOnShow = NotebookRecovery::lastPage(recovery);
+        emit statusMessage(merged.summary);
+    }
     m_notebook.showDocumentTree(noteOnShow);
     if (!notebookFile.isEmpty())
         m_notebook.adoptFileName(notebookFile);
     m_notebook.FChanged = true;
-    m_recoveryFile = recoveryPath; // replaced by the next copy, removed by a save or a close
+    // The copy stays until the restored changes are saved or given up; this window's next copy
+    // replaces it.
+    adoptRecoveryCopy(copy);
+}
+
+// A second copy of the notebook on show: merged into it like a version saved elsewhere.
+void NotebookGuard::mergeRecoveryCopy(const NotebookRecovery::Copy &copy)
+{
+    try {
+        const NotebookXml recovery = NotebookFile::load(copy.path);
+        bool hasBase = false;
+        const NotebookXml theirs = recoveredNotebook(copy, recovery, hasBase);
+        const NotebookMerge::Result merged
+            = mergeIntoWindow(hasBase ? baseOf(copy) : NotebookXml(), theirs);
+        m_dialogs.showMessage(&m_window,
+                              QStringLiteral("The unsaved changes of another window of %1 were "
+                                             "restored too. %2")
+                                  .arg(QFileInfo(copy.notebookFile).fileName(), merged.summary));
+        writeRecoveryCopy();
+        waitForRecoveryCopy();
+        discardRecoveryCopy(copy);
+    } catch (const std::exception &error) {
+        m_dialogs.showError(&m_window, messageOf(error));
+    }
+}
+
+// The restored copy is this window's until it writes its own: a crash before then leaves it to
+// be offered again.
+void NotebookGuard::adoptRecoveryCopy(const NotebookRecovery::Copy &copy)
+{
+    m_adoptedCopy = copy.path;
+    m_adoptedBase = copy.baseFile();
 }
 
 // ---------------------------------------------------------------------------------------------
 // Changes made by other programs
 
+// The file, for changes, and its folder, for the conflict copies sync tools put beside it.
 void NotebookGuard::watchFile()
 {
     if (!m_watcher->files().isEmpty())
         m_watcher->removePaths(m_watcher->files());
-    if (!m_notebook.FFileName.isEmpty() && QFileInfo::exists(m_notebook.FFileName))
+    if (!m_watcher->directories().isEmpty())
+        m_watcher->removePaths(m_watcher->directories());
+    if (!m_notebook.FFileName.isEmpty() && QFileInfo::exists(m_notebook.FFileName)) {
         m_watcher->addPath(m_notebook.FFileName);
+        m_watcher->addPath(QFileInfo(m_notebook.FFileName).absolutePath());
+    }
 }
 
-// The file as this window last read or wrote it: the common base of a merge. A hard link costs
-// nothing and survives a sync tool's rename over the file; where links fail it is a copy.
+// The file as this window last read or wrote it: the common base of a merge with a version saved
+// elsewhere. A copy of this window's own, never a link: a sync tool writing the notebook in place,
+// or another window saving it, must not change it. The copy is checked against the content hash
+// of what the window read or wrote; another program that replaced the file meanwhile leaves no
+// base, and a merge then keeps both versions of every note that differs.
 void NotebookGuard::keepBase()
 {
     forgetBase();
-    if (m_notebook.FFileName.isEmpty() || !m_notebook.fileStamp().exists())
+    const FileStamp &stamp = m_notebook.fileStamp();
+    if (m_notebook.FFileName.isEmpty() || !stamp.exists())
         return;
     QDir().mkpath(recoveryFolder());
-    m_baseFile = NotebookRecovery::fileFor(recoveryFolder(), m_notebook.FFileName, ourProcess())
-        + QStringLiteral(".base");
-    QFile::remove(m_baseFile);
-    if (::link(QFile::encodeName(m_notebook.FFileName).constData(),
-               QFile::encodeName(m_baseFile).constData())
-            != 0
-        && !QFile::copy(m_notebook.FFileName, m_baseFile))
-        m_baseFile.clear(); // a merge then counts every note as new on both sides
+    const QString base = NotebookRecovery::baseFileFor(
+        NotebookRecovery::fileFor(recoveryFolder(), m_notebook.FFileName, m_owner));
+    QFile::remove(base);
+    if (!FileIO::copyFile(m_notebook.FFileName, base))
+        return;
+    if (!fileHolds(base, stamp.hash)) {
+        QFile::remove(base);
+        return;
+    }
+    m_baseFile = base;
 }
 
 void NotebookGuard::forgetBase()
@@ -310,6 +507,12 @@ void NotebookGuard::openBackup()
 
 void NotebookGuard::checkFileOnDisk()
 {
+    checkNotebookFile();
+    offerConflictCopies();
+}
+
+void NotebookGuard::checkNotebookFile()
+{
     if (m_notebook.FFileName.isEmpty() || !idleEnoughToAct())
         return;
     const QString file = m_notebook.FFileName;
@@ -318,7 +521,7 @@ void NotebookGuard::checkFileOnDisk()
     if (!known.exists())
         return;
     FileStamp now = FileStamp::peek(file);
-    if (!now.exists() || now.sameSizeAndTime(known))
+    if (!now.exists() || now.looksTheSame(known))
         return;
     try {
         now = FileStamp::read(file);
@@ -347,10 +550,11 @@ bool NotebookGuard::mayReplaceFile()
     const QString file = known.path;
     if (m_checking || !known.exists())
         return true;
-    FileStamp now = FileStamp::peek(file);
-    if (!now.exists() || now.sameSizeAndTime(known))
+    // Before every save the content is compared, whatever size, time and inode say: a sync tool
+    // may give a new version the old time and size.
+    if (!FileStamp::peek(file).exists())
         return true;
-    now = FileStamp::read(file);
+    FileStamp now = FileStamp::read(file);
     if (now.hash == known.hash) {
         m_notebook.setFileStamp(now);
         return true;
@@ -402,13 +606,10 @@ void NotebookGuard::handleChange(ChangeAnswer answer)
         merge();
         break;
     case ChangeAnswer::Reload: {
-        const QFileInfo file(m_notebook.FFileName);
-        const QString folder = QDir(backupFolder()).filePath(file.completeBaseName());
-        QDir().mkpath(folder);
-        const QString copy = QDir(folder).filePath(
-            QStringLiteral("%1 %2 unsaved.mqdPrime")
-                .arg(file.completeBaseName(),
-                     QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH-mm-ss"))));
+        // Kept apart from the versions a save keeps, so that no count of backups prunes it.
+        const QString copy
+            = NotebookBackups::keptCopyPath(backupFolder(), m_notebook.FFileName,
+                                            QStringLiteral("unsaved"));
         if (m_notebook.FCurrentNodeId != -1)
             m_notebook.SaveCurrentNode();
         m_notebook.SaveDocumentCopy(copy);
@@ -457,24 +658,88 @@ void NotebookGuard::keepBoth()
 void NotebookGuard::merge()
 {
     Notebook &nb = m_notebook;
-    const QString file = nb.FFileName;
     FileStamp theirStamp;
-    NotebookXml theirs = NotebookFile::load(file, theirStamp);
-    const NotebookXml base = !m_baseFile.isEmpty() && QFileInfo::exists(m_baseFile)
-        ? NotebookFile::load(m_baseFile)
-        : NotebookXml();
-    if (nb.FCurrentNodeId != -1)
-        nb.SaveCurrentNode();
-    const bool changed = nb.FChanged;
-    nb.SaveTree();
-    nb.FChanged = changed;
-    const int shown = nb.FCurrentNodeId;
-    NotebookMerge::Result merged = NotebookMerge::merge(base, nb.FDocument, theirs);
-    nb.FDocument = std::move(merged.notebook);
-    nb.FCurrentNodeId = -1;
-    nb.showDocumentTree(shown);
+    const NotebookXml theirs = NotebookFile::load(nb.FFileName, theirStamp);
+    if (theirStamp.hash == nb.fileStamp().hash)
+        return; // the change seen was undone meanwhile: nothing to merge
+    const NotebookMerge::Result merged = mergeIntoWindow(keptBase(), theirs);
     nb.setFileStamp(theirStamp);
-    nb.FChanged = true;
     keepBase();
     m_dialogs.showMessage(&m_window, merged.summary);
+}
+
+// Sync tools' conflict copies beside the notebook are offered once each while it is open.
+void NotebookGuard::offerConflictCopies()
+{
+    const QString file = m_notebook.FFileName;
+    if (file.isEmpty() || !idleEnoughToAct())
+        return;
+    for (const QString &copy : SyncConflicts::beside(file)) {
+        if (m_conflictsOffered.contains(copy))
+            continue;
+        m_conflictsOffered.insert(copy);
+        const QString question
+            = QStringLiteral("A sync tool left another version of %1 beside it: \"%2\".\n\n"
+                             "Merge it in: its changes and yours are brought together note by "
+                             "note, and the file is then moved to the backups, not deleted.")
+                  .arg(QFileInfo(file).fileName(), QFileInfo(copy).fileName());
+        if (m_dialogs.askChoice(&m_window, question,
+                                {QStringLiteral("Merge"), QStringLiteral("Later")})
+            == 0)
+            mergeConflictCopy(copy);
+    }
+}
+
+void NotebookGuard::mergeConflictCopy(const QString &copy)
+{
+    m_checking = true;
+    const auto done = qScopeGuard([this] { m_checking = false; });
+    try {
+        // The copy branched off somewhere this window does not know, perhaps before its base:
+        // nothing of it may undo or delete what the window holds.
+        const NotebookXml theirs = NotebookFile::load(copy);
+        const NotebookMerge::Result merged
+            = mergeIntoWindow(keptBase(), theirs, NotebookMerge::Theirs::OfUnknownAge);
+        const QString aside = NotebookBackups::keptCopyPath(backupFolder(), m_notebook.FFileName,
+                                                            QStringLiteral("sync conflict"));
+        if (!QFile::rename(copy, aside)) {
+            m_dialogs.showMessage(&m_window,
+                                  QStringLiteral("%1 It stays where it is: it could not be moved "
+                                                 "to the backups.")
+                                      .arg(merged.summary));
+            return;
+        }
+        m_dialogs.showMessage(&m_window, QStringLiteral("%1 The other version is kept in %2")
+                                             .arg(merged.summary, QDir::toNativeSeparators(aside)));
+    } catch (const std::exception &error) {
+        m_dialogs.showError(&m_window, messageOf(error));
+    }
+}
+
+NotebookXml NotebookGuard::keptBase() const
+{
+    return !m_baseFile.isEmpty() && QFileInfo::exists(m_baseFile) ? NotebookFile::load(m_baseFile)
+                                                                   : NotebookXml();
+}
+
+// The window's notebook becomes the merge of itself and theirs, unsaved; the note on show stays.
+NotebookMerge::Result NotebookGuard::mergeIntoWindow(const NotebookXml &base,
+                                                     const NotebookXml &theirs,
+                                                     NotebookMerge::Theirs age)
+{
+    Notebook &nb = m_notebook;
+    if (nb.FCurrentNodeId != -1)
+        nb.SaveCurrentNode();
+    nb.SaveTree();
+    const int shown = nb.FCurrentNodeId;
+    NotebookMerge::Result merged = NotebookMerge::merge(base, nb.FDocument, theirs, age);
+    nb.FDocument = std::move(merged.notebook);
+    // The recovery copy then holds all that the merge kept beyond the other version and beyond
+    // the base (the file as this window knew it).
+    nb.FDocument.markChangedFrom(theirs);
+    nb.FDocument.markChangedFrom(base);
+    nb.FCurrentNodeId = -1;
+    nb.showDocumentTree(shown);
+    nb.FChanged = true;
+    return merged;
 }

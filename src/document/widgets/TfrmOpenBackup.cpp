@@ -3,6 +3,8 @@
 #include "NotebookBackups.h"
 
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -30,20 +32,27 @@ TfrmOpenBackup::TfrmOpenBackup(const QString &backupFolder, QWidget *parent)
     m_list->setObjectName(QStringLiteral("lvBackups"));
     m_list->setRootIsDecorated(false);
     m_list->setHeaderLabels(
-        {QStringLiteral("Notebook"), QStringLiteral("Saved"), QStringLiteral("Size")});
+        {QStringLiteral("Notebook"), QStringLiteral("Saved"), QStringLiteral("Size"),
+         QStringLiteral("Folder")});
     const QLocale locale;
     for (const NotebookBackups::Backup &backup : NotebookBackups::list(backupFolder)) {
         auto *item = new QTreeWidgetItem(m_list,
                                          {backup.notebook,
                                           locale.toString(backup.time, QLocale::ShortFormat),
-                                          locale.formattedDataSize(backup.size)});
+                                          locale.formattedDataSize(backup.size),
+                                          backup.origin.isEmpty()
+                                              ? QString()
+                                              : QDir::toNativeSeparators(
+                                                  QFileInfo(backup.origin).path())});
         item->setData(0, kPathRole, backup.path);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        item->setToolTip(0, backup.path);
+        item->setToolTip(0, QDir::toNativeSeparators(backup.path));
+        item->setToolTip(3, QDir::toNativeSeparators(backup.origin));
     }
     m_list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     m_list->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
     layout->addWidget(m_list);
@@ -54,7 +63,7 @@ TfrmOpenBackup::TfrmOpenBackup(const QString &backupFolder, QWidget *parent)
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_list, &QTreeWidget::itemDoubleClicked, this, &QDialog::accept);
     layout->addWidget(buttons);
-    resize(520, 320);
+    resize(640, 320);
 }
 
 QString TfrmOpenBackup::selectedPath() const

@@ -1,5 +1,7 @@
 #include "TreeUndoCommands.h"
 
+#include "NoteRecords.h"
+
 #include "Notebook.h"
 
 #include <QSet>
@@ -180,7 +182,7 @@ std::shared_ptr<pugi::xml_document> copy(const pugi::xml_node &root, const QList
 {
     QSet<QByteArray> names;
     for (const int id : nodeIds) {
-        for (const char *prefix : {"Note", "Picture", "Settings", "Task", "Sheet"})
+        for (const char *prefix : NoteRecords::kinds())
             names.insert(QByteArray(prefix) + QByteArray::number(id));
     }
     auto copies = std::make_shared<pugi::xml_document>();

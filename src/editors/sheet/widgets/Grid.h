@@ -66,6 +66,8 @@ public:
     void loadFromFile(const QString &path);
     // Takes the sheets and palette of a freshly read workbook and shows its first sheet.
     void loadWorkbook(Workbook &loaded);
+    // A cell being typed into is written as Enter writes it, the cursor staying where it is.
+    void commitOpenEdit();
     // Writes the workbook, formulas calculated, to a file in the format its extension names.
     void saveToFile(const QString &path);
 
