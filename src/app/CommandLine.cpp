@@ -28,6 +28,49 @@ CommandLine CommandLine::parse(const QStringList &arguments)
     return result;
 }
 
+QStringList CommandLine::withoutQtOptions(const QStringList &arguments)
+{
+    // Those of QGuiApplication, QApplication and the xcb platform; Qt takes "--name" as "-name".
+    static const QStringList withValue {"-platform",
+                                        "-platformpluginpath",
+                                        "-platformtheme",
+                                        "-plugin",
+                                        "-qwindowgeometry",
+                                        "-geometry",
+                                        "-qwindowtitle",
+                                        "-title",
+                                        "-qwindowicon",
+                                        "-icon",
+                                        "-session",
+                                        "-display",
+                                        "-name",
+                                        "-style",
+                                        "-stylesheet",
+                                        "-qmljsdebugger"};
+    static const QStringList alone {"-reverse", "-testability", "-widgetcount",
+                                    "-nograb",  "-dograb",      "-sync"};
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == u"--") {
+            rest += arguments.mid(i);
+            break;
+        }
+        QString option = argument.startsWith(QLatin1String("--")) ? argument.mid(1) : argument;
+        const qsizetype equals = option.indexOf(u'=');
+        const bool hasValue = equals >= 0;
+        if (hasValue)
+            option.truncate(equals);
+        if (withValue.contains(option)) {
+            if (!hasValue)
+                ++i;
+        } else if (!alone.contains(option) || hasValue) {
+            rest.append(argument);
+        }
+    }
+    return rest;
+}
+
 QString CommandLine::helpText(const QString &programName)
 {
     return QStringLiteral(

@@ -15,6 +15,10 @@ struct CommandLine
     // Reads the arguments without the program name, as QApplication leaves them. "--" ends the
     // options; a second file is an error, as is an option the program does not know.
     static CommandLine parse(const QStringList &arguments);
+    // The arguments without the options Qt's application objects take out of them (-platform
+    // xcb, -style=Fusion, -reverse ...), so that the command line can be read before there is an
+    // application that needs a display.
+    static QStringList withoutQtOptions(const QStringList &arguments);
 
     // The text of --help for a program called programName.
     static QString helpText(const QString &programName);

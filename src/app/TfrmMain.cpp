@@ -137,7 +137,12 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_spelling->markChanged = m_findReplace->markChanged;
     m_findReplace->statusNote = [this](const QString &note) { m_statusPanels[2]->setText(note); };
     connect(m_reEdit, &RichTextControl::linkActivated, this, [this](const QString &address) {
-        if (!AppPaths::openWithDesktop(address))
+        if (!RichTextControl::isOpenableLink(address))
+            m_dialogs.showError(this,
+                                tr("The link \"%1\" is not opened: only web (http, https), "
+                                   "mail (mailto) and file addresses are.")
+                                    .arg(address));
+        else if (!AppPaths::openWithDesktop(address))
             m_dialogs.showError(this, tr("The link could not be opened: %1").arg(address));
     });
     m_dialogs.notebookFolder = [this] {

@@ -507,7 +507,7 @@ void TfrmMain::buildMenus()
     asYouType->setCheckable(true);
     asYouType->setChecked(true);
 
-    QMenu *format = menuBar()->addMenu(QStringLiteral("&Formating"));
+    QMenu *format = menuBar()->addMenu(QStringLiteral("F&ormating"));
     addCommand(format, QStringLiteral("mnuBold"), QStringLiteral("&Bold"), QKeySequence(Qt::CTRL | Qt::Key_B),
                [&fmt] { fmt.tbBoldClick(); });
     addCommand(format, QStringLiteral("mnuItalic"), QStringLiteral("&Italic"),

@@ -14,9 +14,20 @@
 
 namespace {
 
-// Prints the answer to --help or --version.
+// One line on standard error, and the exit status of a wrong command line.
+int reportUsageError(const QString &message)
+{
+    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    std::fprintf(stderr, "%s: %s (\"%s --help\" lists the options)\n", qPrintable(program),
+                 qPrintable(message), qPrintable(program));
+    return 2;
+}
+
+// Prints the answer to --help or --version, or what is wrong with the command line.
 int answerOnTerminal(const CommandLine &request)
 {
+    if (request.action == CommandLine::Action::Fail)
+        return reportUsageError(request.message);
     const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
     QString text;
     switch (request.action) {
@@ -34,8 +45,7 @@ int answerOnTerminal(const CommandLine &request)
     return 0;
 }
 
-// The arguments as given, before Qt takes its own options out; only --help and --version are
-// looked for here, as Qt's options never look like them.
+// The arguments as given, before Qt takes its own options out.
 QStringList rawArguments(int argc, char *argv[])
 {
     QStringList arguments;
@@ -44,28 +54,20 @@ QStringList rawArguments(int argc, char *argv[])
     return arguments;
 }
 
-// One line on standard error, and the exit status of a wrong command line.
-int reportUsageError(const QString &message)
-{
-    const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-    std::fprintf(stderr, "%s: %s\nTry \"%s --help\".\n", qPrintable(program), qPrintable(message),
-                 qPrintable(program));
-    return 2;
-}
-
+// What needs no window: the answer to --help and --version, and a wrong command line.
 bool answersOnTerminal(const CommandLine &request)
 {
-    return request.action == CommandLine::Action::ShowHelp
-        || request.action == CommandLine::Action::ShowVersion;
+    return request.action != CommandLine::Action::Start;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    // --help and --version are answered before any window system is needed, so that they work
-    // where there is no display at all.
-    if (const CommandLine early = CommandLine::parse(rawArguments(argc, argv));
+    // The command line is read before any window system is needed, so that --help, --version
+    // and a wrong option are answered where there is no display at all.
+    if (const CommandLine early
+        = CommandLine::parse(CommandLine::withoutQtOptions(rawArguments(argc, argv)));
         answersOnTerminal(early)) {
         QCoreApplication app(argc, argv);
         return answerOnTerminal(early);
@@ -78,8 +80,6 @@ int main(int argc, char *argv[])
     const CommandLine request = CommandLine::parse(QApplication::arguments().mid(1));
     if (answersOnTerminal(request))
         return answerOnTerminal(request);
-    if (request.action == CommandLine::Action::Fail)
-        return reportUsageError(request.message);
 
     AppPaths::ensureDataFolder();
     AppPaths::copyDefaultSettingsIfMissing();

@@ -5,8 +5,10 @@
 // mqnote export: the notebook, a note or a branch as HTML, Markdown or PDF.
 namespace ExportCommands {
 
-// args: FILE --format html|md|pdf [--note ID | --branch ID] OUT. OUT is a file for html and
-// pdf and a folder for md. Returns the exit code; throws AppError on bad input.
-int exportNotebook(const QStringList &args);
+// words: FILE --format html|md|pdf [--split] [--note ID | --branch ID] [--force] OUT. OUT is a
+// file for html and pdf ("-" for standard output) and a folder for md and html --split. The
+// notebook is never written over; other files only as --force allows. Returns the exit code;
+// throws UsageError for a wrong command line and AppError on bad input.
+int exportNotebook(const QStringList &words);
 
 } // namespace ExportCommands

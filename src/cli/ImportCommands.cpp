@@ -23,7 +23,8 @@ int importFolder(const QString &file, const QString &folder)
     const RebuiltTree tree = TreeRecords::read(xml, 0);
     if (!tree.hasTreeElement)
         throw AppError(QStringLiteral("Error with file: the notebook has no \"Tree\" element."));
-    const QList<FolderImport::ImportedNote> imported = FolderImport::read(folder);
+    QStringList skipped;
+    const QList<FolderImport::ImportedNote> imported = FolderImport::read(folder, {}, &skipped);
 
     QList<TreeEntry> entries;
     for (const TreeRecords::DisplayRow &row : TreeRecords::displayOrder(tree)) {
@@ -55,6 +56,8 @@ int importFolder(const QString &file, const QString &folder)
     TreeRecords::write(xml, nextId, entries);
     NotebookFile::save(file, xml);
     writeLine(QStringLiteral("%1 notes added").arg(imported.size() + 1));
+    if (!skipped.isEmpty())
+        writeLine(FolderImport::skippedText(skipped));
     return 0;
 }
 

@@ -1,12 +1,12 @@
 #include "NotebookCommands.h"
 
 #include "AppError.h"
-#include "FileIO.h"
 #include "NoteRecords.h"
 #include "NotebookCheck.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
 #include "Output.h"
+#include "OutputGuard.h"
 #include "RichTextFile.h"
 #include "TreeRecords.h"
 
@@ -39,6 +39,15 @@ std::vector<int> shownIcons(const RebuiltTree &tree)
 
 } // namespace
 
+void requireNote(const NotebookXml &xml, int nodeId)
+{
+    for (const RebuiltNode &node : TreeRecords::read(xml, 0).nodes) {
+        if (node.nodeId == nodeId)
+            return;
+    }
+    throw AppError(QStringLiteral("no note with the id %1").arg(nodeId));
+}
+
 int tree(const QString &file)
 {
     const NotebookXml xml = NotebookFile::load(file);
@@ -60,6 +69,7 @@ int tree(const QString &file)
 int cat(const QString &file, int nodeId, bool rawRtf)
 {
     const NotebookXml xml = NotebookFile::load(file);
+    requireNote(xml, nodeId);
     const QByteArray rtf = NoteRecords::readNote(xml, nodeId).value_or(QByteArray());
     if (rawRtf) {
         writeOut(rtf);
@@ -76,6 +86,7 @@ int cat(const QString &file, int nodeId, bool rawRtf)
 int tasks(const QString &file, int nodeId)
 {
     const NotebookXml xml = NotebookFile::load(file);
+    requireNote(xml, nodeId);
     const pugi::xml_node settings = xml.element(NoteRecords::name("Settings", nodeId));
     const int count = settings ? Xml::attributeInt(settings, "TaskCount") : 0;
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
@@ -87,13 +98,16 @@ int tasks(const QString &file, int nodeId)
     return 0;
 }
 
-int picture(const QString &file, int nodeId, const QString &out)
+int picture(const QString &file, int nodeId, const QString &out, bool force)
 {
+    if (out != u"-")
+        OutputGuard::check(out, {file}, OutputGuard::Kind::Jpeg, force);
     const NotebookXml xml = NotebookFile::load(file);
+    requireNote(xml, nodeId);
     const QByteArray bytes = NoteRecords::readPicture(xml, nodeId).value_or(QByteArray());
     if (bytes.isEmpty())
         return 3;
-    FileIO::writeAtomically(out, bytes);
+    writeResult(out, bytes);
     return 0;
 }
 
@@ -130,8 +144,9 @@ int check(const QString &file)
     return problems.isEmpty() ? 0 : 1;
 }
 
-int repack(const QString &in, const QString &out)
+int repack(const QString &in, const QString &out, bool force)
 {
+    OutputGuard::check(out, {in}, OutputGuard::Kind::Notebook, force);
     NotebookFile::save(out, NotebookFile::load(in));
     return 0;
 }

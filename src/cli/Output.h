@@ -3,15 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
-#include <cstdio>
-
-// Writes to standard output exactly the bytes given.
-inline void writeOut(const QByteArray &bytes)
-{
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-}
-
-inline void writeLine(const QString &line)
-{
-    writeOut((line + u'\n').toUtf8());
-}
+// Standard output of mqnote. A failed write (a full disk, a closed pipe) is remembered and
+// reported by finishOutput, so that a script never takes a cut output for a whole one.
+void writeOut(const QByteArray &bytes);
+void writeLine(const QString &line);
+// Writes bytes to the file out, atomically, or to standard output for "-".
+void writeResult(const QString &out, const QByteArray &bytes);
+// Flushes standard output; throws AppError naming the reason when anything written was lost.
+void finishOutput();

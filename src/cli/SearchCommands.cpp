@@ -1,6 +1,6 @@
 #include "SearchCommands.h"
 
-#include "AppError.h"
+#include "Arguments.h"
 #include "IndexBuilder.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
@@ -11,23 +11,19 @@
 
 namespace SearchCommands {
 
-int search(const QStringList &args)
+int search(const QStringList &words)
 {
+    const Arguments parsed(
+        words,
+        {QStringLiteral("--case"), QStringLiteral("--whole-words"), QStringLiteral("--all-words")});
+    const QStringList args = parsed.positional({"FILE", "WORD..."}, 2);
     SearchOptions options;
-    QStringList words;
-    for (const QString &arg : args.mid(1)) {
-        if (arg == QLatin1String("--case"))
-            options.matchCase = true;
-        else if (arg == QLatin1String("--whole-words"))
-            options.wholeWords = true;
-        else if (arg == QLatin1String("--all-words"))
-            options.allWords = true;
-        else
-            words.append(arg);
-    }
-    const SearchQuery query = SearchQuery::parse(words.join(u' '), options);
+    options.matchCase = parsed.flag(QStringLiteral("--case"));
+    options.wholeWords = parsed.flag(QStringLiteral("--whole-words"));
+    options.allWords = parsed.flag(QStringLiteral("--all-words"));
+    const SearchQuery query = SearchQuery::parse(args.mid(1).join(u' '), options);
     if (query.isEmpty())
-        throw AppError(QStringLiteral("Nothing to search for: give one or more words."));
+        throw UsageError(QStringLiteral("nothing to search for: give one or more words"));
 
     const NotebookXml xml = NotebookFile::load(args.at(0));
     const RebuiltTree tree = TreeRecords::read(xml, 0);

@@ -5,9 +5,10 @@
 // mqnote search: the notebook search of the program, from the command line.
 namespace SearchCommands {
 
-// args: FILE, then words and the options --case, --whole-words and --all-words in any order.
+// words: FILE, then the words and the options --case, --whole-words and --all-words in any
+// order.
 // Prints a line per matching note: id, title, number of matches, the first match in context
 // (TAB-separated); exit code 0 when something matched, 3 when nothing did.
-int search(const QStringList &args);
+int search(const QStringList &words);
 
 } // namespace SearchCommands

@@ -1,9 +1,11 @@
 #include "SheetCommands.h"
 
 #include "NoteRecords.h"
+#include "NotebookCommands.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
 #include "Output.h"
+#include "OutputGuard.h"
 #include "SheetDump.h"
 #include "SheetFile.h"
 #include "SheetRecord.h"
@@ -22,6 +24,7 @@ int dump(const QString &path)
 int noteSheet(const QString &file, int nodeId)
 {
     const NotebookXml xml = NotebookFile::load(file);
+    NotebookCommands::requireNote(xml, nodeId);
     const std::optional<QByteArray> record = NoteRecords::readSheet(xml, nodeId);
     if (!record)
         return 3;
@@ -31,8 +34,9 @@ int noteSheet(const QString &file, int nodeId)
     return 0;
 }
 
-int convert(const QString &in, const QString &out)
+int convert(const QString &in, const QString &out, bool force)
 {
+    OutputGuard::check(out, {in}, OutputGuard::sheetKind(out), force);
     Workbook workbook;
     const QString lost = SheetFile::load(workbook, in).message();
     SheetFile::save(workbook, out);

@@ -2,15 +2,21 @@
 
 #include "AppError.h"
 #include "FileIO.h"
+#include "OutputGuard.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
-void ExportFiles::writeAll(const std::function<void(ExportFiles &)> &write)
+ExportFiles::Exists::Exists(const QString &path)
+    : AppError(QStringLiteral("\"%1\" exists already").arg(path)), m_path(path)
 {
-    ExportFiles files;
+}
+
+void ExportFiles::writeAll(const std::function<void(ExportFiles &)> &write, const Replace &rule)
+{
+    ExportFiles files(rule);
     try {
         write(files);
     } catch (...) {
@@ -22,6 +28,16 @@ void ExportFiles::writeAll(const std::function<void(ExportFiles &)> &write)
 void ExportFiles::file(const QString &path, const QByteArray &bytes)
 {
     const bool existed = QFileInfo::exists(path);
+    if (existed) {
+        for (const QString &input : m_rule.inputs) {
+            if (OutputGuard::sameFile(path, input))
+                throw AppError(
+                    QStringLiteral("\"%1\" is the file read: the export would replace it")
+                        .arg(path));
+        }
+        if (!m_rule.existing)
+            throw Exists(path);
+    }
     FileIO::writeAtomically(path, bytes);
     if (!existed)
         m_made.append(path);

@@ -1,6 +1,7 @@
 #include "HtmlExport.h"
 
 #include "ExportFiles.h"
+#include "HtmlTidy.h"
 #include "NoteDocument.h"
 
 #include <QBuffer>
@@ -23,7 +24,7 @@ nav.contents > ul { padding-left: 0; }
 nav.contents a { text-decoration: none; }
 section.note { border-top: 1px solid #ccc; margin-top: 2em; padding-top: 0.5em; }
 nav.pages { color: #666; }
-p, li { white-space: pre-wrap; }
+div.text p, div.text li { white-space: pre-wrap; }
 li { text-indent: 0 !important; } /* the editor's hanging indent; here the marker hangs */
 img.picture { max-width: 100%; height: auto; display: block; margin: 1em 0; }
 table { border-collapse: collapse; margin: 1em 0; }
@@ -115,7 +116,8 @@ QString noteBody(const QByteArray &rtf)
     const qsizetype bodyTag = html.indexOf(QLatin1String("<body"));
     const qsizetype bodyStart = html.indexOf(u'>', bodyTag) + 1;
     const qsizetype bodyEnd = html.lastIndexOf(QLatin1String("</body>"));
-    QString body = html.mid(bodyStart, bodyEnd - bodyStart);
+    QString body = HtmlTidy::dropUnsafeLinks(
+        HtmlTidy::nestLists(HtmlTidy::mergeStyles(html.mid(bodyStart, bodyEnd - bodyStart))));
     // The body's own style (the default font) goes on the note's block.
     const qsizetype styleAt = html.indexOf(QLatin1String("style=\""), bodyTag);
     QString style;
@@ -231,21 +233,23 @@ static QByteArray notePage(const QList<ExportNote> &notes, const QStringList &na
 }
 
 void writeFolder(const QList<ExportNote> &notes, const QString &folder, const QString &title,
-                 const ExportProgress &progress)
+                 const ExportProgress &progress, const ExportFiles::Replace &rule)
 {
     const QStringList names = pageNames(notes);
-    ExportFiles::writeAll([&](ExportFiles &files) {
-        files.folder(folder);
-        const QDir dir(folder);
-        for (qsizetype i = 0; i < notes.size(); ++i) {
-            progress.report(int(i), int(notes.size()));
-            files.file(dir.filePath(names[i]), notePage(notes, names, i, title));
-        }
-        progress.report(int(notes.size()), int(notes.size()));
-        const QString index = pageStart(title)
-            + contents(notes, [&](qsizetype i) { return pageLink(names[i]); }) + kPageEnd;
-        files.file(dir.filePath(QStringLiteral("index.html")), index.toUtf8());
-    });
+    ExportFiles::writeAll(
+        [&](ExportFiles &files) {
+            files.folder(folder);
+            const QDir dir(folder);
+            for (qsizetype i = 0; i < notes.size(); ++i) {
+                progress.report(int(i), int(notes.size()));
+                files.file(dir.filePath(names[i]), notePage(notes, names, i, title));
+            }
+            progress.report(int(notes.size()), int(notes.size()));
+            const QString index = pageStart(title)
+                + contents(notes, [&](qsizetype i) { return pageLink(names[i]); }) + kPageEnd;
+            files.file(dir.filePath(QStringLiteral("index.html")), index.toUtf8());
+        },
+        rule);
 }
 
 } // namespace HtmlExport

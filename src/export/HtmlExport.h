@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ExportFiles.h"
 #include "ExportNote.h"
 
 #include <QByteArray>
@@ -18,9 +19,9 @@ QByteArray page(const QList<ExportNote> &notes, const QString &title,
 // self-contained page per note named after its title (made safe and unique), which links back to
 // the index, to the notes above and below it and to the one before and after. The folder is made
 // when missing; every file is written atomically, and a cancelled or failed export takes away
-// the files it made.
+// the files it made. Existing files are replaced as rule says.
 void writeFolder(const QList<ExportNote> &notes, const QString &folder, const QString &title,
-                 const ExportProgress &progress = {});
+                 const ExportProgress &progress = {}, const ExportFiles::Replace &rule = {});
 // The file name of each note's page in the folder.
 QStringList pageNames(const QList<ExportNote> &notes);
 // The rich text of a note as HTML to put inside a page: the body of the document's HTML, with

@@ -2,6 +2,8 @@
 
 #include "CellAddress.h"
 #include "ExportFiles.h"
+#include "MarkdownText.h"
+#include "MarkdownWriter.h"
 #include "NoteDocument.h"
 
 #include <QBuffer>
@@ -15,12 +17,11 @@ namespace MarkdownExport {
 
 namespace {
 
-QString cell(QString text)
+QString cell(const QString &text)
 {
-    text.replace(u'\\', QStringLiteral("\\\\"));
-    text.replace(u'|', QStringLiteral("\\|"));
-    text.replace(u'\n', u' ');
-    return text.trimmed();
+    QString flat = text;
+    flat.replace(u'\n', u' ');
+    return MarkdownText::escape(flat.trimmed(), false);
 }
 
 QString taskTable(const QList<TaskRecord> &tasks)
@@ -62,14 +63,6 @@ QString sheetTable(const QList<QStringList> &rows)
     return md;
 }
 
-// A link destination in angle brackets, so that names with spaces need no escapes.
-QString destination(const QString &name)
-{
-    QString escaped = name;
-    escaped.replace(u'<', QStringLiteral("%3C")).replace(u'>', QStringLiteral("%3E"));
-    return u'<' + escaped + u'>';
-}
-
 } // namespace
 
 static void writeNotes(const QList<ExportNote> &notes, const QString &folder,
@@ -80,25 +73,26 @@ NoteFiles note(const ExportNote &note, const QString &base)
     NoteFiles files;
     QTextDocument document;
     NoteDocument::load(note.rtf, document);
-    QString body = document.toMarkdown(QTextDocument::MarkdownDialectGitHub);
-    int n = 0;
+    QHash<QString, QString> pictureFiles;
     for (const NoteDocument::EmbeddedImage &image : NoteDocument::images(document)) {
-        const QString name = QStringLiteral("%1-%2.png").arg(base).arg(++n);
+        const QString name = QStringLiteral("%1-%2.png").arg(base).arg(pictureFiles.size() + 1);
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         image.image.save(&buffer, "PNG");
         files.pictures.append({name, png});
-        body.replace(QStringLiteral("](%1)").arg(image.name),
-                     QStringLiteral("](%1)").arg(destination(name)));
+        pictureFiles.insert(image.name, name);
     }
-    QString md = QStringLiteral("# %1\n\n").arg(note.title.trimmed());
+    const QString body = MarkdownWriter::write(
+        document, [&](const QString &name) { return pictureFiles.value(name, name); });
+    QString md = QStringLiteral("# %1\n\n").arg(cell(note.title));
     if (!body.trimmed().isEmpty())
         md += body.trimmed() + QStringLiteral("\n\n");
     if (!note.picture.isEmpty()) {
         const QString name = base + QStringLiteral(".jpg");
         files.pictures.append({name, note.picture});
-        md += QStringLiteral("![%1](%2)\n\n").arg(cell(note.title), destination(name));
+        md += QStringLiteral("![%1](%2)\n\n")
+                  .arg(cell(note.title), MarkdownWriter::destination(name));
     }
     for (const QString &table : {taskTable(note.tasks), sheetTable(note.sheet)}) {
         if (!table.isEmpty())
@@ -108,26 +102,56 @@ NoteFiles note(const ExportNote &note, const QString &base)
     return files;
 }
 
-void write(const QList<ExportNote> &notes, const QString &folder, const ExportProgress &progress)
+void write(const QList<ExportNote> &notes, const QString &folder, const ExportProgress &progress,
+           const ExportFiles::Replace &rule)
 {
-    ExportFiles::writeAll([&](ExportFiles &files) { writeNotes(notes, folder, progress, files); });
+    ExportFiles::writeAll([&](ExportFiles &files) { writeNotes(notes, folder, progress, files); },
+                          rule);
+}
+
+// The number of notes beside each note (under the same parent), to pad the numbers of their
+// names to one width.
+static QList<int> siblingCounts(const QList<ExportNote> &notes)
+{
+    QList<int> counts(notes.size(), 0);
+    QList<qsizetype> firstAtDepth; // the first sibling of the open group at each depth
+    QList<int> groupOf(notes.size(), 0);
+    for (qsizetype i = 0; i < notes.size(); ++i) {
+        const int depth = std::min<int>(notes[i].depth, int(firstAtDepth.size()));
+        if (depth < firstAtDepth.size())
+            firstAtDepth.resize(depth + 1);
+        else
+            firstAtDepth.append(i);
+        groupOf[i] = int(firstAtDepth[depth]);
+        ++counts[groupOf[i]];
+    }
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        counts[i] = counts[groupOf[i]];
+    return counts;
 }
 
 static void writeNotes(const QList<ExportNote> &notes, const QString &folder,
                        const ExportProgress &progress, ExportFiles &written)
 {
     written.folder(folder);
-    // The folder of each depth and the names taken in it.
+    // The folder of each depth, the names taken in it and the notes written there so far. Names
+    // begin with the note's place among its siblings, so that a folder listing and an import
+    // give the tree's order.
     QList<QString> folders {folder};
     QList<QSet<QString>> taken(1);
+    QList<int> placed(1, 0);
+    const QList<int> siblings = siblingCounts(notes);
     for (qsizetype i = 0; i < notes.size(); ++i) {
         progress.report(int(i), int(notes.size()));
         const ExportNote &item = notes[i];
         const int depth = std::min<int>(item.depth, int(folders.size()) - 1);
         folders.resize(depth + 1);
         taken.resize(depth + 1);
-        const QString base
-            = ExportFiles::uniqueName(ExportFiles::safeName(item.title), taken[depth]);
+        placed.resize(depth + 1);
+        const int width = int(QString::number(siblings[i]).size());
+        const QString number = QStringLiteral("%1").arg(++placed[depth], width, 10, QChar(u'0'));
+        const QString base = ExportFiles::uniqueName(
+            number + u' ' + ExportFiles::safeName(item.title), taken[depth]);
         const QString here = folders[depth];
         const NoteFiles files = note(item, base);
         written.file(QDir(here).filePath(base + QStringLiteral(".md")), files.markdown.toUtf8());
@@ -139,6 +163,7 @@ static void writeNotes(const QList<ExportNote> &notes, const QString &folder,
             written.folder(sub);
             folders.append(sub);
             taken.append(QSet<QString>());
+            placed.append(0);
         }
     }
     progress.report(int(notes.size()), int(notes.size()));

@@ -1,5 +1,6 @@
 #include "NoteDocument.h"
 
+#include "DocumentPictures.h"
 #include "RtfReader.h"
 
 #include <QFont>
@@ -32,10 +33,7 @@ QList<EmbeddedImage> images(const QTextDocument &document)
             if (name.isEmpty() || seen.contains(name))
                 continue;
             seen.insert(name);
-            const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
-            QImage image = resource.value<QImage>();
-            if (image.isNull())
-                image = QImage::fromData(resource.toByteArray());
+            const QImage image = DocumentPictures::picture(document, name).image;
             if (!image.isNull())
                 found.append({name, image});
         }
@@ -51,31 +49,12 @@ void movePicturesTo(QTextDocument &document, const QString &prefix, QTextDocumen
         renamed.insert(image.name, name);
         target.addResource(QTextDocument::ImageResource, QUrl(name), image.image);
     }
-    // Found first and changed after, since a change of format rearranges the fragments.
-    struct Change
-    {
-        int position, length;
-        QTextImageFormat format;
-    };
-    QList<Change> changes;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            if (!fragment.charFormat().isImageFormat())
-                continue;
-            QTextImageFormat format = fragment.charFormat().toImageFormat();
-            if (!renamed.contains(format.name()))
-                continue;
-            format.setName(renamed.value(format.name()));
-            changes.append({fragment.position(), fragment.length(), format});
-        }
-    }
-    for (const Change &change : changes) {
-        QTextCursor cursor(&document);
-        cursor.setPosition(change.position);
-        cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
-        cursor.setCharFormat(change.format);
-    }
+    DocumentPictures::change(document, [&](QTextImageFormat &format) {
+        if (!renamed.contains(format.name()))
+            return false;
+        format.setName(renamed.value(format.name()));
+        return true;
+    });
 }
 
 } // namespace NoteDocument

@@ -1,5 +1,6 @@
 #include "PdfExport.h"
 
+#include "DocumentPictures.h"
 #include "NoteDocument.h"
 #include "PdfOutline.h"
 
@@ -36,7 +37,12 @@ void heading(QTextCursor &cursor, const QString &text, int depth, bool newPage)
     chars.setFontFamilies({QStringLiteral("Arial")});
     chars.setFontPointSize(std::max(12, 20 - 2 * depth));
     chars.setFontWeight(QFont::Bold);
-    cursor.insertBlock(block, chars);
+    if (cursor.document()->isEmpty()) { // the first heading takes the document's first block
+        cursor.setBlockFormat(block);
+        cursor.setBlockCharFormat(chars);
+    } else {
+        cursor.insertBlock(block, chars);
+    }
     cursor.insertText(text, chars);
 }
 
@@ -88,6 +94,52 @@ void taskTable(QTextCursor &cursor, const QList<TaskRecord> &tasks)
     cursor.movePosition(QTextCursor::End);
 }
 
+// The size a picture is placed at, in the layout's units (1/96 inch, which Qt scales to the
+// device): its own size at its own resolution, 96 dpi when it carries none, made smaller to fit
+// room and never larger, so that it is neither cut at the page's edge nor split over two pages.
+QSizeF placedSize(const QSizeF &size, const QSizeF &room)
+{
+    if (size.isEmpty())
+        return size;
+    const double scale
+        = std::min({1.0, room.width() / size.width(), room.height() / size.height()});
+    return size * scale;
+}
+
+QSizeF ownSize(const QImage &picture)
+{
+    const auto inches = [](int pixels, int dotsPerMeter) {
+        // QImage gives 96 dpi (3780 dots a metre) to pictures that say nothing.
+        return dotsPerMeter > 0 ? pixels / (dotsPerMeter * 0.0254) : pixels / 96.0;
+    };
+    return QSizeF(inches(picture.width(), picture.dotsPerMeterX()) * 96,
+                  inches(picture.height(), picture.dotsPerMeterY()) * 96);
+}
+
+// Makes every picture of the text fit room, keeping its proportions.
+void fitPictures(QTextDocument &text, const QSizeF &room)
+{
+    DocumentPictures::change(text, [&](QTextImageFormat &format) {
+        const QImage image
+            = text.resource(QTextDocument::ImageResource, QUrl(format.name())).value<QImage>();
+        QSizeF size(format.width(), format.height());
+        if (!image.isNull() && (size.width() <= 0 || size.height() <= 0)) {
+            const QSizeF own = ownSize(image);
+            size = size.width() > 0
+                ? QSizeF(size.width(), size.width() * own.height() / own.width())
+                : size.height() > 0
+                ? QSizeF(size.height() * own.width() / own.height(), size.height())
+                : own;
+        }
+        const QSizeF placed = placedSize(size, room);
+        if (placed == size && format.width() > 0 && format.height() > 0)
+            return false;
+        format.setWidth(placed.width());
+        format.setHeight(placed.height());
+        return true;
+    });
+}
+
 } // namespace
 
 QList<int> paint(const QList<ExportNote> &notes, const QString &title, QPagedPaintDevice &device,
@@ -100,22 +152,31 @@ QList<int> paint(const QList<ExportNote> &notes, const QString &title, QPagedPai
     document.documentLayout()->setPaintDevice(&device);
     document.setDefaultFont(QFont(QStringLiteral("Arial"), 11));
     document.setPageSize(body.size());
+    // The room a picture has, in the layout's units: the text's width, and the page's height
+    // less a line for the text around it.
+    const QSizeF room(body.width() * 96 / device.logicalDpiX(),
+                      body.height() * 96 / device.logicalDpiY() - 48);
     QTextCursor cursor(&document);
-    heading(cursor, title, 0, false);
-    for (const ExportNote &note : notes) {
-        QTextBlockFormat line;
-        line.setIndent(note.depth + 1);
-        cursor.insertBlock(line, QTextCharFormat());
-        cursor.insertText(note.title);
+    // A single note starts with its own text; more start with a page of contents.
+    const bool contentsPage = notes.size() > 1;
+    if (contentsPage) {
+        heading(cursor, title, 0, false);
+        for (const ExportNote &note : notes) {
+            QTextBlockFormat line;
+            line.setIndent(note.depth + 1);
+            cursor.insertBlock(line, QTextCharFormat());
+            cursor.insertText(note.title);
+        }
     }
     QList<QTextBlock> headings;
     for (qsizetype i = 0; i < notes.size(); ++i) {
         progress.report(int(i), int(notes.size()) * 2);
         const ExportNote &note = notes[i];
-        heading(cursor, note.title, note.depth, true);
+        heading(cursor, note.title, note.depth, contentsPage);
         headings.append(cursor.block());
         QTextDocument text;
         NoteDocument::load(note.rtf, text);
+        fitPictures(text, room);
         if (!text.isEmpty()) {
             NoteDocument::movePicturesTo(text, QStringLiteral("note%1-").arg(note.nodeId),
                                          document);
@@ -128,12 +189,9 @@ QList<int> paint(const QList<ExportNote> &notes, const QString &title, QPagedPai
             document.addResource(QTextDocument::ImageResource, QUrl(name), picture);
             QTextImageFormat image;
             image.setName(name);
-            // Pictures keep their size at the page's resolution, made smaller to fit the page.
-            const double scale
-                = std::min({device.logicalDpiX() / 96.0, body.width() / picture.width(),
-                            body.height() * 0.8 / picture.height()});
-            image.setWidth(picture.width() * scale);
-            image.setHeight(picture.height() * scale);
+            const QSizeF size = placedSize(ownSize(picture), room);
+            image.setWidth(size.width());
+            image.setHeight(size.height());
             cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
             cursor.insertImage(image);
         }
@@ -155,7 +213,10 @@ QList<int> paint(const QList<ExportNote> &notes, const QString &title, QPagedPai
             device.newPage();
         painter.save();
         painter.translate(0, -page * body.height());
-        const QRectF clip(0, page * body.height(), body.width(), body.height());
+        // The margin to the left is drawn into too: the numbers and bullets of lists stand
+        // left of their text and would be cut off at the text's edge.
+        const double margin = kMarginMm * dotsPerMm;
+        const QRectF clip(-margin, page * body.height(), body.width() + 2 * margin, body.height());
         QAbstractTextDocumentLayout::PaintContext context;
         context.clip = clip;
         painter.setClipRect(clip);

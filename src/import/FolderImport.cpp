@@ -1,7 +1,10 @@
 #include "FolderImport.h"
 
 #include "AppError.h"
+#include "DocumentPictures.h"
+#include "FileIdentity.h"
 #include "HtmlNesting.h"
+#include "MarkdownText.h"
 #include "NoteRecords.h"
 #include "NotebookXml.h"
 #include "RtfReader.h"
@@ -10,13 +13,18 @@
 #include <QBuffer>
 #include <QCollator>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -50,25 +58,52 @@ QString decodeText(const QByteArray &bytes)
     return ansi.isValid() ? ansi(bytes) : QString::fromLatin1(bytes);
 }
 
+// The text without the line that names the note's picture, which the export writes.
+QString markdownPicture(QString text, const QString &pictureFile)
+{
+    if (!pictureFile.isEmpty()) {
+        const QRegularExpression picture(
+            QStringLiteral("^!\\[(?:\\\\.|[^\\]\\\\])*\\]\\(<?%1>?\\)[ \\t]*\\n?")
+                .arg(QRegularExpression::escape(pictureFile)),
+            QRegularExpression::MultilineOption);
+        text.remove(picture);
+    }
+    return text;
+}
+
 // A Markdown note as the export writes it begins with its title as a heading (the file name
 // can only approximate titles with characters no file name may hold) and names its picture on a
 // line of its own: neither is part of the text.
 QString markdownBody(QString text, QString &title, const QString &pictureFile)
 {
+    // YAML front matter (Jekyll, Hugo, Obsidian) is no text; its title is the note's.
+    static const QRegularExpression frontMatter(
+        QStringLiteral("\\A---[ \\t]*\\n(.*?)\\n(?:---|\\.\\.\\.)[ \\t]*(?:\\n|\\z)"),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch front = frontMatter.match(text);
+    if (front.hasMatch()) {
+        static const QRegularExpression titleLine(
+            QStringLiteral("^title:[ \\t]*(?:\"(.*)\"|'(.*)'|(.*?))[ \\t]*$"),
+            QRegularExpression::MultilineOption);
+        const QRegularExpressionMatch named = titleLine.match(front.captured(1));
+        text.remove(0, front.capturedLength());
+        if (named.hasMatch()) {
+            const QString value = named.captured(1) + named.captured(2) + named.captured(3);
+            if (!value.isEmpty()) {
+                title = value;
+                return markdownPicture(text, pictureFile);
+            }
+        }
+    }
+    // A closing run of # needs white space before it: "C\#" keeps its sign.
     const QRegularExpression heading(
-        QStringLiteral("\\A\\s*#[ \\t]+([^\\n]*?)[ \\t#]*(?:\\n|\\z)"));
+        QStringLiteral("\\A\\s*#[ \\t]+([^\\n]*?)(?:[ \\t]+#+)?[ \\t]*(?:\\n|\\z)"));
     const QRegularExpressionMatch match = heading.match(text);
     if (match.hasMatch() && !match.captured(1).isEmpty()) {
-        title = match.captured(1);
+        title = MarkdownText::unescape(match.captured(1));
         text.remove(0, match.capturedLength());
     }
-    if (!pictureFile.isEmpty()) {
-        const QRegularExpression picture(QStringLiteral("^!\\[[^\\]]*\\]\\(<?%1>?\\)[ \\t]*\\n?")
-                                             .arg(QRegularExpression::escape(pictureFile)),
-                                         QRegularExpression::MultilineOption);
-        text.remove(picture);
-    }
-    return text;
+    return markdownPicture(text, pictureFile);
 }
 
 // The cells of a table row: split at bars that are not escaped, escapes undone.
@@ -79,9 +114,10 @@ QStringList tableCells(const QString &line)
     const QString inner = line.trimmed().mid(1); // after the leading bar
     for (qsizetype i = 0; i < inner.size(); ++i) {
         if (inner[i] == u'\\' && i + 1 < inner.size()) {
+            cell += inner[i];
             cell += inner[++i];
         } else if (inner[i] == u'|') {
-            cells.append(cell.trimmed());
+            cells.append(MarkdownText::unescape(cell.trimmed()));
             cell.clear();
         } else {
             cell += inner[i];
@@ -112,6 +148,67 @@ QList<TaskRecord> takeTaskTable(QString &text)
     return tasks;
 }
 
+// The files a Markdown or HTML text shows as pictures, by their paths: relative addresses are
+// files beside the text (percent-escapes undone); web addresses are not files.
+QString pictureFileOf(const QString &address, const QDir &beside)
+{
+    const QUrl url(address);
+    if (url.isLocalFile())
+        return QFileInfo(url.toLocalFile()).absoluteFilePath();
+    if (!url.scheme().isEmpty() && url.scheme().size() > 1) // "C:" is no scheme
+        return {};
+    return QFileInfo(beside, QUrl::fromPercentEncoding(address.toUtf8())).absoluteFilePath();
+}
+
+QStringList pictureReferences(const QFileInfo &file)
+{
+    static const QRegularExpression reference(
+        QStringLiteral("!\\[[^\\]]*\\]\\(\\s*(?:<([^>]+)>|([^)\\s]+))|<img\\b[^>]*\\bsrc\\s*=\\s*["
+                       "\"']([^\"']+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    QStringList files;
+    const QString text = decodeText(readBytes(file.filePath()));
+    for (auto it = reference.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString address = match.captured(1) + match.captured(2) + match.captured(3);
+        const QString path = pictureFileOf(address, file.dir());
+        if (!path.isEmpty())
+            files.append(path);
+    }
+    return files;
+}
+
+// Pictures of the text named by relative addresses are read from beside the file, so that the
+// note keeps them; a task list item's box is kept as the sign it shows (the RTF of a note has no
+// check boxes).
+void takeInPictures(QTextDocument &document, const QDir &beside)
+{
+    DocumentPictures::change(document, [&](QTextImageFormat &format) {
+        const QString path = pictureFileOf(format.name(), beside);
+        if (path.isEmpty() || path == format.name() || !QFileInfo(path).isFile())
+            return false;
+        format.setName(path);
+        return true;
+    });
+}
+
+void keepTaskBoxes(QTextDocument &document)
+{
+    QTextCursor cursor(&document);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextBlockFormat::MarkerType marker = block.blockFormat().marker();
+        if (marker == QTextBlockFormat::MarkerType::NoMarker)
+            continue;
+        cursor.setPosition(block.position());
+        QTextBlockFormat format = block.blockFormat();
+        format.setMarker(QTextBlockFormat::MarkerType::NoMarker);
+        cursor.setBlockFormat(format);
+        cursor.insertText(marker == QTextBlockFormat::MarkerType::Checked
+                              ? QStringLiteral("\u2611 ")
+                              : QStringLiteral("\u2610 "));
+    }
+}
+
 // The note's text as RTF; a Markdown file may give the note its title and its tasks.
 QByteArray rtfOf(const QFileInfo &file, QString &title, const QString &pictureFile,
                  QList<TaskRecord> &tasks)
@@ -126,6 +223,7 @@ QByteArray rtfOf(const QFileInfo &file, QString &title, const QString &pictureFi
         QString text = markdownBody(decodeText(bytes), title, pictureFile);
         tasks = takeTaskTable(text);
         document.setMarkdown(text, QTextDocument::MarkdownDialectGitHub);
+        keepTaskBoxes(document);
     } else if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) {
         const QString html = decodeText(bytes);
         if (HtmlNesting::isLayable(html))
@@ -134,6 +232,7 @@ QByteArray rtfOf(const QFileInfo &file, QString &title, const QString &pictureFi
             document.setPlainText(HtmlNesting::plainText(html));
     } else
         document.setPlainText(decodeText(bytes));
+    takeInPictures(document, file.dir());
     return rtf::RtfWriter::write(document);
 }
 
@@ -158,6 +257,64 @@ struct Walk
     QList<ImportedNote> notes;
     QCollator collator;
     int files = 0;
+    QStringList *skipped; // files of kinds that are not read, by their path in the folder
+    QString root; // the imported folder, links resolved
+    QSet<FileIdentity> visited; // the folders read, so that a link into one is read no more
+    QSet<QString> shown; // the pictures the texts show, which are part of them and no notes
+
+    // Every picture a Markdown or HTML file below path shows.
+    void findShownPictures(const QString &path)
+    {
+        QDirIterator it(path,
+                        {QStringLiteral("*.md"), QStringLiteral("*.markdown"),
+                         QStringLiteral("*.html"), QStringLiteral("*.htm")},
+                        QDir::Files | QDir::Readable, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            for (const QString &picture : pictureReferences(QFileInfo(it.next())))
+                shown.insert(QFileInfo(picture).canonicalFilePath());
+        }
+    }
+
+    // A folder that holds nothing but pictures the texts show (as "_resources" folders do).
+    bool onlyShownPictures(const QString &path) const
+    {
+        QDirIterator it(path, QDir::Files | QDir::Readable | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        bool any = false;
+        while (it.hasNext()) {
+            if (!shown.contains(QFileInfo(it.next()).canonicalFilePath()))
+                return false;
+            any = true;
+        }
+        return any;
+    }
+
+    // A folder that a link names is read only when it lies inside the imported folder and has
+    // not been read yet: a link to ".." or to the folder itself would go round for ever.
+    bool entered(const QFileInfo &entry)
+    {
+        if (entry.isSymLink()) {
+            const QString target = entry.canonicalFilePath();
+            if (target.isEmpty() || !target.startsWith(root + u'/'))
+                return false;
+        }
+        const std::optional<FileIdentity> identity = FileIdentity::of(entry.filePath());
+        if (!identity || visited.contains(*identity))
+            return false;
+        visited.insert(*identity);
+        return true;
+    }
+
+    // Whether a text file of that name lies beside: "Kitchen.jpg" beside "Kitchen.md" is the
+    // note's own picture.
+    static bool hasTextBeside(const QFileInfoList &entries, const QString &name)
+    {
+        return std::any_of(entries.cbegin(), entries.cend(), [&](const QFileInfo &other) {
+            return !other.isDir()
+                && other.completeBaseName().compare(name, Qt::CaseInsensitive) == 0
+                && kTextSuffixes.contains(other.suffix().toLower());
+        });
+    }
 
     void folder(const QString &path, int depth)
     {
@@ -184,21 +341,32 @@ struct Walk
         for (const QFileInfo &entry : entries) {
             const QString suffix = entry.suffix().toLower();
             if (entry.isDir()) {
-                partsFor(entry.fileName()).folder = entry;
+                if (!onlyShownPictures(entry.filePath()))
+                    partsFor(entry.fileName()).folder = entry;
             } else if (kTextSuffixes.contains(suffix)) {
                 Parts &p = partsFor(entry.completeBaseName());
                 if (p.text.filePath().isEmpty())
                     p.text = entry;
             } else if (kPictureSuffixes.contains(suffix)) {
+                if (shown.contains(entry.canonicalFilePath())
+                    && !hasTextBeside(entries, entry.completeBaseName()))
+                    continue; // a picture of a text, not a note of its own
                 Parts &p = partsFor(entry.completeBaseName());
                 if (p.picture.filePath().isEmpty())
                     p.picture = entry;
+            } else if (skipped) {
+                skipped->append(QDir(root).relativeFilePath(entry.canonicalFilePath()));
             }
         }
         std::sort(parts.begin(), parts.end(), [this](const Parts &a, const Parts &b) {
             return collator.compare(a.title, b.title) < 0;
         });
         for (const Parts &p : parts) {
+            // Decided in the tree's order, depth first: a folder is read where it is, not where
+            // a link to it is.
+            const bool enter = !p.folder.filePath().isEmpty() && entered(p.folder);
+            if (!enter && p.text.filePath().isEmpty() && p.picture.filePath().isEmpty())
+                continue;
             progress.report(files++, 0);
             ImportedNote note;
             note.title = p.title;
@@ -208,7 +376,7 @@ struct Walk
             if (!p.picture.filePath().isEmpty())
                 note.jpeg = jpegOf(p.picture.filePath());
             notes.append(note);
-            if (!p.folder.filePath().isEmpty())
+            if (enter)
                 folder(p.folder.filePath(), depth + 1);
         }
     }
@@ -216,13 +384,34 @@ struct Walk
 
 } // namespace
 
-QList<ImportedNote> read(const QString &folder, const ExportProgress &progress)
+QList<ImportedNote> read(const QString &folder, const ExportProgress &progress,
+                         QStringList *skipped)
 {
-    Walk walk {progress, {}, {}, 0};
+    Walk walk {progress, {}, {}, 0, skipped, QFileInfo(folder).canonicalFilePath(), {}, {}};
     walk.collator.setNumericMode(true);
     walk.collator.setCaseSensitivity(Qt::CaseInsensitive);
+    if (const std::optional<FileIdentity> top = FileIdentity::of(folder))
+        walk.visited.insert(*top);
+    walk.findShownPictures(folder);
     walk.folder(folder, 0);
+    if (walk.notes.isEmpty())
+        throw AppError(QStringLiteral("The folder \"%1\" holds nothing to import: no text, "
+                                      "Markdown, RTF, HTML or picture files and no folders.")
+                           .arg(folder));
     return walk.notes;
+}
+
+QString skippedText(const QStringList &skipped)
+{
+    if (skipped.isEmpty())
+        return {};
+    constexpr qsizetype kNamed = 10;
+    QString names = skipped.mid(0, kNamed).join(QStringLiteral(", "));
+    if (skipped.size() > kNamed)
+        names += QStringLiteral(" and %1 more").arg(skipped.size() - kNamed);
+    return QStringLiteral("%1 %2 skipped: %3")
+        .arg(skipped.size())
+        .arg(skipped.size() == 1 ? QStringLiteral("file") : QStringLiteral("files"), names);
 }
 
 void writeRecords(NotebookXml &xml, int nodeId, const ImportedNote &note, const QString &editor)

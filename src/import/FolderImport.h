@@ -13,6 +13,7 @@ class NotebookXml;
 // picture, every sub-folder a note whose children are what the folder holds. A file and a
 // folder of the same name ("Kitchen.md" beside "Kitchen/") are one note, and a picture named
 // like a note ("Kitchen.jpg") is that note's picture: the layout the Markdown export writes.
+// A Markdown file's title is that of its YAML front matter, or of its first heading.
 namespace FolderImport {
 
 struct ImportedNote
@@ -25,8 +26,13 @@ struct ImportedNote
 };
 
 // In display order, names sorted as the user's locale sorts them (numbers by value). Files of
-// other kinds are passed over. Throws AppError when the folder cannot be read, or a file in it.
-QList<ImportedNote> read(const QString &folder, const ExportProgress &progress = {});
+// other kinds are passed over and, with skipped, named there (their paths in the folder). Throws
+// AppError when the folder cannot be read, or a file in it, or holds nothing to import.
+QList<ImportedNote> read(const QString &folder, const ExportProgress &progress = {},
+                         QStringList *skipped = nullptr);
+
+// "3 files skipped: a.pdf, b.zip, c.exe", naming the first ten; empty for none.
+QString skippedText(const QStringList &skipped);
 
 // The records of a new note: its text, picture and settings, as the editors would store them.
 void writeRecords(NotebookXml &xml, int nodeId, const ImportedNote &note, const QString &editor);

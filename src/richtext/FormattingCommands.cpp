@@ -330,16 +330,20 @@ void FormattingCommands::insertLinkClick()
 {
     if (!onTextPage())
         return;
-    if (!m_reEdit.textCursor().hasSelection()) {
-        m_dialogs.showMessage(&m_window, tr("Select the text that is to become a link first."));
-        return;
-    }
+    // With text selected it becomes the link; without, the address is put in as its text.
     const QTextCharFormat current = m_reEdit.textCursor().charFormat();
     const std::optional<QString> address = m_dialogs.askText(
         &m_window, tr("Link address (https://, http://, mailto: or file:)"),
         current.isAnchor() ? current.anchorHref() : QStringLiteral("https://"));
-    if (!address || !m_reEdit.setLinkOnSelection(*address))
+    if (!address || address->trimmed().isEmpty() || address->trimmed() == u"https://")
         return;
+    if (!m_reEdit.setLinkOnSelection(*address)) {
+        m_dialogs.showMessage(&m_window,
+                              tr("\"%1\" is no address a link can open. A link begins with "
+                                 "https://, http://, mailto: or file:.")
+                                  .arg(address->trimmed()));
+        return;
+    }
     changed();
 }
 

@@ -1,5 +1,7 @@
 #include "RichTextClipboard.h"
 
+#include "BrushColor.h"
+#include "DocumentPictures.h"
 #include "HtmlNesting.h"
 #include "RtfReader.h"
 #include "RtfWriter.h"
@@ -35,11 +37,12 @@ QStringList rtfTypes()
             QStringLiteral("text/richtext")};
 }
 
-QMimeData *mimeDataFor(const QTextDocumentFragment &fragment)
+QMimeData *mimeDataFor(const QTextDocumentFragment &fragment, const QTextDocument &source)
 {
     auto *data = new QMimeData;
     QTextDocument copy;
     QTextCursor(&copy).insertFragment(fragment);
+    DocumentPictures::copyFrom(source, copy);
     const QByteArray rtf = rtf::RtfWriter::write(copy);
     data->setData(rtfTypes().constFirst(), rtf);
     data->setData(QStringLiteral("application/rtf"), rtf);
@@ -53,12 +56,15 @@ bool canPaste(const QMimeData &source)
     return !rtfOf(source).isEmpty() || source.hasHtml() || source.hasText();
 }
 
-std::optional<QTextDocumentFragment> formattedContent(const QMimeData &source)
+std::optional<QTextDocumentFragment> formattedContent(const QMimeData &source,
+                                                      QTextDocument *target)
 {
     const QByteArray rtf = rtfOf(source);
     if (rtf::RtfReader::looksLikeRtf(rtf)) {
         QTextDocument document;
         rtf::RtfReader::read(rtf, document);
+        if (target)
+            DocumentPictures::moveInto(document, *target);
         // RTF ends its last paragraph with \par, which the reader turns into an empty last
         // paragraph: a copied word is pasted as the word, without a line break after it.
         QTextCursor all(&document);
@@ -68,8 +74,14 @@ std::optional<QTextDocumentFragment> formattedContent(const QMimeData &source)
             all.setPosition(last.position() - 1, QTextCursor::KeepAnchor);
         return all.selection();
     }
-    if (source.hasHtml() && HtmlNesting::isLayable(source.html()))
-        return QTextDocumentFragment::fromHtml(source.html());
+    if (source.hasHtml() && HtmlNesting::isLayable(source.html())) {
+        QTextDocument document;
+        QTextCursor(&document).insertFragment(QTextDocumentFragment::fromHtml(source.html()));
+        BrushColor::dropUnpainted(document);
+        if (target)
+            DocumentPictures::moveInto(document, *target);
+        return QTextDocumentFragment(&document);
+    }
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "RichTextControl.h"
 
 #include "AppError.h"
+#include "BrushColor.h"
 #include "FileIO.h"
 #include "RichTextClipboard.h"
 #include "RichTextFile.h"
@@ -417,9 +418,10 @@ void RichTextControl::setSelFontSize(double points)
 QColor RichTextControl::selColor() const
 {
     const QTextCharFormat format = formatAtSelection();
-    if (format.hasProperty(QTextFormat::ForegroundBrush)
-        && format.foreground().style() != Qt::NoBrush)
-        return format.foreground().color();
+    if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+        if (const std::optional<QColor> color = BrushColor::painted(format.foreground()))
+            return *color;
+    }
     return palette().color(QPalette::Text);
 }
 
@@ -433,9 +435,8 @@ void RichTextControl::setSelColor(const QColor &color)
 QColor RichTextControl::selBackColor() const
 {
     const QTextCharFormat format = formatAtSelection();
-    if (format.hasProperty(QTextFormat::BackgroundBrush)
-        && format.background().style() != Qt::NoBrush)
-        return format.background().color();
+    if (format.hasProperty(QTextFormat::BackgroundBrush))
+        return BrushColor::painted(format.background()).value_or(QColor());
     return {};
 }
 
@@ -669,7 +670,7 @@ void RichTextControl::mouseReleaseEvent(QMouseEvent *event)
     QTextEdit::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ControlModifier)) {
         const QString address = linkAt(event->position().toPoint());
-        if (isOpenableLink(address))
+        if (!address.isEmpty())
             emit linkActivated(address);
     }
     emit clicked();
@@ -702,21 +703,36 @@ bool RichTextControl::isOpenableLink(const QString &address)
 
 bool RichTextControl::setLinkOnSelection(const QString &address)
 {
-    QTextCursor cursor = textCursor();
-    if (!cursor.hasSelection() || address.trimmed().isEmpty())
+    const QString target = address.trimmed();
+    if (!isOpenableLink(target))
         return false;
+    QTextCursor cursor = textCursor();
     QTextCharFormat link;
     link.setAnchor(true);
-    link.setAnchorHref(address.trimmed());
+    link.setAnchorHref(target);
     link.setFontUnderline(true);
     link.setForeground(QColor(0, 0, 238));
-    cursor.mergeCharFormat(link);
+    if (cursor.hasSelection()) {
+        cursor.mergeCharFormat(link);
+        return true;
+    }
+    QTextCharFormat format = cursor.charFormat();
+    format.merge(link);
+    cursor.insertText(target, format);
+    setTextCursor(cursor);
+    // What is typed next is plain text again, not more of the link.
+    QTextCharFormat after = format;
+    after.clearProperty(QTextFormat::IsAnchor);
+    after.clearProperty(QTextFormat::AnchorHref);
+    after.setFontUnderline(false);
+    after.clearForeground();
+    setCurrentCharFormat(after);
     return true;
 }
 
 QMimeData *RichTextControl::createMimeDataFromSelection() const
 {
-    return RichTextClipboard::mimeDataFor(textCursor().selection());
+    return RichTextClipboard::mimeDataFor(textCursor().selection(), *document());
 }
 
 bool RichTextControl::canInsertFromMimeData(const QMimeData *source) const
@@ -731,7 +747,7 @@ void RichTextControl::insertFromMimeData(const QMimeData *source)
     if (isReadOnly())
         return;
     if (const std::optional<QTextDocumentFragment> content
-        = RichTextClipboard::formattedContent(*source)) {
+        = RichTextClipboard::formattedContent(*source, document())) {
         QTextCursor cursor = textCursor();
         cursor.insertFragment(*content);
         setTextCursor(cursor);

@@ -60,7 +60,9 @@ public:
     void SelectAll();
     // Pastes the clipboard's text without its formatting.
     void pastePlainText();
-    // Makes the selection a link to address, shown blue and underlined. False without selection.
+    // Makes the selection a link to address, shown blue and underlined; without a selection the
+    // address is put in at the caret as the link's text. False for an address that cannot be
+    // opened (see isOpenableLink).
     bool setLinkOnSelection(const QString &address);
     // The link address at a point of the viewport, or an empty string.
     QString linkAt(const QPoint &point) const;
@@ -128,7 +130,7 @@ public:
 
 signals:
     void clicked();
-    // Ctrl+click on a link that may be opened.
+    // Ctrl+click on a link, whether or not it may be opened.
     void linkActivated(const QString &address);
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     void mouseDown();

@@ -1,5 +1,7 @@
 #include "CommandLine.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +50,59 @@ TEST(CommandLine, HelpNamesTheProgramTheOptionsAndTheThemeSetting)
     for (const char *part : {"--help", "--version", "Theme=system", "mindquill.settings"})
         EXPECT_TRUE(help.contains(QLatin1String(part))) << part;
     EXPECT_EQ(CommandLine::versionText("2.0.0.7"), "Mindquill Prime 2.0.0.7\n");
+}
+
+TEST(CommandLine, QtOptionsAreLeftToQt)
+{
+    const struct
+    {
+        QStringList arguments;
+        QStringList rest;
+    } cases[] = {
+        {{"-platform", "xcb", "a.mqdPrime"}, {"a.mqdPrime"}},
+        {{"--platform", "offscreen", "-style=Fusion", "-reverse", "--bogus"}, {"--bogus"}},
+        {{"-display", ":1", "-geometry", "10x10", "-v"}, {"-v"}},
+        {{"--", "-platform", "xcb"}, {"--", "-platform", "xcb"}},
+        {{"-reverse=x", "-x"}, {"-reverse=x", "-x"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        EXPECT_EQ(CommandLine::withoutQtOptions(c.arguments), c.rest);
+    }
+}
+
+// Without a display a wrong command line is still told in one line, with exit status 2; Qt's
+// own options are still taken.
+TEST(CommandLine, WrongOptionsAreToldWithoutADisplay)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        QByteArray err;
+    } cases[] = {
+        {{"--bogus"},
+         2,
+         "mindquill: unknown option \"--bogus\" (\"mindquill --help\" lists the options)\n"},
+        {{"-platform", "xcb", "a", "b"},
+         2,
+         "mindquill: one notebook at a time: \"a\" and \"b\" were given (\"mindquill --help\" "
+         "lists the options)\n"},
+        {{"-style", "Fusion", "--version"}, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(MINDQUILL_PATH), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), c.exitCode);
+        EXPECT_EQ(process.readAllStandardError(), c.err);
+    }
 }
 
 } // namespace

@@ -3,15 +3,16 @@
 // spell panel's Replace, field prompts, focus after adding a note and the start-up question.
 #include "AppPaths.h"
 #include "FileIO.h"
-#include "KeepPicture.h"
 #include "FindDialog.h"
 #include "FindReplace.h"
 #include "FormattingCommands.h"
+#include "IniFile.h"
+#include "KeepPicture.h"
 #include "NoteRecords.h"
-#include "QtDialogs.h"
 #include "Notebook.h"
 #include "NotebookFile.h"
 #include "NotebookXml.h"
+#include "QtDialogs.h"
 #include "RichTextControl.h"
 #include "ScopedEnvironment.h"
 #include "ScriptedDialogs.h"
@@ -538,9 +539,23 @@ TEST_F(Editing, LinksAreMadeShownOpenedWithCtrlClickAndKeptWithTheNote)
     trigger("mnuInsertLink");
     EXPECT_EQ(window->action(QStringLiteral("mnuInsertLink"))->shortcut(),
               QKeySequence(Qt::CTRL | Qt::Key_K));
+    // What is no web, mail or file address is refused, and the user told why.
     edit().setSelStart(14);
     edit().setSelLength(5);
-    ASSERT_TRUE(edit().setLinkOnSelection(QStringLiteral("javascript:alert(1)")));
+    for (const char *wrong : {"javascript:alert(1)", "not an address", "example.org"}) {
+        dialogs.messages.clear();
+        dialogs.inputAnswers.enqueue(QString::fromLatin1(wrong));
+        trigger("mnuInsertLink");
+        ASSERT_EQ(dialogs.messages.size(), 1) << wrong;
+        EXPECT_TRUE(dialogs.messages.first().contains(QString::fromLatin1(wrong)));
+        EXPECT_FALSE(edit().textCursor().charFormat().isAnchor()) << wrong;
+    }
+    // A link that came in another way (pasted HTML) may still hold such an address.
+    QTextCursor there = edit().textCursor();
+    QTextCharFormat script;
+    script.setAnchor(true);
+    script.setAnchorHref(QStringLiteral("javascript:alert(1)"));
+    there.mergeCharFormat(script);
 
     selectNote(1); // the links go through the note's RTF
     selectNote(0);
@@ -570,13 +585,22 @@ TEST_F(Editing, LinksAreMadeShownOpenedWithCtrlClickAndKeptWithTheNote)
     EXPECT_TRUE(desktop.opened.isEmpty()) << "a plain click places the caret";
     QTest::mouseClick(edit().viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt(7));
     EXPECT_EQ(desktop.opened, QList<QUrl> {QUrl(QStringLiteral("https://example.org/page"))});
+    dialogs.errors.clear();
     QTest::mouseClick(edit().viewport(), Qt::LeftButton, Qt::ControlModifier, pointAt(16));
     EXPECT_EQ(desktop.opened.size(), 1) << "only web, mail and file addresses open";
+    ASSERT_EQ(dialogs.errors.size(), 1) << "and the user is told why the link does nothing";
+    EXPECT_TRUE(dialogs.errors.first().contains(QStringLiteral("javascript:alert(1)")));
 
-    dialogs.messages.clear();
-    edit().setSelLength(0);
+    // Without a selection the address goes in as the link's text; typing on is plain text.
+    edit().moveCursor(QTextCursor::End);
+    dialogs.inputAnswers.enqueue(QStringLiteral("https://example.org/new"));
     trigger("mnuInsertLink");
-    EXPECT_EQ(dialogs.messages.size(), 1) << "a link needs a selection";
+    EXPECT_TRUE(edit().plainText().endsWith(QStringLiteral("therehttps://example.org/new")))
+        << edit().plainText().toStdString();
+    const int end = int(edit().plainText().size());
+    EXPECT_EQ(edit().linkAt(pointAt(end - 3)), QStringLiteral("https://example.org/new"));
+    type(QStringLiteral(" more"));
+    EXPECT_FALSE(edit().textCursor().charFormat().isAnchor());
 }
 
 TEST_F(Editing, CancellingAFieldPromptLeavesTheNoteUnchanged)
@@ -651,6 +675,31 @@ TEST(StartUp, TheSplashShowsItsStatusAndNeverCoversTheQuestion)
     ASSERT_EQ(dialogs.questions.size(), 1);
     EXPECT_FALSE(dialogs.splashVisibleAtQuestion);
     EXPECT_TRUE(dialogs.unexpected.isEmpty());
+}
+
+// A notebook named relative to the folder the program was started in is remembered by its whole
+// path, so that a start from another folder opens it again.
+TEST(StartUp, TheLastNotebookIsRememberedByItsWholePath)
+{
+    QTemporaryDir home;
+    const ScopedEnvironment dataHome {"MQ_DATA_HOME", home.path()};
+    QDir().mkpath(home.filePath(QStringLiteral("work")));
+    const QString notebook = home.filePath(QStringLiteral("work/a.mqdPrime"));
+    NotebookXml xml;
+    TreeRecords::write(xml, 1, {});
+    NotebookFile::save(notebook, xml);
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(home.path()));
+    {
+        ScriptedDialogs dialogs;
+        TfrmMain window(dialogs);
+        window.FormCreate({{QStringLiteral("work/a.mqdPrime")}, 0});
+        EXPECT_TRUE(window.FormClose());
+    }
+    QDir::setCurrent(before);
+    IniFile settings(AppPaths::settingsFile());
+    EXPECT_EQ(settings.readString(QStringLiteral("Files"), QStringLiteral("LastProj"), {}),
+              QFileInfo(notebook).absoluteFilePath());
 }
 
 TEST(FileDialogs, StartInTheNotebooksFolderThenTheLastOneUsed)

@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "TfrmMain.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenuBar>
 #include <QTreeWidget>
@@ -29,6 +30,46 @@ TEST(MainWindow, ComesUpWithAnEmptyNotebookAndTheEditor)
     EXPECT_EQ(window.tvNotesMaster()->topLevelItemCount(), 0);
     EXPECT_EQ(window.notebook().FCurrentNodeId, -1);
     EXPECT_FALSE(window.notebook().FChanged);
+}
+
+// The letter after a single "&" in a caption, lower case; none for none.
+QChar mnemonic(const QString &caption)
+{
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&')
+            continue;
+        if (caption[i + 1] != u'&')
+            return caption[i + 1].toLower();
+        ++i;
+    }
+    return {};
+}
+
+// Alt and a letter reach one menu or button of the window, on every page of the editor.
+TEST(MainWindow, NoTwoMenusOrButtonsShareAnAltKey)
+{
+    ScriptedDialogs dialogs;
+    TfrmMain window(dialogs);
+    window.show();
+    for (int page = 0; page < 4; ++page) {
+        window.setPageIndex(page);
+        QHash<QChar, QString> taken;
+        const auto take = [&](const QString &caption) {
+            const QChar key = mnemonic(caption);
+            if (key.isNull())
+                return;
+            EXPECT_FALSE(taken.contains(key))
+                << "page " << page << ": Alt+" << QString(key).toStdString() << " for \""
+                << taken.value(key).toStdString() << "\" and \"" << caption.toStdString() << '"';
+            taken.insert(key, caption);
+        };
+        for (const QAction *menu : window.menuBar()->actions())
+            take(menu->text());
+        for (const QAbstractButton *button : window.findChildren<QAbstractButton *>()) {
+            if (button->isVisible())
+                take(button->text());
+        }
+    }
 }
 
 TEST(MainWindow, MenusCarryTheirCaptionsAndKeys)
@@ -93,7 +134,7 @@ TEST(MainWindow, MenusCarryTheirCaptionsAndKeys)
     QStringList menus;
     for (QAction *menu : window.menuBar()->actions())
         menus << menu->text();
-    EXPECT_EQ(menus.join(u'|'), QStringLiteral("&File|&Edit|&Formating|&Tree|Tools|&Help"));
+    EXPECT_EQ(menus.join(u'|'), QStringLiteral("&File|&Edit|F&ormating|&Tree|Tools|&Help"));
     // The File menu as it was, with Reopen, Open Backup and the organising commands added.
     EXPECT_EQ(entries(0), QStringLiteral("&New|&Open|&Reopen|&Save|Save &As|Save To Template|"
                                          "Open &Backup...|-|&Import|&Export|Import Folder...|"

@@ -213,6 +213,12 @@ TEST_F(OrganiseWindow, SearchListsEveryMatchingNoteAndWalksThroughTheMatches)
     window.searchBox()->setText(QStringLiteral("zebras"));
     EXPECT_EQ(resultRows(),
               QStringList({QStringLiteral("Shopping||1|Buy flour and sugar and zebras")}));
+    // What was just typed into the note on show is found before the note is left.
+    click(tree().topLevelItem(2));
+    window.reEdit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(window.reEdit(), QStringLiteral(" with giraffes"));
+    window.searchBox()->setText(QStringLiteral("giraffes"));
+    EXPECT_EQ(resultRows(), QStringList({QStringLiteral("Flour mills||1|nothing with giraffes")}));
     window.searchBox()->clear();
     EXPECT_TRUE(resultRows().isEmpty());
 }
@@ -413,7 +419,26 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
     dialogs.fileAnswers.enqueue(branch);
     window.action(QStringLiteral("mnuExportNotebook"))->trigger();
     EXPECT_EQ(QDir(branch).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-              QStringList({QStringLiteral("Recipes"), QStringLiteral("Recipes.md")}));
+              QStringList({QStringLiteral("1 Recipes"), QStringLiteral("1 Recipes.md")}));
+    // The same export into the same folder asks before it replaces a file; No leaves the
+    // folder as it was, Yes replaces the files.
+    QFile mine(QDir(branch).filePath(QStringLiteral("1 Recipes.md")));
+    ASSERT_TRUE(mine.open(QIODevice::WriteOnly));
+    mine.write("my own words\n");
+    mine.close();
+    for (const bool yes : {false, true}) {
+        choose(TfrmExport::Scope::Branch, TfrmExport::Format::Markdown);
+        dialogs.fileAnswers.enqueue(branch);
+        dialogs.yesNoAnswers.enqueue(yes);
+        const qsizetype asked = dialogs.questions.size();
+        window.action(QStringLiteral("mnuExportNotebook"))->trigger();
+        ASSERT_EQ(dialogs.questions.size(), asked + 1);
+        EXPECT_TRUE(dialogs.questions.last().contains(QStringLiteral("Replace them?")))
+            << dialogs.questions.last().toStdString();
+        ASSERT_TRUE(mine.open(QIODevice::ReadOnly));
+        EXPECT_EQ(mine.readAll().startsWith("my own words"), !yes);
+        mine.close();
+    }
     const QString md = dir.filePath(QStringLiteral("md"));
     choose(TfrmExport::Scope::Notebook, TfrmExport::Format::Markdown);
     dialogs.fileAnswers.enqueue(md);
@@ -452,7 +477,9 @@ TEST_F(OrganiseWindow, ExportImportAndPrintThroughTheWindow)
     for (const QString &file : {pdf, printed}) {
         const QString text = pdfText(file);
         EXPECT_TRUE(text.contains(QStringLiteral("Trains to Zurich"))) << text.toStdString();
-        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s*/\\s*2"))))
+        // One note: its own page, no contents before it.
+        EXPECT_TRUE(text.trimmed().startsWith(QStringLiteral("Travel\n"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s*/\\s*1"))))
             << text.toStdString();
     }
 }

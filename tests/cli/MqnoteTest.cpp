@@ -10,9 +10,12 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +194,17 @@ TEST(Mqnote, NotebookCommandsPrintWhatTheWindowWouldShow)
         {{QStringLiteral("picture"), file, QStringLiteral("2"), out}, 0, ""},
         {{QStringLiteral("picture"), file, QStringLiteral("3"), out}, 3, ""},
         {{QStringLiteral("picture"), file, QStringLiteral("1"), out}, 3, ""},
+        {{QStringLiteral("picture"), file, QStringLiteral("2"), QStringLiteral("-")},
+         0,
+         "\xFF\xD8\xFF picture bytes"},
+        {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("md"),
+          QStringLiteral("--note"), QStringLiteral("2"), QStringLiteral("-")},
+         0,
+         "# Kitchen\n\nPots **and** pans\n\n![Kitchen](<Kitchen.jpg>)\n\n"
+         "| Done | Task | Start | Due | Priority | Notes | Time |\n"
+         "|:----:|------|-------|-----|----------|-------|-----:|\n"
+         "| \xE2\x98\x91 | Wash up | 01/01/2026 | 02/01/2026 | High | now | 5 |\n"
+         "| \xE2\x98\x90 | Dry |  |  |  |  | 0 |\n"},
     });
     QFile picture(out);
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
@@ -210,7 +224,6 @@ TEST(Mqnote, BrokenNotebooksGiveOneLineErrors)
     for (const QStringList &arguments :
          {QStringList {QStringLiteral("tree"), notZlib},
           QStringList {QStringLiteral("info"), notZlib},
-          QStringList {QStringLiteral("cat"), file, QStringLiteral("two")},
           QStringList {QStringLiteral("tasks"), dir.filePath(QStringLiteral("none")),
                        QStringLiteral("1")}}) {
         const ProcessResult run = mqnote(arguments);
@@ -501,10 +514,10 @@ TEST(Mqnote, SearchExportAndImportTheNotebook)
          ""},
         {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("md"),
           QStringLiteral("--split"), dir.filePath(QStringLiteral("no"))},
-         1,
+         2,
          ""},
         {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("doc"), html},
-         1,
+         2,
          ""},
         {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("html"),
           QStringLiteral("--note"), QStringLiteral("77"), html},
@@ -518,7 +531,7 @@ TEST(Mqnote, SearchExportAndImportTheNotebook)
         {{QStringLiteral("cat"), file, QStringLiteral("12")}, 0, "Pots and pans\n"},
         {{QStringLiteral("import"), file, dir.filePath(QStringLiteral("missing"))}, 1, ""},
     });
-    for (const char *name : {"Home.md", "Home/Kitchen.md", "Work.md"})
+    for (const char *name : {"1 Home.md", "1 Home/1 Kitchen.md", "2 Work.md"})
         EXPECT_TRUE(QFile::exists(QDir(md).filePath(QString::fromLatin1(name)))) << name;
     EXPECT_EQ(QDir(site).entryList(QDir::Files, QDir::Name),
               QStringList({"Home.html", "Kitchen.html", "Work.html", "index.html"}));
@@ -547,3 +560,249 @@ TEST(Mqnote, ExportOntoAFullDiskSaysSoAndLeavesTheOldPageAlone)
     written.close();
     expectFullDiskRefusal(disk, exportAll, page, before);
 }
+
+namespace {
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// --help, -h and help answer on standard output; a wrong command line names what is wrong in its
+// first line, then gives the command's usage, with exit status 2.
+TEST(Mqnote, HelpAndUsageErrorsFollowTheConventions)
+{
+    QTemporaryDir dir;
+    const QString file = writeNotebook(dir);
+    const QByteArray catUsage = "usage: mqnote cat FILE ID [--rtf]\n";
+    const struct
+    {
+        QStringList arguments;
+        int exitCode;
+        QByteArray outStart; // help: the start of standard output
+        QByteArray errLine; // usage error: the first line of standard error
+    } cases[] = {
+        {{QStringLiteral("--help")}, 0, "usage: mqnote COMMAND", ""},
+        {{QStringLiteral("-h")}, 0, "usage: mqnote COMMAND", ""},
+        {{QStringLiteral("help")}, 0, "usage: mqnote COMMAND", ""},
+        {{QStringLiteral("help"), QStringLiteral("cat")}, 0, catUsage, ""},
+        {{QStringLiteral("cat"), QStringLiteral("--help")}, 0, catUsage, ""},
+        {{QStringLiteral("export"), file, QStringLiteral("-h")}, 0, "usage: mqnote export", ""},
+        {{}, 2, "", "mqnote: no command given"},
+        {{QStringLiteral("help"), QStringLiteral("frob")}, 2, "", "mqnote: no command \"frob\""},
+        {{QStringLiteral("frob")}, 2, "", "mqnote: no command \"frob\""},
+        {{QStringLiteral("cat"), file}, 2, "", "mqnote: ID is missing"},
+        {{QStringLiteral("cat"), file, QStringLiteral("two")},
+         2,
+         "",
+         "mqnote: \"two\" is not a note id"},
+        {{QStringLiteral("cat"), file, QStringLiteral("1"), QStringLiteral("--bogus")},
+         2,
+         "",
+         "mqnote: unknown option \"--bogus\""},
+        {{QStringLiteral("tree"), file, file}, 2, "", "mqnote: unexpected argument"},
+        {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("doc"),
+          QStringLiteral("x")},
+         2,
+         "",
+         "mqnote: --format must be html, md or pdf"},
+        {{QStringLiteral("export"), file, QStringLiteral("--format"), QStringLiteral("md"),
+          QStringLiteral("-")},
+         2,
+         "",
+         "mqnote: standard output takes the Markdown of one note"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString());
+        const ProcessResult run = mqnote(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(c.outStart)) << run.out.toStdString();
+        if (c.exitCode == 0) {
+            EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(run.out.isEmpty());
+        const QList<QByteArray> lines = run.err.split('\n');
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_TRUE(lines[0].startsWith(c.errLine)) << run.err.toStdString();
+        EXPECT_TRUE(lines[1].startsWith("usage: mqnote ")) << run.err.toStdString();
+    }
+    // The usage of a command is the one its help gives.
+    const ProcessResult wrong = mqnote({QStringLiteral("cat"), file});
+    EXPECT_EQ(wrong.err.split('\n').at(1) + '\n', catUsage);
+}
+
+// An id the tree does not have is an error of every command that takes one.
+TEST(Mqnote, UnknownNoteIdsAreErrorsEverywhere)
+{
+    QTemporaryDir dir;
+    const QString file = writeNotebook(dir);
+    const QString id = QStringLiteral("99999");
+    const QString out = dir.filePath(QStringLiteral("out"));
+    const QString f = QStringLiteral("--format");
+    for (const QStringList &arguments :
+         {QStringList {QStringLiteral("cat"), file, id},
+          QStringList {QStringLiteral("cat"), file, id, QStringLiteral("--rtf")},
+          QStringList {QStringLiteral("tasks"), file, id},
+          QStringList {QStringLiteral("picture"), file, id, out},
+          QStringList {QStringLiteral("sheet"), file, id},
+          QStringList {QStringLiteral("export"), file, f, QStringLiteral("pdf"),
+                       QStringLiteral("--note"), id, out},
+          QStringList {QStringLiteral("export"), file, f, QStringLiteral("md"),
+                       QStringLiteral("--branch"), id, out}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        const ProcessResult run = mqnote(arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "mqnote: no note with the id 99999\n");
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_FALSE(QFileInfo::exists(out));
+}
+
+// A full standard output is an error with its reason, never a quiet exit 0.
+TEST(Mqnote, WriteErrorsOnStandardOutputFail)
+{
+    QTemporaryDir dir;
+    const QString file = writeNotebook(dir);
+    for (const QStringList &arguments :
+         {QStringList {QStringLiteral("tree"), file},
+          QStringList {QStringLiteral("cat"), file, QStringLiteral("2")},
+          QStringList {QStringLiteral("picture"), file, QStringLiteral("2"), QStringLiteral("-")},
+          QStringList {QStringLiteral("--help")}}) {
+        SCOPED_TRACE(arguments.join(u' ').toStdString());
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(QStringLiteral(MQNOTE_PATH), arguments);
+        process.waitForFinished(60000);
+        const QByteArray err = process.readAllStandardError();
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(err, "mqnote: cannot write to standard output: No space left on device\n");
+    }
+}
+
+// The output never replaces a file read, whatever name it is given; an existing file of another
+// kind only with --force; a file of the same kind is replaced as before.
+TEST(Mqnote, NeverWritesOverItsInputNorOverOtherFilesUnlessForced)
+{
+    QTemporaryDir dir;
+    const QString file = writeNotebook(dir);
+    const QByteArray notebook = contentsOf(file);
+    const QString link = dir.filePath(QStringLiteral("link.mqdPrime"));
+    ASSERT_TRUE(QFile::link(file, link));
+    const QString hardLink = dir.filePath(QStringLiteral("hard.pdf"));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(hardLink).constData()),
+              0);
+    const QString csv = writeFile(dir, QStringLiteral("t.csv"), "a,b\r\n");
+    const QString letter = writeFile(dir, QStringLiteral("letter.pdf"), "Dear Ann,\n");
+    const QString f = QStringLiteral("--format");
+    const QString pdf = QStringLiteral("pdf");
+    const QString force = QStringLiteral("--force");
+    const struct
+    {
+        QStringList arguments;
+        const char *words;
+    } refused[] = {
+        {{QStringLiteral("export"), file, f, pdf, file}, "is the file read"},
+        {{QStringLiteral("export"), file, f, pdf, force, hardLink}, "is the file read"},
+        {{QStringLiteral("export"), link, f, QStringLiteral("html"), force, file},
+         "is the file read"},
+        {{QStringLiteral("picture"), file, QStringLiteral("2"), file, force}, "is the file read"},
+        {{QStringLiteral("repack"), file, link, force}, "is the file read"},
+        {{QStringLiteral("sheet-convert"), csv, csv, force}, "is the file read"},
+        {{QStringLiteral("export"), file, f, pdf, letter}, "is not a PDF file"},
+        {{QStringLiteral("picture"), file, QStringLiteral("2"), letter}, "is not a JPEG picture"},
+        {{QStringLiteral("repack"), file, letter}, "is not a notebook"},
+        {{QStringLiteral("sheet-convert"), csv, file}, "is not a text file"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.arguments.join(u' ').toStdString());
+        const ProcessResult run = mqnote(r.arguments);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(r.words)) << run.err.toStdString();
+    }
+    EXPECT_EQ(contentsOf(file), notebook);
+    EXPECT_EQ(contentsOf(letter), "Dear Ann,\n");
+    EXPECT_EQ(contentsOf(csv), "a,b\r\n");
+
+    // With --force the letter goes; a PDF over a PDF and a JPEG over a JPEG need no --force.
+    const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
+    expectRuns({
+        {{QStringLiteral("export"), file, f, pdf, force, letter}, 0, ""},
+        {{QStringLiteral("export"), file, f, pdf, letter}, 0, ""},
+        {{QStringLiteral("picture"), file, QStringLiteral("2"), photo}, 0, ""},
+        {{QStringLiteral("picture"), file, QStringLiteral("2"), photo}, 0, ""},
+    });
+    EXPECT_TRUE(contentsOf(letter).startsWith("%PDF-"));
+}
+
+// A folder export replaces no file that is already there unless --force is given, and a refused
+// export takes away what it had made.
+TEST(Mqnote, FolderExportsRefuseToReplaceFilesUnlessForced)
+{
+    QTemporaryDir dir;
+    const QString file = writeNotebook(dir);
+    const QString md = dir.filePath(QStringLiteral("md"));
+    QDir().mkpath(md + QStringLiteral("/1 Home"));
+    const QString kitchen
+        = writeFile(dir, QStringLiteral("md/1 Home/1 Kitchen.md"), "my own notes\n");
+    const QStringList exportMd {QStringLiteral("export"), file, QStringLiteral("--format"),
+                                QStringLiteral("md"), md};
+    const ProcessResult refused = mqnote(exportMd);
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("Kitchen.md\" exists already: give --force"))
+        << refused.err.toStdString();
+    EXPECT_EQ(contentsOf(kitchen), "my own notes\n");
+    EXPECT_FALSE(QFileInfo::exists(QDir(md).filePath(QStringLiteral("1 Home.md"))));
+    expectRuns({{exportMd + QStringList {QStringLiteral("--force")}, 0, ""}});
+    EXPECT_TRUE(contentsOf(kitchen).startsWith("# Kitchen")) << contentsOf(kitchen).data();
+}
+
+} // namespace
+
+namespace {
+
+// The manual page describes every command the program knows, and what exit status 3 means.
+TEST(Mqnote, ManualPageListsEveryCommand)
+{
+    const ProcessResult help = mqnote({QStringLiteral("help")});
+    ASSERT_EQ(help.exitCode, 0);
+    const QByteArray page = contentsOf(QStringLiteral(MQNOTE_MAN_PAGE));
+    ASSERT_FALSE(page.isEmpty());
+    int commands = 0;
+    for (const QByteArray &line : help.out.split('\n')) {
+        if (!line.startsWith("  "))
+            continue;
+        const QByteArray name = line.trimmed().split(' ').at(0);
+        ++commands;
+        if (name == "help")
+            continue;
+        EXPECT_TRUE(page.contains(".BI \"" + QByteArray(name).replace("-", "\\-") + ' '))
+            << name.toStdString();
+    }
+    EXPECT_GE(commands, 20);
+    EXPECT_TRUE(page.contains(".B 3\nNothing found"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Mqnote, ImportNamesTheFilesItSkipsAndRefusesAnEmptyFolder)
+{
+    QTemporaryDir dir;
+    const QString file = writeNotebook(dir);
+    QDir().mkpath(dir.filePath(QStringLiteral("in")));
+    QDir().mkpath(dir.filePath(QStringLiteral("empty")));
+    writeFile(dir, QStringLiteral("in/note.txt"), "words");
+    writeFile(dir, QStringLiteral("in/scan.pdf"), "%PDF-1.4");
+    expectRuns({
+        {{QStringLiteral("import"), file, dir.filePath(QStringLiteral("in"))},
+         0,
+         "2 notes added\n1 file skipped: scan.pdf\n"},
+        {{QStringLiteral("import"), file, dir.filePath(QStringLiteral("empty"))}, 1, ""},
+    });
+}
+
+} // namespace

@@ -1,10 +1,13 @@
 // The exports without any window: the HTML page, the Markdown folder and the PDF with its
 // outline, read back with the tools people open them with (pandoc, pdftotext).
 #include "AppError.h"
+#include "EditorLists.h"
 #include "HtmlExport.h"
 #include "MarkdownExport.h"
 #include "PdfExport.h"
 #include "PdfOutline.h"
+#include "RtfWriter.h"
+#include "TempFolder.h"
 #include "TestPictures.h"
 
 #include <QBuffer>
@@ -15,6 +18,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -63,6 +68,77 @@ QByteArray runTool(const QString &program, const QStringList &arguments,
     return process.readAllStandardOutput();
 }
 
+// What a strict HTML parser (html5lib, the parser of the HTML standard) finds wrong with the
+// page; empty when nothing. Skips the test when html5lib is missing.
+QString html5Errors(const QByteArray &page)
+{
+    TempFolder dir;
+    const QString path = dir.write(QStringLiteral("page.html"), page);
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import html5lib, sys\n"
+                                 "p = html5lib.HTMLParser(strict=False)\n"
+                                 "p.parse(open(sys.argv[1], 'rb'))\n"
+                                 "print('\\n'.join(f'{e[1]} at {e[0]}' for e in p.errors))"),
+                  path});
+    python.waitForFinished(60000);
+    if (python.exitCode() != 0)
+        return QStringLiteral("html5lib could not run: ")
+            + QString::fromUtf8(python.readAllStandardError());
+    return QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+}
+
+bool haveHtml5lib()
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"), QStringLiteral("import html5lib")});
+    return python.waitForFinished(60000) && python.exitCode() == 0;
+}
+
+// A note whose text Qt's HTML writer gets wrong: list items ending in bold, a list inside a list,
+// a javascript: link.
+ExportNote listNote()
+{
+    QTextDocument document;
+    document.setHtml(QStringLiteral(
+        "<ul><li>one <b>bold end</b></li><li>two<ul><li>inner <b>x</b></li><li>inner2</li></ul>"
+        "</li><li>three</li></ul><p><a href=\"javascript:alert(1)\">js link</a> and "
+        "<a href=\" JavaScript:alert(2)\">other</a> and <a href=\"https://x.org/a?b=1&amp;c=2\">"
+        "ok</a></p>"));
+    return {5, QStringLiteral("Lists"), 0, rtf::RtfWriter::write(document), {}, {}, {}};
+}
+
+TEST(HtmlExport, EveryPageReadsWithoutErrorsAndListsNest)
+{
+    if (!haveHtml5lib())
+        GTEST_SKIP() << "python3-html5lib is not installed";
+    QList<ExportNote> all = notes();
+    all.append(listNote());
+    const QByteArray page = HtmlExport::page(all, QStringLiteral("House"));
+    EXPECT_EQ(html5Errors(page), QString());
+    QTemporaryDir dir;
+    HtmlExport::writeFolder(all, dir.path(), QStringLiteral("House"));
+    for (const QString &name : QDir(dir.path()).entryList(QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_EQ(html5Errors(readFile(QDir(dir.path()).filePath(name))), QString());
+    }
+    const QString html = HtmlExport::noteBody(listNote().rtf);
+    // The inner list is inside the item "two"; no item is all bold; the javascript: links are
+    // text, the web link stays.
+    static const QRegularExpression nested(
+        QStringLiteral("<li[^>]*>two<ul[^>]*>\\s*<li[^>]*>inner "));
+    EXPECT_TRUE(nested.match(html).hasMatch()) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("font-weight:700;\" style="))) << html.toStdString();
+    EXPECT_FALSE(html.contains(QStringLiteral("javascript"), Qt::CaseInsensitive));
+    EXPECT_TRUE(html.contains(QStringLiteral("js link")) && html.contains(QStringLiteral("other")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<a href=\"https://x.org/a?b=1&amp;c=2\">")))
+        << html.toStdString();
+    // The contents list keeps one line per note: white space is kept in the text only.
+    EXPECT_TRUE(page.contains("div.text p, div.text li { white-space: pre-wrap; }"));
+}
+
 TEST(HtmlExport, OnePageWithContentsTextPictureAndTasks)
 {
     const QString html = QString::fromUtf8(HtmlExport::page(notes(), QStringLiteral("House")));
@@ -93,17 +169,18 @@ TEST(MarkdownExport, FolderMirrorsTheTreeAndReadsAsCommonMark)
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("export"));
     MarkdownExport::write(notes(), out);
-    const QString home = QStringLiteral("Home & _Away_");
+    // Each name begins with the note's place among the notes beside it.
+    const QString home = QStringLiteral("1 Home & _Away_");
     for (const QString &file :
          {home + QStringLiteral(".md"), home + QStringLiteral(".jpg"),
-          home + QStringLiteral("/Kitchen.md"), home + QStringLiteral("/Kitchen/Pantry.md"),
-          QStringLiteral("Garden_Shed.md"), QStringLiteral("garden_shed (2).md")})
+          home + QStringLiteral("/1 Kitchen.md"), home + QStringLiteral("/1 Kitchen/1 Pantry.md"),
+          QStringLiteral("2 Garden_Shed.md"), QStringLiteral("3 garden_shed.md")})
         EXPECT_TRUE(QFile::exists(QDir(out).filePath(file))) << file.toStdString();
     const QString md
         = QString::fromUtf8(readFile(QDir(out).filePath(home + QStringLiteral(".md"))));
-    EXPECT_TRUE(md.startsWith(QStringLiteral("# Home & <Away>\n\nPlain **bold** text")))
+    EXPECT_TRUE(md.startsWith(QStringLiteral("# Home &amp; &lt;Away>\n\nPlain **bold** text")))
         << md.toStdString();
-    EXPECT_TRUE(md.contains(QStringLiteral("![Home & <Away>](<Home & _Away_.jpg>)")));
+    EXPECT_TRUE(md.contains(QStringLiteral("![Home &amp; &lt;Away>](<1 Home & _Away_.jpg>)")));
     EXPECT_TRUE(md.contains(QStringLiteral("| \u2611 | Pay \\| rent | 01/02/2026 |")));
 
     // pandoc reads it as GitHub Markdown without a warning: the table and the picture come out.
@@ -116,7 +193,7 @@ TEST(MarkdownExport, FolderMirrorsTheTreeAndReadsAsCommonMark)
                                     &warnings);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
     EXPECT_TRUE(html.contains("<table>"));
-    EXPECT_TRUE(html.contains("<img src=\"Home") && html.contains("_Away_.jpg\""))
+    EXPECT_TRUE(html.contains("<img src=\"1") && html.contains("_Away_.jpg\""))
         << html.toStdString();
     EXPECT_TRUE(html.contains("<strong>bold</strong>"));
 }
@@ -274,6 +351,96 @@ TEST(PdfExport, PagesTextPageNumbersAndOutline)
     const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+6"))))
         << info.toStdString();
+}
+
+// The pictures of a PDF as pdfimages lists them: pixel size and resolution.
+struct PdfPicture
+{
+    int page, width, height;
+    double xPpi, yPpi;
+};
+
+QList<PdfPicture> pdfPictures(const QString &path)
+{
+    QList<PdfPicture> pictures;
+    const QStringList lines
+        = QString::fromUtf8(runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path}))
+              .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines.mid(2)) { // after the header and its rule
+        const QStringList f = line.simplified().split(u' ');
+        if (f.size() >= 14 && f[2] == u"image")
+            pictures.append(
+                {f[0].toInt(), f[3].toInt(), f[4].toInt(), f[12].toDouble(), f[13].toDouble()});
+    }
+    return pictures;
+}
+
+// Pictures are placed at their own size (96 dpi when they say nothing), made smaller to fit the
+// text's width and the page's height, never cut and never split; a single note starts with its
+// text and the numbers of its lists show.
+TEST(PdfExport, PicturesFitThePageAndASingleNoteStartsWithItsText)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdfimages")).isEmpty())
+        GTEST_SKIP() << "poppler-utils is not installed";
+    QTextDocument text;
+    text.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("wide")),
+                     QImage::fromData(pictureBytes(1800, 60, QColor(20, 120, 40), "PNG")));
+    text.setHtml(QStringLiteral("<p>A wide picture: <img src=\"wide\"></p>"));
+    QTextCursor cursor(&text);
+    cursor.movePosition(QTextCursor::End);
+    appendEditorNumberedList(cursor, {QStringLiteral("one"), QStringLiteral("two")});
+    const struct
+    {
+        int width, height, pages;
+    } sizes[] = {{320, 200, 1}, {2000, 1500, 1}, {400, 300, 1}, {300, 4000, 2}};
+    TempFolder dir;
+    // Text width 174 mm and body height 271 mm on A4 with 18 mm margins and the page number.
+    const double roomWidth = 174 / 25.4, roomHeight = 271 / 25.4;
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(size.width);
+        const ExportNote note {2,
+                               QStringLiteral("Photo"),
+                               0,
+                               rtf::RtfWriter::write(text),
+                               pictureBytes(size.width, size.height, QColor(200, 40, 40), "JPEG"),
+                               {},
+                               {}};
+        const QString path = dir.write(QStringLiteral("note.pdf"),
+                                       PdfExport::pdf({note}, QStringLiteral("Photo")));
+        const QString info = QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {path}));
+        EXPECT_TRUE(
+            info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(size.pages))))
+            << info.toStdString();
+        const QList<PdfPicture> pictures = pdfPictures(path);
+        ASSERT_EQ(pictures.size(), 2);
+        for (const PdfPicture &p : pictures) {
+            EXPECT_GE(p.xPpi, 72);
+            EXPECT_LE(p.width / p.xPpi, roomWidth + 0.01) << p.width << " px at " << p.xPpi;
+            EXPECT_LE(p.height / p.yPpi, roomHeight + 0.01) << p.height << " px at " << p.yPpi;
+        }
+        if (size.width <= 400 && size.height <= 300)
+            EXPECT_NEAR(pictures.last().xPpi, 96, 1) << "a small picture keeps its own size";
+        const QString words = QString::fromUtf8(runTool(
+            QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")}));
+        EXPECT_TRUE(words.trimmed().startsWith(QStringLiteral("Photo\n"))) << words.toStdString();
+        EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("1\\.\\s+one"))))
+            << words.toStdString();
+        EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("2\\.\\s+two"))));
+        // The numbers stand left of the text's edge, inside the margin: drawn, not cut off.
+        const QImage page = QImage::fromData(
+            runTool(QStringLiteral("pdftoppm"),
+                    {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-gray"),
+                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                     QStringLiteral("1"), path}));
+        ASSERT_FALSE(page.isNull());
+        const int textEdge = qRound(18 / 25.4 * 72);
+        int inked = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = textEdge - 24; x < textEdge; ++x)
+                inked += qGray(page.pixel(x, y)) < 128 ? 1 : 0;
+        }
+        EXPECT_GT(inked, 10) << "no number is drawn left of the text";
+    }
 }
 
 TEST(PdfOutline, RejectsWhatIsNoPdf)

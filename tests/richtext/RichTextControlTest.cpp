@@ -1,15 +1,23 @@
 // The editor's operations as the rest of the program uses them.
-#include "AppError.h"
 #include "RichTextControl.h"
+#include "AppError.h"
 #include "TestData.h"
+#include "TestPictures.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -36,6 +44,125 @@ protected:
     }
     RichTextControl edit;
 };
+
+// HTML's ways of saying "no background" stay no background after a save and in a copy; a colour
+// that is half transparent is kept as it shows over white.
+TEST_F(RichTextControlTest, PastedTransparentBackgroundsAreNoBackground)
+{
+    const struct
+    {
+        const char *html;
+        const char *rtfColors; // the colour table the saved note must have, "" for none
+    } cases[] = {
+        {"<p style=\"background: transparent\">Hello</p>", ""},
+        {"<span style=\"background-color:transparent\">Hello</span>", ""},
+        {"<span style=\"background-color:inherit\">Hello</span>", ""},
+        {"<span style=\"background-color:initial\">Hello</span>", ""},
+        {"<span style=\"background-color:rgba(255,0,0,0)\">Hello</span>", ""},
+        {"<span style=\"color:transparent\">Hello</span>", ""},
+        {"<span style=\"background-color:rgba(255,0,0,0.5)\">Hello</span>",
+         "{\\colortbl ;\\red255\\green128\\blue128;}"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.html);
+        auto *data = new QMimeData;
+        data->setHtml(QString::fromUtf8(c.html));
+        QGuiApplication::clipboard()->setMimeData(data);
+        edit.clearContent();
+        edit.paste();
+        EXPECT_EQ(edit.plainText(), QStringLiteral("Hello"));
+        const QByteArray rtf = edit.rtf();
+        EXPECT_FALSE(rtf.contains("\\red0\\green0\\blue0")) << rtf.toStdString();
+        if (*c.rtfColors)
+            EXPECT_TRUE(rtf.contains(c.rtfColors)) << rtf.toStdString();
+        else
+            EXPECT_FALSE(rtf.contains("\\colortbl")) << rtf.toStdString();
+        EXPECT_FALSE(edit.selBackColor().isValid() && edit.selBackColor().alpha() == 255
+                     && edit.selBackColor().lightness() == 0);
+        // A copy for another program carries no black either.
+        edit.selectAll();
+        edit.copy();
+        const QString html = QGuiApplication::clipboard()->mimeData()->html();
+        EXPECT_FALSE(html.contains(QStringLiteral("#000000"))) << html.toStdString();
+        EXPECT_FALSE(QGuiApplication::clipboard()
+                         ->mimeData()
+                         ->data(QStringLiteral("text/rtf"))
+                         .contains("\\red0\\green0\\blue0"));
+    }
+}
+
+// The pictures of the document in the order of the text, as its resources hold them.
+QList<QImage> picturesOf(QTextDocument &document)
+{
+    QList<QImage> pictures;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+                pictures.append(
+                    document
+                        .resource(QTextDocument::ImageResource, QUrl(format.toImageFormat().name()))
+                        .value<QImage>());
+        }
+    }
+    return pictures;
+}
+
+// A picture pasted in RTF (as LibreOffice copies it) or in HTML (as a data: address or a local
+// file) is kept: shown, written back as \pict, and there after reopening, beside the note's own.
+TEST_F(RichTextControlTest, PastedPicturesAreKept)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("blue.png"));
+    QFile blue(file);
+    ASSERT_TRUE(blue.open(QIODevice::WriteOnly));
+    blue.write(pictureBytes(5, 4, Qt::blue, "PNG"));
+    blue.close();
+    const auto rtfWith = [](const QByteArray &png) {
+        return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A{\\pict\\pngblip\\picw4\\pich3 "
+            + png.toHex() + "}B\\par}";
+    };
+    const struct
+    {
+        const char *type;
+        QByteArray data;
+        QColor colour;
+    } cases[] = {
+        {"text/rtf", rtfWith(pictureBytes(4, 3, Qt::green, "PNG")), Qt::green},
+        {"text/html",
+         "<p>A<img src=\"data:image/png;base64," + pictureBytes(4, 3, Qt::yellow, "PNG").toBase64()
+             + "\">B</p>",
+         Qt::yellow},
+        {"text/html", "<p>A<img src=\"" + QUrl::fromLocalFile(file).toEncoded() + "\">B</p>",
+         Qt::blue},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        // The note already holds a picture, which the reader names as it names pasted ones.
+        edit.loadRtf(rtfWith(pictureBytes(4, 3, Qt::red, "PNG")));
+        edit.moveCursor(QTextCursor::End);
+        auto *data = new QMimeData;
+        data->setData(QString::fromLatin1(c.type), c.data);
+        QGuiApplication::clipboard()->setMimeData(data);
+        edit.paste();
+        const QByteArray saved = edit.rtf();
+        EXPECT_EQ(saved.count("\\pict"), 2) << saved.left(300).toStdString();
+        RichTextControl reopened;
+        reopened.loadRtf(saved);
+        const QList<QImage> pictures = picturesOf(*reopened.document());
+        ASSERT_EQ(pictures.size(), 2);
+        EXPECT_EQ(pictures[0].pixelColor(0, 0), QColor(Qt::red));
+        EXPECT_EQ(pictures[1].pixelColor(0, 0), c.colour);
+        // A copy for another program carries both pictures in its RTF.
+        edit.selectAll();
+        edit.copy();
+        EXPECT_EQ(QGuiApplication::clipboard()
+                      ->mimeData()
+                      ->data(QStringLiteral("text/rtf"))
+                      .count("\\pict"),
+                  2);
+    }
+}
 
 TEST_F(RichTextControlTest, WordAtPosFollowsWordBreakClasses)
 {

@@ -3,6 +3,7 @@
 // readers disagree on, goes through our reader and writer; LibreOffice and pandoc must then read
 // the same words, in the same order, as our own reader shows. Each tool is skipped with a
 // message where it is not installed.
+#include "EditorLists.h"
 #include "RichTextFile.h"
 #include "RtfWriter.h"
 #include "TestData.h"
@@ -13,6 +14,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QUrl>
 
@@ -337,6 +339,53 @@ TEST(RtfOutsideReaders, PandocReadsTheWordsOurReaderShows)
         text.remove(QStringLiteral("[image]"));
         tally.compare(c, wordsOf(asPandocReadsIt(c.shown)), wordsOf(text));
     }
+}
+
+} // namespace
+
+namespace {
+
+// What LibreOffice makes of a note with a numbered list made in the editor and a table: the
+// numbers stay numbers and the table keeps the lines the editor draws around its cells.
+TEST(RtfOutsideReaders, LibreOfficeKeepsListNumbersAndTableBorders)
+{
+    const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "soffice is not installed (Debian package libreoffice-writer-nogui)";
+    QTextDocument note;
+    RichTextFile::loadBytes("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 Before\\par"
+                            "\\trowd\\cellx2000\\cellx4000\\pard\\intbl A\\cell B\\cell\\row"
+                            "\\pard after\\par}",
+                            note);
+    QTextCursor cursor(&note);
+    cursor.movePosition(QTextCursor::End);
+    appendEditorNumberedList(cursor, {QStringLiteral("one"), QStringLiteral("two")});
+
+    KeptOnFailure dir;
+    const QString rtf = dir.path() + QStringLiteral("/note.rtf");
+    QFile file(rtf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(rtf::RtfWriter::write(note));
+    file.close();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(soffice,
+                  {QStringLiteral("-env:UserInstallation=")
+                       + QUrl::fromLocalFile(dir.path() + QStringLiteral("/profile")).toString(),
+                   QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                   QStringLiteral("--convert-to"), QStringLiteral("html"),
+                   QStringLiteral("--outdir"), dir.path(), rtf});
+    ASSERT_TRUE(process.waitForFinished(240'000)) << "soffice did not finish";
+    const QString html = readUtf8(dir.path() + QStringLiteral("/note.html"));
+    ASSERT_FALSE(html.isEmpty()) << process.readAll().toStdString();
+    static const QRegularExpression cell(QStringLiteral("<td[^>]*>"));
+    int cells = 0;
+    for (auto it = cell.globalMatch(html); it.hasNext(); ++cells) {
+        const QString tag = it.next().captured();
+        EXPECT_TRUE(tag.contains(QStringLiteral("solid"))) << tag.toStdString();
+    }
+    EXPECT_EQ(cells, 2);
+    EXPECT_TRUE(html.contains(QStringLiteral("<ol"))) << "the list is numbered";
 }
 
 } // namespace

@@ -311,6 +311,10 @@ TEST(RtfWriter, PastedPictureWithoutOriginalBytesIsWrittenAsPng)
     EXPECT_TRUE(rtf.contains("89504e47")) << "PNG signature in the hex data";
 }
 
+// The lines of a cell as the writer names them for a table with a border of one pixel.
+const QByteArray kCellLines = "\\clbrdrt\\brdrs\\brdrw15\\clbrdrl\\brdrs\\brdrw15"
+                              "\\clbrdrb\\brdrs\\brdrw15\\clbrdrr\\brdrs\\brdrw15";
+
 TEST(RtfWriter, TablesSurviveRoundTripWithoutGrowing)
 {
     const QByteArray source = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 before\\par"
@@ -323,8 +327,8 @@ TEST(RtfWriter, TablesSurviveRoundTripWithoutGrowing)
     QTextDocument again;
     rtf::RtfReader::read(once, again);
     EXPECT_EQ(once, rtf::RtfWriter::write(again));
-    EXPECT_TRUE(once.contains("\\pard\\intbl A1\\cell B1\\cell {\\trowd\\trgaph108\\cellx4500"
-                              "\\cellx9000\\row}"))
+    EXPECT_TRUE(once.contains("\\pard\\intbl A1\\cell B1\\cell {\\trowd\\trgaph108" + kCellLines
+                              + "\\cellx4500" + kCellLines + "\\cellx9000\\row}"))
         << once.toStdString();
     EXPECT_EQ(again.toPlainText(), QStringLiteral("before\nA1\nB1\nA2\nB2\nafter"));
 }
@@ -349,13 +353,15 @@ TEST(RtfWriter, WritesNestedTablesAsWordDoes)
 
     const QByteArray rtf = w.rtf();
     const std::string text = rtf.toStdString();
-    const QByteArray outerRow = "\\trowd\\trgaph108\\cellx4500\\cellx9000";
+    const QByteArray outerRow
+        = "\\trowd\\trgaph108" + kCellLines + "\\cellx4500" + kCellLines + "\\cellx9000";
     // The outer row's definition at its start and again before \row, the nested table's inside
     // \nesttableprops and sized to fit its cell; every paragraph names its depth.
     EXPECT_TRUE(rtf.contains(outerRow + "\\pard\\intbl\\itap1 A\\par")) << text;
     EXPECT_TRUE(rtf.contains("\\pard\\intbl\\itap2 n1\\nestcell n2\\nestcell \\pard\\intbl\\itap2"
-                             "{\\*\\nesttableprops\\trowd\\trgaph108\\cellx2142\\cellx4284"
-                             "\\nestrow}{\\nonesttables\\par}"))
+                             "{\\*\\nesttableprops\\trowd\\trgaph108"
+                             + kCellLines + "\\cellx2142" + kCellLines
+                             + "\\cellx4284\\nestrow}{\\nonesttables\\par}"))
         << text;
     EXPECT_TRUE(rtf.contains("\\pard\\intbl\\itap1 after\\cell B\\cell {" + outerRow + "\\row}"))
         << text;

@@ -139,7 +139,7 @@ void Notebook::OpenDocument(const QString &fileName)
 
     m_editors.setPageIndex(0);
     FDocument = std::move(document);
-    FFileName = fileName;
+    FFileName = QFileInfo(fileName).absoluteFilePath();
     m_stamp = stamp;
     showTree(tree);
     FChanged = false;
@@ -188,7 +188,7 @@ void Notebook::keepReplacedFile(const QString &fileName)
 
 void Notebook::adoptFileName(const QString &fileName)
 {
-    FFileName = fileName;
+    FFileName = QFileInfo(fileName).absoluteFilePath();
     setNamedTitle();
 }
 
@@ -296,7 +296,7 @@ bool Notebook::startSave(const QString &fileName, SaveKind kind, bool keepsName,
             saveFinished(fileName, kind, keepsName, changeNumber, *stamp, failure);
             // A name chosen for this save is given up with it, so that no later save or start
             // goes to a file that was never written.
-            if (failure && keepsName && FFileName == fileName)
+            if (failure && keepsName && FFileName == QFileInfo(fileName).absoluteFilePath())
                 FFileName = nameBefore;
         });
     return true;
@@ -319,7 +319,7 @@ void Notebook::saveFinished(const QString &fileName, SaveKind kind, bool keepsNa
     if (keepsName) {
         FDocument.forgetChangesUpTo(changeNumber);
         m_stamp = stamp;
-        FFileName = fileName;
+        FFileName = QFileInfo(fileName).absoluteFilePath();
         setNamedTitle();
         emit saved(fileName);
     }
@@ -428,7 +428,7 @@ bool Notebook::chooseFileName()
                                                   kSaveFilter, QStringLiteral("mqdPrime"));
     if (chosen.isEmpty())
         return false;
-    FFileName = chosen;
+    FFileName = QFileInfo(chosen).absoluteFilePath();
     return true;
 }
 

@@ -28,9 +28,12 @@ void FolderImportCommand::mnuImportFolderClick()
 int FolderImportCommand::importFolder(const QString &folder)
 {
     QList<FolderImport::ImportedNote> notes;
+    QStringList skipped;
     const bool done = runWithProgress(
         &m_notebook.window(), QStringLiteral("Importing %1...").arg(QFileInfo(folder).fileName()),
-        [&](const ExportProgress &progress) { notes = FolderImport::read(folder, progress); });
+        [&](const ExportProgress &progress) {
+            notes = FolderImport::read(folder, progress, &skipped);
+        });
     if (!done)
         return -1;
     Notebook &nb = m_notebook;
@@ -57,5 +60,7 @@ int FolderImportCommand::importFolder(const QString &folder)
     nb.FChanged = true;
     nb.tvNotesMasterChange();
     nb.showNode(branch);
+    if (!skipped.isEmpty())
+        m_dialogs.showMessage(&m_notebook.window(), FolderImport::skippedText(skipped) + u'.');
     return Notebook::nodeId(branch);
 }

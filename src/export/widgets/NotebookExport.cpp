@@ -12,6 +12,7 @@
 #include "TreeRecords.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -82,7 +83,7 @@ QList<TreeEntry> NotebookExport::entries(TfrmExport::Scope scope) const
 }
 
 bool NotebookExport::exportTo(TfrmExport::Scope scope, TfrmExport::Format format,
-                              const QString &target)
+                              const QString &target, bool replaceFiles)
 {
     storeNoteOnShow();
     const QList<TreeEntry> chosen = entries(scope);
@@ -92,6 +93,7 @@ bool NotebookExport::exportTo(TfrmExport::Scope scope, TfrmExport::Format format
         : chosen.first().title;
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     const NotebookXml &xml = m_notebook.FDocument;
+    const ExportFiles::Replace rule {{m_notebook.FFileName}, replaceFiles};
     // The progress window is modal, so the notebook stays as it is while the worker reads it.
     return runWithProgress(
         &m_notebook.window(), QStringLiteral("Exporting %1...").arg(QFileInfo(target).fileName()),
@@ -102,10 +104,10 @@ bool NotebookExport::exportTo(TfrmExport::Scope scope, TfrmExport::Format format
                 FileIO::writeAtomically(target, HtmlExport::page(notes, title, progress));
                 break;
             case TfrmExport::Format::HtmlFolder:
-                HtmlExport::writeFolder(notes, target, title, progress);
+                HtmlExport::writeFolder(notes, target, title, progress, rule);
                 break;
             case TfrmExport::Format::Markdown:
-                MarkdownExport::write(notes, target, progress);
+                MarkdownExport::write(notes, target, progress, rule);
                 break;
             case TfrmExport::Format::Pdf:
                 FileIO::writeAtomically(target, PdfExport::pdf(notes, title, progress));
@@ -141,9 +143,26 @@ void NotebookExport::mnuExportNotebookClick()
                                         kPdfFilter, QStringLiteral("pdf"));
         break;
     }
-    if (target.isEmpty())
-        return;
-    if (!exportTo(form.scope(), format, target))
+    if (!target.isEmpty())
+        exportAsking(form.scope(), format, target);
+}
+
+void NotebookExport::exportAsking(TfrmExport::Scope scope, TfrmExport::Format format,
+                                  const QString &target)
+{
+    bool done = false;
+    try {
+        done = exportTo(scope, format, target);
+    } catch (const ExportFiles::Exists &exists) {
+        const QString question
+            = QStringLiteral("\"%1\" already has files of the names this export writes, such as "
+                             "\"%2\".\n\nReplace them?")
+                  .arg(QFileInfo(target).fileName(), QDir(target).relativeFilePath(exists.path()));
+        if (!m_dialogs.askYesNo(&m_notebook.window(), question))
+            return;
+        done = exportTo(scope, format, target, true);
+    }
+    if (!done)
         m_dialogs.showMessage(&m_notebook.window(), QStringLiteral("The export was cancelled."));
 }
 
@@ -152,10 +171,8 @@ void NotebookExport::mnuExportNotePdfClick()
     const QString target
         = m_dialogs.saveFileName(&m_notebook.window(), QStringLiteral("Export Note as PDF"),
                                  kPdfFilter, QStringLiteral("pdf"));
-    if (target.isEmpty())
-        return;
-    if (!exportTo(TfrmExport::Scope::Note, TfrmExport::Format::Pdf, target))
-        m_dialogs.showMessage(&m_notebook.window(), QStringLiteral("The export was cancelled."));
+    if (!target.isEmpty())
+        exportAsking(TfrmExport::Scope::Note, TfrmExport::Format::Pdf, target);
 }
 
 void NotebookExport::printNote(QPrinter &printer)

@@ -25,12 +25,17 @@ public:
     void mnuPrintClick();
 
     // Exports without asking: what is chosen, written to target (a file, or a folder for
-    // HTML pages and Markdown). False when the user cancelled in the progress window.
-    bool exportTo(TfrmExport::Scope scope, TfrmExport::Format format, const QString &target);
+    // HTML pages and Markdown). False when the user cancelled in the progress window. A folder
+    // export replaces files already there only with replaceFiles, and throws ExportFiles::Exists
+    // otherwise, having changed nothing.
+    bool exportTo(TfrmExport::Scope scope, TfrmExport::Format format, const QString &target,
+                  bool replaceFiles = false);
     // The note on show as the print preview shows it.
     void printNote(QPrinter &printer);
 
 private:
+    // exportTo, asking first whether files already in a folder may be replaced.
+    void exportAsking(TfrmExport::Scope scope, TfrmExport::Format format, const QString &target);
     QList<TreeEntry> entries(TfrmExport::Scope scope) const;
     void storeNoteOnShow();
 

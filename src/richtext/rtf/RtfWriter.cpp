@@ -1,5 +1,8 @@
 #include "RtfWriter.h"
 
+#include "BrushColor.h"
+#include "DocumentPictures.h"
+
 #include "RtfCodePage.h"
 #include "RtfDocumentBuilder.h"
 #include "RtfListTable.h"
@@ -128,7 +131,7 @@ private:
     RtfListTable m_lists;
     bool m_outerTableNests = false; // the table being written holds tables in its cells
     int m_tableWidth = kTableWidth; // the width a table written here may take, in twips
-    QString m_openLink;       // the target of the link whose field is open, if any
+    QString m_openLink; // the target of the link whose field is open, if any
     CharOut m_charBeforeLink; // the character state the field's group ends with
 };
 
@@ -139,8 +142,8 @@ QByteArray Writer::run()
 
     std::string header = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033{\\fonttbl";
     for (int i = 0; i < m_fonts.size(); ++i) {
-        header += "{\\f" + std::to_string(i) + "\\fnil\\fcharset"
-                  + (i == m_symbolFont ? "2 " : "0 ");
+        header
+            += "{\\f" + std::to_string(i) + "\\fnil\\fcharset" + (i == m_symbolFont ? "2 " : "0 ");
         std::swap(header, m_body);
         m_needDelimiter = false;
         QString name = m_fonts[i];
@@ -154,7 +157,7 @@ QByteArray Writer::run()
         header += "{\\colortbl ;";
         for (const QRgb rgb : m_colors)
             header += "\\red" + std::to_string(qRed(rgb)) + "\\green" + std::to_string(qGreen(rgb))
-                      + "\\blue" + std::to_string(qBlue(rgb)) + ";";
+                + "\\blue" + std::to_string(qBlue(rgb)) + ";";
         header += "}\r\n";
     }
     header += m_lists.headerTables();
@@ -206,8 +209,19 @@ void Writer::writeTable(QTextTable *table, int depth, int width)
     const int columns = std::max(1, table->columns());
     const int cellWidth = std::max(1, width / columns);
     std::string rowDefinition = "\\trowd\\trgaph" + std::to_string(kCellGap);
+    // The lines the editor draws around the cells, which other programs draw only when each
+    // cell names them.
+    const QTextTableFormat tableFormat = table->format();
+    std::string borders;
+    if (tableFormat.border() > 0
+        && tableFormat.borderStyle() != QTextFrameFormat::BorderStyle_None) {
+        const std::string line
+            = "\\brdrs\\brdrw" + std::to_string(std::max(1, qRound(tableFormat.border() * 15)));
+        for (const char *side : {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"})
+            borders += side + line;
+    }
     for (int c = 1; c <= columns; ++c)
-        rowDefinition += "\\cellx" + std::to_string(c * cellWidth);
+        rowDefinition += borders + "\\cellx" + std::to_string(c * cellWidth);
     const bool outerTableNests = m_outerTableNests;
     if (depth == 1)
         m_outerTableNests = containsTable(table);
@@ -240,7 +254,8 @@ void Writer::writeTable(QTextTable *table, int depth, int width)
         } else {
             m_body += "\\pard";
             tableParagraph(depth);
-            m_body += "{\\*\\nesttableprops" + rowDefinition + "\\nestrow}{\\nonesttables\\par}\r\n";
+            m_body
+                += "{\\*\\nesttableprops" + rowDefinition + "\\nestrow}{\\nonesttables\\par}\r\n";
             m_paraWritten = false;
         }
         m_needDelimiter = false;
@@ -285,10 +300,10 @@ ParaOut Writer::paraOutFor(const QTextBlock &block)
     const QTextBlockFormat format = block.blockFormat();
     ParaOut para;
     const Qt::Alignment align = format.alignment() & Qt::AlignHorizontal_Mask;
-    para.align = (align & Qt::AlignRight)     ? 1
-                 : (align & Qt::AlignHCenter) ? 2
-                 : (align & Qt::AlignJustify) ? 3
-                                              : 0;
+    para.align = (align & Qt::AlignRight) ? 1
+        : (align & Qt::AlignHCenter)      ? 2
+        : (align & Qt::AlignJustify)      ? 3
+                                          : 0;
     // A list's own indent (HTML lists have one) moves its items as much as a margin does.
     const QTextList *list = block.textList();
     const double listIndent = list ? list->format().indent() * m_document.indentWidth() : 0;
@@ -393,31 +408,20 @@ void Writer::closeLink()
 
 void Writer::writePicture(const QTextImageFormat &format)
 {
-    const QUrl url(format.name());
-    QByteArray bytes = m_document
-                              .resource(QTextDocument::UserResource,
-                                        RtfDocumentBuilder::originalBytesUrl(format.name()))
-                              .toByteArray();
+    const DocumentPictures::Picture picture = DocumentPictures::picture(m_document, format.name());
+    QByteArray bytes = picture.bytes;
     const bool jpeg = bytes.startsWith("\xFF\xD8");
     if (!jpeg && !bytes.startsWith("\x89PNG")) {
-        const QVariant resource = m_document.resource(QTextDocument::ImageResource, url);
-        QImage image;
-        if (resource.userType() == QMetaType::QImage)
-            image = resource.value<QImage>();
-        else if (resource.userType() == QMetaType::QPixmap)
-            image = resource.value<QPixmap>().toImage();
-        else if (resource.userType() == QMetaType::QByteArray)
-            image = QImage::fromData(resource.toByteArray());
-        if (image.isNull())
+        if (picture.image.isNull())
             return;
         bytes.clear();
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
-        if (!image.save(&buffer, "PNG") || bytes.isEmpty())
+        if (!picture.image.save(&buffer, "PNG") || bytes.isEmpty())
             return; // a picture no encoder takes (absurdly large) cannot be written
     }
-    const QImage probe = format.width() > 0 && format.height() > 0 ? QImage()
-                                                                    : QImage::fromData(bytes);
+    const QImage probe
+        = format.width() > 0 && format.height() > 0 ? QImage() : QImage::fromData(bytes);
     const double width = format.width() > 0 ? format.width() : probe.width();
     const double height = format.height() > 0 ? format.height() : probe.height();
     m_body += jpeg ? "{\\pict\\jpegblip" : "{\\pict\\pngblip";
@@ -484,18 +488,20 @@ CharOut Writer::computeCharOut(const QTextCharFormat &format)
     next.underline = format.fontUnderline();
     next.strike = format.fontStrikeOut();
     next.caps = format.fontCapitalization() == QFont::AllUppercase ? 1
-                : format.fontCapitalization() == QFont::SmallCaps  ? 2
-                                                                    : 0;
+        : format.fontCapitalization() == QFont::SmallCaps          ? 2
+                                                                   : 0;
     const auto vertical = format.verticalAlignment();
     next.vertical = vertical == QTextCharFormat::AlignSuperScript ? 1
-                    : vertical == QTextCharFormat::AlignSubScript ? 2
+        : vertical == QTextCharFormat::AlignSubScript             ? 2
                                                                   : 0;
-    if (format.hasProperty(QTextFormat::ForegroundBrush)
-        && format.foreground().style() != Qt::NoBrush)
-        next.foreground = colorIndex(format.foreground().color());
-    if (format.hasProperty(QTextFormat::BackgroundBrush)
-        && format.background().style() != Qt::NoBrush)
-        next.background = colorIndex(format.background().color());
+    if (format.hasProperty(QTextFormat::ForegroundBrush)) {
+        if (const std::optional<QColor> color = BrushColor::painted(format.foreground()))
+            next.foreground = colorIndex(*color);
+    }
+    if (format.hasProperty(QTextFormat::BackgroundBrush)) {
+        if (const std::optional<QColor> color = BrushColor::painted(format.background()))
+            next.background = colorIndex(*color);
+    }
     return next;
 }
 
@@ -519,7 +525,9 @@ void Writer::applyCharFormat(int formatIndex, const QTextCharFormat &format)
     if (next.strike != m_char.strike)
         word(next.strike ? "strike" : "strike0");
     if (next.caps != m_char.caps)
-        word(next.caps == 1 ? "caps" : next.caps == 2 ? "scaps" : (m_char.caps == 1 ? "caps0" : "scaps0"));
+        word(next.caps == 1       ? "caps"
+                 : next.caps == 2 ? "scaps"
+                                  : (m_char.caps == 1 ? "caps0" : "scaps0"));
     if (next.vertical != m_char.vertical) {
         endVerticalShift();
         if (next.vertical != 0)
@@ -589,17 +597,41 @@ void Writer::writeText(QStringView text)
         }
         const char16_t c = data[i++];
         switch (c) {
-        case u'\\': m_body += "\\\\"; m_needDelimiter = false; continue;
-        case u'{': m_body += "\\{"; m_needDelimiter = false; continue;
-        case u'}': m_body += "\\}"; m_needDelimiter = false; continue;
-        case u'\t': word("tab"); continue;
-        case 0x2028: word("line"); continue;
-        case 0x2029: word("par"); continue;
-        case 0x2018: word("lquote"); continue;
-        case 0x2019: word("rquote"); continue;
-        case 0x201C: word("ldblquote"); continue;
-        case 0x201D: word("rdblquote"); continue;
-        default: break;
+        case u'\\':
+            m_body += "\\\\";
+            m_needDelimiter = false;
+            continue;
+        case u'{':
+            m_body += "\\{";
+            m_needDelimiter = false;
+            continue;
+        case u'}':
+            m_body += "\\}";
+            m_needDelimiter = false;
+            continue;
+        case u'\t':
+            word("tab");
+            continue;
+        case 0x2028:
+            word("line");
+            continue;
+        case 0x2029:
+            word("par");
+            continue;
+        case 0x2018:
+            word("lquote");
+            continue;
+        case 0x2019:
+            word("rquote");
+            continue;
+        case 0x201C:
+            word("ldblquote");
+            continue;
+        case 0x201D:
+            word("rdblquote");
+            continue;
+        default:
+            break;
         }
         const int byte = c >= 0x20 ? encodeWindows1252(c) : -1;
         if (byte >= 0x80) {

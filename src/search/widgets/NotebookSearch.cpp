@@ -134,6 +134,7 @@ void NotebookSearch::finishBuild(int generation, SearchIndex index)
     emit indexReady();
 }
 
+// The editors hold the note as it is now, whether stored yet or not.
 void NotebookSearch::noteStored(int nodeId)
 {
     const QByteArray sheet
@@ -175,6 +176,9 @@ void NotebookSearch::runSearch()
         m_panel.setStatus(m_building ? QStringLiteral("Indexing the notebook…") : QString());
         return;
     }
+    // The note on show is searched as it is now, not as it was last stored.
+    if (m_notebook.FCurrentNodeId != -1)
+        noteStored(m_notebook.FCurrentNodeId);
     QList<NoteTitle> titles;
     QHash<int, const QTreeWidgetItem *> items;
     for (QTreeWidgetItemIterator it(&m_tree); *it; ++it) {
