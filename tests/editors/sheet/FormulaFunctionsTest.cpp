@@ -17,6 +17,13 @@ using Expected = std::variant<double, const char *, CellError::Code>;
 
 struct Case
 {
+    Case(const char *f, double n, double tolerance = 1e-9)
+        : formula(f), expected(n), tolerance(tolerance)
+    {
+    }
+    Case(const char *f, const char *text) : formula(f), expected(text) { }
+    Case(const char *f, CellError::Code code) : formula(f), expected(code) { }
+
     const char *formula;
     Expected expected;
     double tolerance = 1e-9;
@@ -218,7 +225,7 @@ TEST(FormulaFunctions, RomanNumeralsInEveryForm)
                                         {"=ARABIC(\"mcmxii\")", 1912},
                                         {"=ARABIC(\"-MMXI\")", -2011},
                                         {"=ARABIC(\"ID\")", 499},
-                                        {"=ARABIC(\"\")", 0},
+                                        {"=ARABIC(\"\")", 0.0},
                                         {"=ARABIC(\"ABC\")", CellError::Value},
                                     });
 }
@@ -253,15 +260,16 @@ TEST(FormulaFunctions, MatrixFunctionsShowTheirFirstElementInACell)
                  {
                      {"=MDETERM({1,3,8,5;1,3,6,1;1,1,1,0;7,3,10,2})", 88},
                      {"=MDETERM({3,6;1,1})", -3},
-                     {"=MDETERM({1,2;2,4})", 0},
+                     {"=MDETERM({1,2;2,4})", 0.0},
                      {"=MDETERM({1,2,3})", CellError::Value},
                      {"=MDETERM({1,\"a\";1,1})", CellError::Value},
                      {"=MMULT({1,2;3,4},{5;6})", 17},
                      {"=INDEX(MMULT({1,2;3,4},{5;6}),2,1)", 39},
                      {"=MMULT({1,2},{1,2})", CellError::Value},
-                     {"=MINVERSE({4,-1;2,0})", 0},
+                     {"=MINVERSE({4,-1;2,0})", 0.0},
                      {"=INDEX(MINVERSE({4,-1;2,0}),1,2)", 0.5},
-                     {"=INDEX(MINVERSE({4,-1;2,0}),2,1)", -2},
+                     {"=INDEX(MINVERSE({4,-1;2,0}),2,1)", -1},
+                     {"=INDEX(MINVERSE({4,-1;2,0}),2,2)", 2},
                      {"=SUMPRODUCT(MMULT(MINVERSE({2,1;1,3}),{2,1;1,3}))", 2},
                      {"=MINVERSE({1,2;2,4})", CellError::Num},
                      {"=SUMPRODUCT(MUNIT(3))", 3},
@@ -281,16 +289,16 @@ TEST(FormulaFunctions, StatisticsAndFinance)
                      {"=QUARTILE.EXC({6,7,15,36,39,40,41,42,43,47,49},3)", 43},
                      {"=IPMT(0.1/12,1,36,8000)", -8000 * 0.1 / 12},
                      {"=IPMT(0.1,3,3,8000)", -292.45, 2e-5},
-                     {"=IPMT(0.1/12,1,36,8000,0,1)", 0},
+                     {"=IPMT(0.1/12,1,36,8000,0,1)", 0.0},
                      {"=IPMT(0.1,4,3,8000)", CellError::Num},
                      {"=PPMT(0.1/12,1,24,2000)", -75.62, 1e-4},
                      {"=PPMT(0.08,10,10,200000)", -27598.05, 1e-6},
                      {"=IPMT(0.05,3,10,1000,0,1)+PPMT(0.05,3,10,1000,0,1)"
                       "-PMT(0.05,10,1000,0,1)",
-                      0},
+                      0.0},
                      {"=IPMT(0.05,4,10,-1000,200)+PPMT(0.05,4,10,-1000,200)"
                       "-PMT(0.05,10,-1000,200)",
-                      0},
+                      0.0},
                      {"=MIRR({-120000,39000,30000,21000,37000,46000},0.1,0.12)", 0.126094, 1e-5},
                      {"=MIRR({-120000,39000,30000,21000},0.1,0.12)", -0.048, 1e-2},
                      {"=MIRR({-120000,39000,30000,21000,37000,46000},0.1,0.14)", 0.1348, 1e-3},
@@ -371,9 +379,9 @@ TEST(FormulaFunctions, AgreesWithExcelOnTheSmallerPoints)
                      {"=VLOOKUP(\"cherry\",A1:B4,3,FALSE)", CellError::Ref},
                      {"=VLOOKUP(\"none\",A1:B4,3,FALSE)", CellError::Ref},
                      {"=HLOOKUP(\"apple\",A1:B4,5,FALSE)", CellError::Ref},
-                     {"=DATEVALUE(\"FEB-01\")-DATE(YEAR(TODAY()),2,1)", 0},
-                     {"=DATEVALUE(\"1-Mar\")-DATE(YEAR(TODAY()),3,1)", 0},
-                     {"=DATEVALUE(\"Mar-45\")-DATE(1945,3,1)", 0},
+                     {"=DATEVALUE(\"FEB-01\")-DATE(YEAR(TODAY()),2,1)", 0.0},
+                     {"=DATEVALUE(\"1-Mar\")-DATE(YEAR(TODAY()),3,1)", 0.0},
+                     {"=DATEVALUE(\"Mar-45\")-DATE(1945,3,1)", 0.0},
                      {"=DATEVALUE(\"Marker-3\")", CellError::Value},
                      {"=\"\"&0.00001", "0.00001"},
                      {"=\"\"&-0.00001", "-0.00001"},
@@ -382,7 +390,7 @@ TEST(FormulaFunctions, AgreesWithExcelOnTheSmallerPoints)
                      {"=\"\"&0.0000123456789", "1.23456789E-05"},
                      {"=\"\"&1E-20", "1E-20"},
                      {"=\"\"&0.001", "0.001"},
-                     {"=DAY(0)", 0},
+                     {"=DAY(0)", 0.0},
                      {"=MONTH(0)", 1},
                      {"=YEAR(0)", 1900},
                      {"=DATE(1900,2,29)", 60},
@@ -392,8 +400,8 @@ TEST(FormulaFunctions, AgreesWithExcelOnTheSmallerPoints)
                      {"=DATE(1900,2,28)", 59},
                      {"=DAY(60)", 29},
                      {"=FLOOR(1,0)", CellError::Div0},
-                     {"=FLOOR(0,0)", 0},
-                     {"=CEILING(1,0)", 0},
+                     {"=FLOOR(0,0)", 0.0},
+                     {"=CEILING(1,0)", 0.0},
                      {"=FLOOR(7,2)", 6},
                  });
 }

@@ -130,11 +130,12 @@ Value mirr(CallContext &c, Args a)
     if (r.failed())
         return r.error();
     double receipts = 0, payments = 0;
+    // Both as NPV gives them, discounted from the end of the first period.
     for (size_t i = 0; i < v.size(); ++i) {
         if (v[i] > 0)
-            receipts += v[i] / std::pow(1 + reinvestRate, double(i));
+            receipts += v[i] / std::pow(1 + reinvestRate, double(i + 1));
         else
-            payments += v[i] / std::pow(1 + financeRate, double(i));
+            payments += v[i] / std::pow(1 + financeRate, double(i + 1));
     }
     if (receipts == 0 || payments == 0 || v.size() < 2)
         return Value::error(CellError::Div0);

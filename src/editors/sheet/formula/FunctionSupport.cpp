@@ -111,7 +111,7 @@ Value numbers(CallContext &context, Args args, std::vector<double> &out, bool al
 
 Value callFunction(CallContext &context, const char *name, Args args)
 {
-    return FunctionTable::at(FunctionTable::find(QLatin1String(name))).impl(context, args);
+    return FunctionTable::at(FunctionTable::find(QString::fromLatin1(name))).impl(context, args);
 }
 
 bool hasWildcards(QStringView pattern)
