@@ -91,3 +91,17 @@ void WorkbookCells::setFormulaResult(int sheet, int row, int col, const Value &v
 {
     m_workbook.worksheet(sheet)->setFormulaResult(Worksheet::key(row, col), toVariant(value));
 }
+
+QString WorkbookCells::cellFormula(int sheet, int row, int col) const
+{
+    if (sheet < 0 || sheet >= sheetCount())
+        return QString();
+    return m_workbook.worksheet(sheet)->formula(row, col);
+}
+
+QString WorkbookCells::cellNumberFormat(int sheet, int row, int col) const
+{
+    if (sheet < 0 || sheet >= sheetCount())
+        return QString();
+    return m_workbook.worksheet(sheet)->format(row, col).numberFormat;
+}

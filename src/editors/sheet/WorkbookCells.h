@@ -23,6 +23,8 @@ public:
     void forEachCell(const CellRange &range,
                      const std::function<void(int, int, const Value &)> &visit) const override;
     void setFormulaResult(int sheet, int row, int col, const Value &value) override;
+    QString cellFormula(int sheet, int row, int col) const override;
+    QString cellNumberFormat(int sheet, int row, int col) const override;
 
 private:
     const Workbook &m_workbook;

@@ -20,4 +20,8 @@ public:
     forEachCell(const CellRange &range,
                 const std::function<void(int row, int col, const Value &)> &visit) const = 0;
     virtual void setFormulaResult(int sheet, int row, int col, const Value &value) = 0;
+    // The formula of a cell without its '=', empty when it holds none.
+    virtual QString cellFormula(int sheet, int row, int col) const = 0;
+    // The number format code of a cell ("0.00", "yyyy-mm-dd"); empty for General.
+    virtual QString cellNumberFormat(int sheet, int row, int col) const = 0;
 };

@@ -105,7 +105,16 @@ QString numberText(double number)
     if (number == 0)
         return QStringLiteral("0");
     QString text = QString::number(number, 'g', 15);
-    const qsizetype e = text.indexOf(u'e');
+    qsizetype e = text.indexOf(u'e');
+    // Small numbers are written out in full while that takes no more than the eleven characters
+    // of Excel's General format (0.00001, 0.000000001), as Excel writes them.
+    if (e >= 0 && text.mid(e + 1).toInt() < 0 && text.mid(e + 1).toInt() >= -9) {
+        QString full = QString::number(number, 'f', 14 - text.mid(e + 1).toInt());
+        while (full.endsWith(u'0'))
+            full.chop(1);
+        if (full.size() <= (number < 0 ? 12 : 11))
+            return full;
+    }
     if (e >= 0) {
         // "1e+20" is written "1E+20".
         text[e] = u'E';

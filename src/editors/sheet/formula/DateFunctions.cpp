@@ -287,6 +287,30 @@ Value days(CallContext &c, Args a)
     return r.failed() ? r.error() : Value::num(end - start);
 }
 
+// Days between two dates counting 30-day months and 360-day years: the US (NASD) rule, or the
+// European one. YEARFRAC's US rule also counts a period from one end of February to another as
+// whole months; DAYS360's does not.
+double thirty360(double start, double end, bool european, bool februaryEnds = false)
+{
+    const DateTime::Date s = DateTime::date(start), e = DateTime::date(end);
+    int sd = s.day, ed = e.day;
+    if (european) {
+        sd = std::min(sd, 30);
+        ed = std::min(ed, 30);
+    } else {
+        const auto lastOfFebruary = [](const DateTime::Date &d) {
+            return d.month == 2 && d.day == DateTime::daysInMonth(d.year, 2);
+        };
+        if (februaryEnds && lastOfFebruary(s) && lastOfFebruary(e))
+            ed = 30;
+        if (sd == 31 || lastOfFebruary(s))
+            sd = 30;
+        if (ed == 31 && sd >= 30)
+            ed = 30;
+    }
+    return (e.year - s.year) * 360 + (e.month - s.month) * 30 + ed - sd;
+}
+
 Value days360(CallContext &c, Args a)
 {
     ArgReader r(c, a);
@@ -294,19 +318,60 @@ Value days360(CallContext &c, Args a)
     const bool european = r.flag(2);
     if (r.failed())
         return r.error();
-    DateTime::Date s = DateTime::date(start), e = DateTime::date(end);
-    int sd = s.day, ed = e.day;
-    if (european) {
-        sd = std::min(sd, 30);
-        ed = std::min(ed, 30);
-    } else {
-        const bool sLastFeb = s.month == 2 && sd == DateTime::daysInMonth(s.year, 2);
-        if (sd == 31 || sLastFeb)
-            sd = 30;
-        if (ed == 31 && sd >= 30)
-            ed = 30;
+    return Value::num(thirty360(start, end, european));
+}
+
+bool isLeapYear(int year)
+{
+    return DateTime::daysInMonth(year, 2) == 29;
+}
+
+// Actual/actual as Excel reckons it: a period of up to a year is divided by the length of the
+// year it lies in (366 when it takes in a 29th of February), a longer one by the average
+// length of the calendar years it touches.
+double actualYears(double start, double end)
+{
+    const DateTime::Date s = DateTime::date(start), e = DateTime::date(end);
+    const bool withinAYear = e.year == s.year
+        || (e.year == s.year + 1 && (e.month < s.month || (e.month == s.month && e.day <= s.day)));
+    if (withinAYear) {
+        bool leap = false;
+        if (s.year == e.year)
+            leap = isLeapYear(s.year);
+        else
+            leap = (isLeapYear(s.year) && start <= DateTime::serial(s.year, 2, 29))
+                || (isLeapYear(e.year) && end >= DateTime::serial(e.year, 2, 29));
+        return (end - start) / (leap ? 366 : 365);
     }
-    return Value::num((e.year - s.year) * 360 + (e.month - s.month) * 30 + ed - sd);
+    double days = 0;
+    for (int year = s.year; year <= e.year; ++year)
+        days += isLeapYear(year) ? 366 : 365;
+    return (end - start) / (days / (e.year - s.year + 1));
+}
+
+Value yearfrac(CallContext &c, Args a)
+{
+    ArgReader r(c, a);
+    double start = day(r, 0), end = day(r, 1);
+    const double basis = r.integer(2, 0);
+    if (r.failed())
+        return r.error();
+    if (basis < 0 || basis > 4)
+        return Value::error(CellError::Num);
+    if (start > end)
+        std::swap(start, end);
+    switch (int(basis)) {
+    case 0:
+        return Value::num(thirty360(start, end, false, true) / 360);
+    case 1:
+        return Value::num(actualYears(start, end));
+    case 2:
+        return Value::num((end - start) / 360);
+    case 3:
+        return Value::num((end - start) / 365);
+    default:
+        return Value::num(thirty360(start, end, true) / 360);
+    }
 }
 
 const FunctionInfo functions[] = {
@@ -332,6 +397,7 @@ const FunctionInfo functions[] = {
     {"WORKDAY", 2, 3, workday},
     {"DAYS", 2, 2, days},
     {"DAYS360", 2, 3, days360},
+    {"YEARFRAC", 2, 3, yearfrac},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "DateTime.h"
 
+#include <QDate>
 #include <QRegularExpression>
 
 #include <cmath>
@@ -32,14 +33,18 @@ void civilFromDays(qint64 z, int &year, int &month, int &day)
 
 const qint64 epoch = daysFromCivil(1899, 12, 30);
 
+// The month of its English name or three-letter abbreviation; 0 for any other word.
 int monthOfName(QStringView name)
 {
-    static const char *names[]
-        = {"jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
-    for (int i = 0; i < 12; ++i)
-        if (name.size() >= 3
-            && name.left(3).compare(QLatin1String(names[i]), Qt::CaseInsensitive) == 0)
+    static const char *names[] = {"january", "february", "march",     "april",
+                                  "may",     "june",     "july",      "august",
+                                  "september", "october", "november", "december"};
+    for (int i = 0; i < 12; ++i) {
+        const QLatin1String full(names[i]);
+        if (name.compare(full, Qt::CaseInsensitive) == 0
+            || name.compare(full.left(3), Qt::CaseInsensitive) == 0)
             return i + 1;
+    }
     return 0;
 }
 
@@ -69,7 +74,12 @@ std::optional<double> parseDate(const QString &text)
     static const QRegularExpression us(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{2,4})$"));
     static const QRegularExpression named(
         QStringLiteral("^(\\d{1,2})[- ]([A-Za-z]{3,9})[- ](\\d{2,4})$"));
+    // Without a year: "1-Feb", "Feb-01" in this year; "Feb-45", "Feb-2001" a month of a year.
+    static const QRegularExpression dayMonth(QStringLiteral("^(\\d{1,2})[- ]([A-Za-z]{3,9})$"));
+    static const QRegularExpression monthNumber(
+        QStringLiteral("^([A-Za-z]{3,9})[- ](\\d{1,4})$"));
     int y = 0, m = 0, d = 0;
+    const int thisYear = QDate::currentDate().year();
     if (const auto match = iso.match(text); match.hasMatch()) {
         y = match.captured(1).toInt();
         m = match.captured(2).toInt();
@@ -82,6 +92,17 @@ std::optional<double> parseDate(const QString &text)
         d = match.captured(1).toInt();
         m = monthOfName(match.captured(2));
         y = match.captured(3).toInt();
+    } else if (const auto match = dayMonth.match(text); match.hasMatch()) {
+        d = match.captured(1).toInt();
+        m = monthOfName(match.captured(2));
+        y = thisYear;
+    } else if (const auto match = monthNumber.match(text); match.hasMatch()) {
+        m = monthOfName(match.captured(1));
+        const int n = match.captured(2).toInt();
+        const bool isDay = match.captured(2).size() <= 2 && m > 0 && n >= 1
+            && n <= DateTime::daysInMonth(thisYear, m);
+        d = isDay ? n : 1;
+        y = isDay ? thisYear : n;
     } else {
         return std::nullopt;
     }
@@ -102,10 +123,10 @@ double serial(int year, int month, int day)
     int m = int((month - 1) % 12);
     if (m < 0)
         m += 12;
-    const qint64 days = daysFromCivil(y, m + 1, 1) + day - 1 - epoch;
     // Before 1900-03-01 spreadsheets count one day less, for the 29th of February 1900 they
-    // believe in.
-    return double(days < 61 ? days - 1 : days);
+    // believe in. The day is added after that, so DATE(1900,2,29) gives that day, serial 60.
+    const qint64 first = daysFromCivil(y, m + 1, 1) - epoch;
+    return double((first < 61 ? first - 1 : first) + day - 1);
 }
 
 Date date(double serial)
@@ -114,6 +135,9 @@ Date date(double serial)
     Date result;
     if (days == 60)
         return {1900, 2, 29};
+    // Serial 0 reads as the day before the first, 1900-01-00.
+    if (days == 0)
+        return {1900, 1, 0};
     if (days < 60)
         ++days;
     civilFromDays(days + epoch, result.year, result.month, result.day);

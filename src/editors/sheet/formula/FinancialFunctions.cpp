@@ -89,6 +89,63 @@ Value nper(CallContext &c, Args a)
     return Coerce::checked(std::log(x) / std::log(1 + rate));
 }
 
+// The interest part of payment per (from 1) of an annuity, from the balance the period starts
+// with; a payment at the start of the first period pays no interest.
+double interestPayment(double rate, double per, double nper, double pv, double fv, double type)
+{
+    const double p = payment(rate, nper, pv, fv, type);
+    double interest;
+    if (per == 1)
+        interest = type == 1 ? 0 : -pv;
+    else if (type == 1)
+        interest = futureValue(rate, per - 2, p, pv, 1) - p;
+    else
+        interest = futureValue(rate, per - 1, p, pv, 0);
+    return interest * rate;
+}
+
+// IPMT(rate, per, nper, pv, [fv], [type]) and PPMT, the principal part of the same payment.
+template<bool principal> Value paymentPart(CallContext &c, Args a)
+{
+    ArgReader r(c, a);
+    const double rate = r.number(0), per = r.number(1), nper = r.number(2), pv = r.number(3),
+                 fv = r.number(4), type = r.number(5) != 0 ? 1 : 0;
+    if (r.failed())
+        return r.error();
+    if (per < 1 || per >= nper + 1)
+        return Value::error(CellError::Num);
+    const double interest = interestPayment(rate, per, nper, pv, fv, type);
+    return Coerce::checked(principal ? payment(rate, nper, pv, fv, type) - interest : interest);
+}
+
+// The rate that grows the payments (discounted at the finance rate) into the receipts (carried
+// forward at the reinvestment rate).
+Value mirr(CallContext &c, Args a)
+{
+    std::vector<double> v;
+    if (Value e = numbers(c, a.first(1), v); e.isError())
+        return e;
+    ArgReader r(c, a);
+    const double financeRate = r.number(1), reinvestRate = r.number(2);
+    if (r.failed())
+        return r.error();
+    double receipts = 0, payments = 0;
+    // Both as NPV gives them, discounted from the end of the first period.
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] > 0)
+            receipts += v[i] / std::pow(1 + reinvestRate, double(i + 1));
+        else
+            payments += v[i] / std::pow(1 + financeRate, double(i + 1));
+    }
+    if (receipts == 0 || payments == 0 || v.size() < 2)
+        return Value::error(CellError::Div0);
+    const double n = double(v.size());
+    return Coerce::checked(
+        std::pow(-receipts * std::pow(1 + reinvestRate, n) / (payments * (1 + financeRate)),
+                 1 / (n - 1))
+        - 1);
+}
+
 Value npv(CallContext &c, Args a)
 {
     ArgReader r(c, a);
@@ -176,6 +233,8 @@ Value rate(CallContext &c, Args a)
 const FunctionInfo functions[] = {
     {"PMT", 3, 5, pmt},  {"FV", 3, 5, fv},   {"PV", 3, 5, pv},     {"NPER", 3, 5, nper},
     {"NPV", 2, -1, npv}, {"IRR", 1, 2, irr}, {"RATE", 3, 6, rate},
+    {"IPMT", 4, 6, paymentPart<false>}, {"PPMT", 4, 6, paymentPart<true>},
+    {"MIRR", 3, 3, mirr},
 };
 
 } // namespace

@@ -109,6 +109,11 @@ Value numbers(CallContext &context, Args args, std::vector<double> &out, bool al
     return error;
 }
 
+Value callFunction(CallContext &context, const char *name, Args args)
+{
+    return FunctionTable::at(FunctionTable::find(QString::fromLatin1(name))).impl(context, args);
+}
+
 bool hasWildcards(QStringView pattern)
 {
     return pattern.contains(u'*') || pattern.contains(u'?') || pattern.contains(u'~');

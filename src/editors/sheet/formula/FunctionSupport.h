@@ -43,6 +43,25 @@ Value numbers(CallContext &context, Args args, std::vector<double> &out, bool al
 void forEachValue(CallContext &context, const Value &value,
                   const std::function<void(const Value &)> &visit);
 
+// Calls the function of the table named name (one the table holds) with args.
+Value callFunction(CallContext &context, const char *name, Args args);
+
+// A function of one number: f's result, #NUM! where it is not finite.
+template<double (*f)(double)> Value unaryMath(CallContext &context, Args args)
+{
+    ArgReader r(context, args);
+    const double x = r.number(0);
+    return r.failed() ? r.error() : Coerce::checked(f(x));
+}
+
+// A function of one number that gives its own errors.
+template<Value (*f)(double)> Value unaryValue(CallContext &context, Args args)
+{
+    ArgReader r(context, args);
+    const double x = r.number(0);
+    return r.failed() ? r.error() : f(x);
+}
+
 // A comparison criterion such as ">=10", "<>x", "a*" or 5, as COUNTIF and SUMIF take it.
 class Criterion
 {

@@ -16,7 +16,11 @@ struct Registry
         for (auto group : {FunctionTable::mathFunctions(), FunctionTable::statisticsFunctions(),
                            FunctionTable::logicFunctions(), FunctionTable::textFunctions(),
                            FunctionTable::dateFunctions(), FunctionTable::lookupFunctions(),
-                           FunctionTable::financialFunctions()})
+                           FunctionTable::financialFunctions(),
+                           FunctionTable::trigonometryFunctions(),
+                           FunctionTable::numeralFunctions(), FunctionTable::databaseFunctions(),
+                           FunctionTable::subtotalFunctions(), FunctionTable::matrixFunctions(),
+                           FunctionTable::infoFunctions()})
             for (const FunctionInfo &info : group) {
                 index.insert(QString::fromLatin1(info.name), int(functions.size()));
                 functions.push_back(info);

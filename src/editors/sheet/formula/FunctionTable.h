@@ -39,5 +39,11 @@ std::span<const FunctionInfo> textFunctions();
 std::span<const FunctionInfo> dateFunctions();
 std::span<const FunctionInfo> lookupFunctions();
 std::span<const FunctionInfo> financialFunctions();
+std::span<const FunctionInfo> trigonometryFunctions();
+std::span<const FunctionInfo> numeralFunctions();
+std::span<const FunctionInfo> databaseFunctions();
+std::span<const FunctionInfo> subtotalFunctions();
+std::span<const FunctionInfo> matrixFunctions();
+std::span<const FunctionInfo> infoFunctions();
 
 } // namespace FunctionTable

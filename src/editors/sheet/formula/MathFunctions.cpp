@@ -10,8 +10,6 @@ using namespace FunctionSupport;
 
 namespace {
 
-using Fn = double (*)(double);
-
 // Rounds to digits decimals the way spreadsheets do: halves away from zero, after removing the
 // binary noise below 15 significant digits.
 double roundTo(double x, double digits, int mode /* 0 nearest, 1 up, -1 down */)
@@ -30,13 +28,6 @@ double roundTo(double x, double digits, int mode /* 0 nearest, 1 up, -1 down */)
     else
         r = std::trunc(scaled);
     return r / scale;
-}
-
-template<Fn f> Value unaryMath(CallContext &c, Args a)
-{
-    ArgReader r(c, a);
-    const double x = r.number(0);
-    return r.failed() ? r.error() : Coerce::checked(f(x));
 }
 
 template<int mode> Value roundFunction(CallContext &c, Args a)
@@ -180,7 +171,8 @@ Value trunc(CallContext &c, Args a)
     return roundFunction<-1>(c, a);
 }
 
-// CEILING and FLOOR with Excel's rule on signs: a positive number with a negative step fails.
+// CEILING and FLOOR with Excel's rules: a positive number with a negative step fails, and FLOOR
+// to a step of 0 divides by zero.
 template<bool up> Value ceilingFloor(CallContext &c, Args a)
 {
     ArgReader r(c, a);
@@ -188,8 +180,10 @@ template<bool up> Value ceilingFloor(CallContext &c, Args a)
     const double step = r.number(1, x < 0 ? -1 : 1);
     if (r.failed())
         return r.error();
-    if (step == 0 || x == 0)
+    if (x == 0)
         return Value::num(0);
+    if (step == 0)
+        return up ? Value::num(0) : Value::error(CellError::Div0);
     if (x > 0 && step < 0)
         return Value::error(CellError::Num);
     const double q = std::stod(QString::number(x / step, 'g', 15).toStdString());
@@ -318,27 +312,6 @@ template<bool even> Value evenOdd(CallContext &c, Args a)
     return Value::num(x < 0 ? -n : n);
 }
 
-Value atan2Function(CallContext &c, Args a)
-{
-    ArgReader r(c, a);
-    const double x = r.number(0), y = r.number(1);
-    if (r.failed())
-        return r.error();
-    if (x == 0 && y == 0)
-        return Value::error(CellError::Div0);
-    return Value::num(std::atan2(y, x));
-}
-
-double degrees(double x)
-{
-    return x * 180 / std::numbers::pi;
-}
-
-double radians(double x)
-{
-    return x * std::numbers::pi / 180;
-}
-
 double absolute(double x)
 {
     return std::abs(x);
@@ -347,42 +320,6 @@ double absolute(double x)
 double expFunction(double x)
 {
     return std::exp(x);
-}
-
-template<double (*f)(double), bool unit> Value inverseTrig(CallContext &c, Args a)
-{
-    ArgReader r(c, a);
-    const double x = r.number(0);
-    if (r.failed())
-        return r.error();
-    if (unit && (x < -1 || x > 1))
-        return Value::error(CellError::Num);
-    return Coerce::checked(f(x));
-}
-
-double sinFn(double x)
-{
-    return std::sin(x);
-}
-double cosFn(double x)
-{
-    return std::cos(x);
-}
-double tanFn(double x)
-{
-    return std::tan(x);
-}
-double asinFn(double x)
-{
-    return std::asin(x);
-}
-double acosFn(double x)
-{
-    return std::acos(x);
-}
-double atanFn(double x)
-{
-    return std::atan(x);
 }
 
 const FunctionInfo functions[] = {
@@ -419,15 +356,6 @@ const FunctionInfo functions[] = {
     {"COMBIN", 2, 2, combin},
     {"EVEN", 1, 1, evenOdd<true>},
     {"ODD", 1, 1, evenOdd<false>},
-    {"SIN", 1, 1, unaryMath<sinFn>},
-    {"COS", 1, 1, unaryMath<cosFn>},
-    {"TAN", 1, 1, unaryMath<tanFn>},
-    {"ASIN", 1, 1, inverseTrig<asinFn, true>},
-    {"ACOS", 1, 1, inverseTrig<acosFn, true>},
-    {"ATAN", 1, 1, unaryMath<atanFn>},
-    {"ATAN2", 2, 2, atan2Function},
-    {"DEGREES", 1, 1, unaryMath<degrees>},
-    {"RADIANS", 1, 1, unaryMath<radians>},
 };
 
 } // namespace

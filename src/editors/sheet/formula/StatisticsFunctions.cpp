@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <optional>
 
 using namespace FunctionSupport;
 
@@ -102,6 +103,16 @@ Value mode(CallContext &c, Args a)
     return bestCount > 1 ? Value::num(best) : Value::error(CellError::NA);
 }
 
+// The sum of the squared deviations from the mean.
+double squaredDeviations(const std::vector<double> &v)
+{
+    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / double(v.size());
+    double ss = 0;
+    for (double x : v)
+        ss += (x - mean) * (x - mean);
+    return ss;
+}
+
 // Variance with n - 1 (sample) or n (population) in the denominator.
 template<bool sample, bool root, bool allValues = false> Value variance(CallContext &c, Args a)
 {
@@ -111,12 +122,16 @@ template<bool sample, bool root, bool allValues = false> Value variance(CallCont
     const double n = double(v.size());
     if (n < (sample ? 2 : 1))
         return Value::error(CellError::Div0);
-    const double mean = std::accumulate(v.begin(), v.end(), 0.0) / n;
-    double ss = 0;
-    for (double x : v)
-        ss += (x - mean) * (x - mean);
-    const double var = ss / (sample ? n - 1 : n);
+    const double var = squaredDeviations(v) / (sample ? n - 1 : n);
     return Value::num(root ? std::sqrt(var) : var);
+}
+
+Value devsq(CallContext &c, Args a)
+{
+    std::vector<double> v;
+    if (Value e = numbers(c, a, v); e.isError())
+        return e;
+    return v.empty() ? Value::error(CellError::Num) : Coerce::checked(squaredDeviations(v));
 }
 
 template<bool large> Value largeSmall(CallContext &c, Args a)
@@ -157,32 +172,34 @@ double percentile(std::vector<double> v, double p)
     return i + 1 < v.size() ? v[i] + (h - double(i)) * (v[i + 1] - v[i]) : v[i];
 }
 
-Value percentileFunction(CallContext &c, Args a)
+// The percentile that leaves out both ends: rank p·(n+1) must lie within 1…n.
+std::optional<double> exclusivePercentile(std::vector<double> v, double p)
 {
-    std::vector<double> v;
-    if (Value e = numbers(c, a.first(1), v); e.isError())
-        return e;
-    ArgReader r(c, a);
-    const double p = r.number(1);
-    if (r.failed())
-        return r.error();
-    if (v.empty() || p < 0 || p > 1)
-        return Value::error(CellError::Num);
-    return Value::num(percentile(v, p));
+    const double h = (double(v.size()) + 1) * p;
+    if (h < 1 || h > double(v.size()))
+        return std::nullopt;
+    std::sort(v.begin(), v.end());
+    const size_t i = size_t(std::floor(h)) - 1;
+    return i + 1 < v.size() ? v[i] + (h - std::floor(h)) * (v[i + 1] - v[i]) : v[i];
 }
 
-Value quartile(CallContext &c, Args a)
+// PERCENTILE and QUARTILE (quartiles counting 0 to 4), inclusive or exclusive of both ends.
+template<bool quartiles, bool exclusive> Value percentileFunction(CallContext &c, Args a)
 {
     std::vector<double> v;
     if (Value e = numbers(c, a.first(1), v); e.isError())
         return e;
     ArgReader r(c, a);
-    const double q = std::floor(r.number(1));
+    const double x = r.number(1);
     if (r.failed())
         return r.error();
-    if (v.empty() || q < 0 || q > 4)
+    const double p = quartiles ? std::floor(x) / 4 : x;
+    if (v.empty() || p < 0 || p > 1 || (exclusive && (p <= 0 || p >= 1)))
         return Value::error(CellError::Num);
-    return Value::num(percentile(v, q / 4));
+    if (!exclusive)
+        return Value::num(percentile(v, p));
+    const auto result = exclusivePercentile(v, p);
+    return result ? Value::num(*result) : Value::error(CellError::Num);
 }
 
 // The pairs of two equally long ranges where both cells hold numbers.
@@ -384,12 +401,15 @@ const FunctionInfo functions[] = {
     {"SMALL", 2, 2, largeSmall<false>},
     {"RANK", 2, 3, rank},
     {"RANK.EQ", 2, 3, rank},
-    {"PERCENTILE", 2, 2, percentileFunction},
-    {"PERCENTILE.INC", 2, 2, percentileFunction},
-    {"QUARTILE", 2, 2, quartile},
-    {"QUARTILE.INC", 2, 2, quartile},
+    {"PERCENTILE", 2, 2, percentileFunction<false, false>},
+    {"PERCENTILE.INC", 2, 2, percentileFunction<false, false>},
+    {"PERCENTILE.EXC", 2, 2, percentileFunction<false, true>},
+    {"QUARTILE", 2, 2, percentileFunction<true, false>},
+    {"QUARTILE.INC", 2, 2, percentileFunction<true, false>},
+    {"QUARTILE.EXC", 2, 2, percentileFunction<true, true>},
     {"CORREL", 2, 2, correl},
     {"AVEDEV", 1, -1, avedev},
+    {"DEVSQ", 1, -1, devsq},
 };
 
 } // namespace

@@ -237,12 +237,14 @@ Value value(CallContext &c, Args a)
     return Value::error(CellError::Value);
 }
 
-Value fixed(CallContext &c, Args a)
+// FIXED(number, [decimals], [no commas]) and DOLLAR(number, [decimals]): the number rounded to
+// decimals places (left of the point when negative) and shown with thousands separators.
+template<bool currency> Value fixedText(CallContext &c, Args a)
 {
     ArgReader r(c, a);
     const double x = r.number(0);
     const double decimals = r.integer(1, 2);
-    const bool noCommas = r.flag(2);
+    const bool noCommas = !currency && r.flag(2);
     if (r.failed())
         return r.error();
     if (decimals > 127)
@@ -252,6 +254,9 @@ Value fixed(CallContext &c, Args a)
     QString code = noCommas ? QStringLiteral("0") : QStringLiteral("#,##0");
     if (decimals > 0)
         code += u'.' + QString(qsizetype(decimals), u'0');
+    // Excel's currency format of the United States, negative amounts in parentheses.
+    if (currency)
+        code = QStringLiteral("$%1;($%1)").arg(code);
     return Value::str(NumberFormat::format(rounded, code));
 }
 
@@ -325,7 +330,8 @@ const FunctionInfo functions[] = {
     {"EXACT", 2, 2, exact},
     {"TEXT", 2, 2, text},
     {"VALUE", 1, 1, value},
-    {"FIXED", 1, 3, fixed},
+    {"FIXED", 1, 3, fixedText<false>},
+    {"DOLLAR", 1, 2, fixedText<true>},
     {"CHAR", 1, 1, charFunction},
     {"CODE", 1, 1, firstCharacter<false>},
     {"UNICHAR", 1, 1, unichar},
