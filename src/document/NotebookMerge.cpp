@@ -48,7 +48,8 @@ Side readSide(const NotebookXml &xml)
     return side;
 }
 
-// The note's records as written, hashed: equal hashes, equal content.
+// The note's records as written, hashed without the note's id in the names (Note12, Task12IDX0):
+// equal hashes, equal content, whichever ids two notes have.
 QByteArray contentOf(const Side &side, int id)
 {
     struct HashWriter : pugi::xml_writer
@@ -58,12 +59,39 @@ QByteArray contentOf(const Side &side, int id)
         {
             hash.addData(QByteArrayView(static_cast<const char *>(data), qsizetype(size)));
         }
+        void write(QByteArrayView bytes) { write(bytes.data(), size_t(bytes.size())); }
+        void attributes(const pugi::xml_node &node)
+        {
+            for (const pugi::xml_attribute &attribute : node.attributes()) {
+                write(" ");
+                write(attribute.name());
+                write("=");
+                write(attribute.value());
+                write(QByteArrayView("\0", 1));
+            }
+        }
     } writer;
-    for (const char *prefix : NoteRecords::kinds()) {
-        const pugi::xml_node record = side.xml->element(NoteRecords::name(prefix, id));
-        writer.write("|", 1);
-        if (record)
-            record.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+    for (const char *kind : NoteRecords::kinds()) {
+        const QByteArray recordName = NoteRecords::name(kind, id).toUtf8();
+        const pugi::xml_node record = side.xml->element(QString::fromUtf8(recordName));
+        writer.write("|");
+        if (!record)
+            continue;
+        writer.write(kind);
+        writer.attributes(record);
+        for (const pugi::xml_node &child : record.children()) {
+            if (child.type() != pugi::node_element) {
+                child.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+                continue;
+            }
+            const QByteArray name(child.name());
+            writer.write("<");
+            writer.write(name.startsWith(recordName) ? name.mid(recordName.size()) : name);
+            writer.attributes(child);
+            for (const pugi::xml_node &inner : child.children())
+                inner.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+            writer.write(">");
+        }
     }
     return writer.hash.result();
 }
