@@ -23,7 +23,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -221,6 +223,37 @@ TEST_F(OrganiseWindow, SearchListsEveryMatchingNoteAndWalksThroughTheMatches)
     EXPECT_EQ(resultRows(), QStringList({QStringLiteral("Flour mills||1|nothing with giraffes")}));
     window.searchBox()->clear();
     EXPECT_TRUE(resultRows().isEmpty());
+}
+
+TEST_F(OrganiseWindow, SearchIgnoresAccentsUnlessAskedAndSelectsTheAccentedMatch)
+{
+    addNote(QStringLiteral("Desserts"), false);
+    window.reEdit()->insertPlainText(QStringLiteral("Crème brûlée, crème caramel"));
+    addNote(QStringLiteral("Other"), false, QStringLiteral("creme"));
+    waitForIndex();
+    QCheckBox *accents
+        = window.searchPanel().findChild<QCheckBox *>(QStringLiteral("chkMatchAccents"));
+    ASSERT_NE(accents, nullptr);
+    EXPECT_FALSE(accents->isChecked());
+    window.action(QStringLiteral("mnuSearchNotebook"))->trigger();
+    QTest::keyClicks(window.searchBox(), QStringLiteral("CREME CARAMEL"));
+    EXPECT_EQ(resultRows(),
+              QStringList({QStringLiteral("Desserts||1|Crème brûlée, crème caramel")}));
+    window.searchBox()->setText(QStringLiteral("brulee"));
+    ASSERT_EQ(resultRows().size(), 1);
+    window.searchPanel().results()->setFocus();
+    window.searchPanel().setCurrentRow(0);
+    QTest::keyClick(window.searchPanel().results(), Qt::Key_Return);
+    EXPECT_EQ(tree().currentItem()->text(0), QStringLiteral("Desserts"));
+    EXPECT_EQ(selectedText(), QStringLiteral("brûlée"));
+
+    accents->setChecked(true);
+    EXPECT_TRUE(resultRows().isEmpty());
+    window.searchBox()->setText(QStringLiteral("crème"));
+    EXPECT_EQ(resultRows(),
+              QStringList({QStringLiteral("Desserts||2|Crème brûlée, crème caramel")}));
+    accents->setChecked(false);
+    EXPECT_EQ(resultRows().size(), 2); // "creme" of Other too
 }
 
 TEST_F(OrganiseWindow, KeysAndDragMoveNotesAndTheSavedTreeKeepsTheirPlaces)
