@@ -390,6 +390,43 @@ TEST_F(OrganiseWindow, UndoOfDeleteBringsBackTheBranchWithEveryRecord)
     EXPECT_EQ(shape(), QStringList({"Keep", "Parent", "-Kid"}));
 }
 
+TEST_F(OrganiseWindow, OneUndoTakesBackAWholeImportAndRedoBringsItBack)
+{
+    addNote(QStringLiteral("Keep"), false, QStringLiteral("kept"));
+    const QString folder = dir.filePath(QStringLiteral("in"));
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("a.md"), "alpha words");
+    write(QStringLiteral("sub/b.txt"), "beta words");
+    dialogs.fileAnswers.enqueue(folder);
+    window.action(QStringLiteral("mnuImportFolder"))->trigger();
+    const QStringList imported = shape();
+    ASSERT_EQ(imported, QStringList({"Keep", "-in", "--a", "--sub", "---b"}));
+    EXPECT_EQ(window.treeHistory().stack().undoText(), QStringLiteral("Import \"in\""));
+    const int betaId = Notebook::nodeId(tree().topLevelItem(0)->child(0)->child(1)->child(0));
+
+    treeKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shape(), QStringList({"Keep"}));
+    const QString file = dir.filePath(QStringLiteral("import-undone.mqdPrime"));
+    saveAs(file);
+    EXPECT_EQ(savedShape(file), QStringList({"Keep"}));
+    EXPECT_FALSE(NoteRecords::readNote(NotebookFile::load(file), betaId).has_value());
+
+    treeKey(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(shape(), imported);
+    click(node(betaId));
+    EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("beta words"));
+    saveAs(file);
+    EXPECT_EQ(savedShape(file), imported);
+    // The note that was there before is untouched by either.
+    click(tree().topLevelItem(0));
+    EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("kept"));
+}
+
 QString pdfText(const QString &path)
 {
     QProcess process;

@@ -34,7 +34,17 @@ void TreeHistory::branchDeleting(QTreeWidgetItem *branch)
                                          [this](QTreeWidgetItem *item) { removeAgain(item); }));
 }
 
-// Redo of a delete: the Delete command once more, on that branch, without a new history entry.
+void TreeHistory::branchAdded(QTreeWidgetItem *branch, const QString &text)
+{
+    // The records of the note on show are copied with the branch, so they must be stored.
+    if (m_notebook.FCurrentNodeId != -1)
+        m_notebook.SaveCurrentNode();
+    m_stack.push(new AddBranchCommand(m_notebook, m_tree, branch, text,
+                                      [this](QTreeWidgetItem *item) { removeAgain(item); }));
+}
+
+// Redo of a delete, undo of an addition: the Delete command on that branch, without a new
+// history entry.
 void TreeHistory::removeAgain(QTreeWidgetItem *branch)
 {
     const QScopedValueRollback replaying(m_replaying, true);

@@ -98,11 +98,8 @@ void NodeValueCommand::apply(const QVariant &value)
     }
 }
 
-DeleteBranchCommand::DeleteBranchCommand(Notebook &notebook, QTreeWidget &tree,
-                                         QTreeWidgetItem *branch,
-                                         std::function<void(QTreeWidgetItem *)> remover)
-    : QUndoCommand(QStringLiteral("Delete \"%1\"").arg(branch->text(0))), m_notebook(notebook),
-      m_tree(tree), m_place(TreePlaces::of(branch)), m_remover(std::move(remover))
+BranchCopy::BranchCopy(Notebook &notebook, QTreeWidgetItem *branch)
+    : m_notebook(notebook), m_place(TreePlaces::of(branch))
 {
     QList<int> ids;
     const std::function<void(QTreeWidgetItem *, int)> collect
@@ -122,14 +119,14 @@ DeleteBranchCommand::DeleteBranchCommand(Notebook &notebook, QTreeWidget &tree,
     m_records = NoteRecordCopies::copy(m_notebook.FDocument.root(), ids);
 }
 
-void DeleteBranchCommand::undo()
+void BranchCopy::putBack(QTreeWidget &tree) const
 {
     bool found = false;
     QTreeWidgetItem *parent = TreePlaces::parentItem(m_notebook, m_place, &found);
     if (!found)
         parent = nullptr; // its parent went meanwhile: the branch comes back at the top
     // The branch is built apart and inserted whole, each node under its parent of the moment
-    // it was deleted.
+    // it was copied.
     QList<QTreeWidgetItem *> stack;
     QTreeWidgetItem *root = nullptr;
     for (const TreeEntry &entry : m_entries) {
@@ -156,13 +153,26 @@ void DeleteBranchCommand::undo()
     }
     if (!root)
         return;
-    const int count = parent ? parent->childCount() : m_tree.topLevelItemCount();
+    const int count = parent ? parent->childCount() : tree.topLevelItemCount();
     if (parent)
         parent->insertChild(qBound(0, m_place.row, count), root);
     else
-        m_tree.insertTopLevelItem(qBound(0, m_place.row, count), root);
+        tree.insertTopLevelItem(qBound(0, m_place.row, count), root);
     treeChanged(m_notebook);
-    showItem(m_notebook, m_tree, root);
+    showItem(m_notebook, tree, root);
+}
+
+DeleteBranchCommand::DeleteBranchCommand(Notebook &notebook, QTreeWidget &tree,
+                                         QTreeWidgetItem *branch,
+                                         std::function<void(QTreeWidgetItem *)> remover)
+    : QUndoCommand(QStringLiteral("Delete \"%1\"").arg(branch->text(0))), m_notebook(notebook),
+      m_tree(tree), m_copy(notebook, branch), m_remover(std::move(remover))
+{
+}
+
+void DeleteBranchCommand::undo()
+{
+    m_copy.putBack(m_tree);
     m_done = false;
 }
 
@@ -170,10 +180,32 @@ void DeleteBranchCommand::redo()
 {
     if (m_done)
         return;
-    if (QTreeWidgetItem *item
-        = m_entries.isEmpty() ? nullptr : m_notebook.FindNodeById(m_entries.first().nodeId))
+    if (QTreeWidgetItem *item = m_notebook.FindNodeById(m_copy.rootId()))
         m_remover(item);
     m_done = true;
+}
+
+AddBranchCommand::AddBranchCommand(Notebook &notebook, QTreeWidget &tree, QTreeWidgetItem *branch,
+                                   const QString &text,
+                                   std::function<void(QTreeWidgetItem *)> remover)
+    : QUndoCommand(text), m_notebook(notebook), m_tree(tree), m_copy(notebook, branch),
+      m_remover(std::move(remover))
+{
+}
+
+void AddBranchCommand::undo()
+{
+    if (QTreeWidgetItem *item = m_notebook.FindNodeById(m_copy.rootId()))
+        m_remover(item);
+    m_present = false;
+}
+
+void AddBranchCommand::redo()
+{
+    if (m_present)
+        return;
+    m_copy.putBack(m_tree);
+    m_present = true;
 }
 
 namespace NoteRecordCopies {

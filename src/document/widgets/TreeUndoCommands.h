@@ -75,9 +75,24 @@ private:
     QVariant m_after;
 };
 
-// A deleted branch: its nodes and a copy of every record of its notes, taken before the delete.
-// Undo puts the branch back in its place with its records; redo deletes it again through the
-// given remover (the Delete command itself). The first redo does nothing: the delete is done.
+// A branch as it stands: its place, its nodes and a copy of every record of its notes. Put back,
+// it comes in that place with those records, as the note on show.
+class BranchCopy
+{
+public:
+    explicit BranchCopy(Notebook &notebook, QTreeWidgetItem *branch);
+    int rootId() const { return m_entries.isEmpty() ? -1 : m_entries.first().nodeId; }
+    void putBack(QTreeWidget &tree) const;
+
+private:
+    Notebook &m_notebook;
+    TreePlace m_place;
+    QList<TreeEntry> m_entries; // the branch in display order, levels counted from its root
+    std::shared_ptr<pugi::xml_document> m_records;
+};
+
+// A deleted branch, copied before the delete. Undo puts it back; redo deletes it again through
+// the given remover (the Delete command itself). The first redo does nothing: the delete is done.
 class DeleteBranchCommand : public QUndoCommand
 {
 public:
@@ -89,11 +104,27 @@ public:
 private:
     Notebook &m_notebook;
     QTreeWidget &m_tree;
-    TreePlace m_place;
-    QList<TreeEntry> m_entries; // the branch in display order, levels counted from its root
-    std::shared_ptr<pugi::xml_document> m_records;
+    BranchCopy m_copy;
     std::function<void(QTreeWidgetItem *)> m_remover;
     bool m_done = true;
+};
+
+// A branch that was added (an import), copied after it was added. Undo removes it through the
+// given remover; redo puts it back. The first redo does nothing: the branch is there.
+class AddBranchCommand : public QUndoCommand
+{
+public:
+    AddBranchCommand(Notebook &notebook, QTreeWidget &tree, QTreeWidgetItem *branch,
+                     const QString &text, std::function<void(QTreeWidgetItem *)> remover);
+    void undo() override;
+    void redo() override;
+
+private:
+    Notebook &m_notebook;
+    QTreeWidget &m_tree;
+    BranchCopy m_copy;
+    std::function<void(QTreeWidgetItem *)> m_remover;
+    bool m_present = true;
 };
 
 namespace NoteRecordCopies {
