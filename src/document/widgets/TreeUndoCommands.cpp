@@ -98,8 +98,12 @@ void NodeValueCommand::apply(const QVariant &value)
     }
 }
 
-BranchCopy::BranchCopy(Notebook &notebook, QTreeWidgetItem *branch)
-    : m_notebook(notebook), m_place(TreePlaces::of(branch))
+BranchCommand::BranchCommand(Notebook &notebook, QTreeWidget &tree, QTreeWidgetItem *branch,
+                             Change change, const QString &text,
+                             std::function<void(QTreeWidgetItem *)> remover)
+    : QUndoCommand(text), m_notebook(notebook), m_tree(tree), m_change(change),
+      m_place(TreePlaces::of(branch)), m_remover(std::move(remover)),
+      m_present(change == Change::Added)
 {
     QList<int> ids;
     const std::function<void(QTreeWidgetItem *, int)> collect
@@ -119,7 +123,7 @@ BranchCopy::BranchCopy(Notebook &notebook, QTreeWidgetItem *branch)
     m_records = NoteRecordCopies::copy(m_notebook.FDocument.root(), ids);
 }
 
-void BranchCopy::putBack(QTreeWidget &tree) const
+void BranchCommand::putBack()
 {
     bool found = false;
     QTreeWidgetItem *parent = TreePlaces::parentItem(m_notebook, m_place, &found);
@@ -153,59 +157,24 @@ void BranchCopy::putBack(QTreeWidget &tree) const
     }
     if (!root)
         return;
-    const int count = parent ? parent->childCount() : tree.topLevelItemCount();
+    const int count = parent ? parent->childCount() : m_tree.topLevelItemCount();
     if (parent)
         parent->insertChild(qBound(0, m_place.row, count), root);
     else
-        tree.insertTopLevelItem(qBound(0, m_place.row, count), root);
+        m_tree.insertTopLevelItem(qBound(0, m_place.row, count), root);
     treeChanged(m_notebook);
-    showItem(m_notebook, tree, root);
+    showItem(m_notebook, m_tree, root);
 }
 
-DeleteBranchCommand::DeleteBranchCommand(Notebook &notebook, QTreeWidget &tree,
-                                         QTreeWidgetItem *branch,
-                                         std::function<void(QTreeWidgetItem *)> remover)
-    : QUndoCommand(QStringLiteral("Delete \"%1\"").arg(branch->text(0))), m_notebook(notebook),
-      m_tree(tree), m_copy(notebook, branch), m_remover(std::move(remover))
+void BranchCommand::setPresent(bool present)
 {
-}
-
-void DeleteBranchCommand::undo()
-{
-    m_copy.putBack(m_tree);
-    m_done = false;
-}
-
-void DeleteBranchCommand::redo()
-{
-    if (m_done)
+    if (present == m_present)
         return;
-    if (QTreeWidgetItem *item = m_notebook.FindNodeById(m_copy.rootId()))
+    if (present)
+        putBack();
+    else if (QTreeWidgetItem *item = m_notebook.FindNodeById(m_entries.first().nodeId))
         m_remover(item);
-    m_done = true;
-}
-
-AddBranchCommand::AddBranchCommand(Notebook &notebook, QTreeWidget &tree, QTreeWidgetItem *branch,
-                                   const QString &text,
-                                   std::function<void(QTreeWidgetItem *)> remover)
-    : QUndoCommand(text), m_notebook(notebook), m_tree(tree), m_copy(notebook, branch),
-      m_remover(std::move(remover))
-{
-}
-
-void AddBranchCommand::undo()
-{
-    if (QTreeWidgetItem *item = m_notebook.FindNodeById(m_copy.rootId()))
-        m_remover(item);
-    m_present = false;
-}
-
-void AddBranchCommand::redo()
-{
-    if (m_present)
-        return;
-    m_copy.putBack(m_tree);
-    m_present = true;
+    m_present = present;
 }
 
 namespace NoteRecordCopies {

@@ -75,56 +75,31 @@ private:
     QVariant m_after;
 };
 
-// A branch as it stands: its place, its nodes and a copy of every record of its notes. Put back,
-// it comes in that place with those records, as the note on show.
-class BranchCopy
+// A branch deleted or added (an import), with its nodes and a copy of every record of its notes,
+// taken while it is there. Stepping back or on either puts the branch back in its place with its
+// records, as the note on show, or removes it through the given remover (the Delete command
+// itself). The command is pushed after the change is made, so its first redo does nothing.
+class BranchCommand : public QUndoCommand
 {
 public:
-    explicit BranchCopy(Notebook &notebook, QTreeWidgetItem *branch);
-    int rootId() const { return m_entries.isEmpty() ? -1 : m_entries.first().nodeId; }
-    void putBack(QTreeWidget &tree) const;
+    enum class Change { Deleted, Added };
+    BranchCommand(Notebook &notebook, QTreeWidget &tree, QTreeWidgetItem *branch, Change change,
+                  const QString &text, std::function<void(QTreeWidgetItem *)> remover);
+    void undo() override { setPresent(m_change == Change::Deleted); }
+    void redo() override { setPresent(m_change == Change::Added); }
 
 private:
+    void setPresent(bool present);
+    void putBack();
+
     Notebook &m_notebook;
+    QTreeWidget &m_tree;
+    Change m_change;
     TreePlace m_place;
     QList<TreeEntry> m_entries; // the branch in display order, levels counted from its root
     std::shared_ptr<pugi::xml_document> m_records;
-};
-
-// A deleted branch, copied before the delete. Undo puts it back; redo deletes it again through
-// the given remover (the Delete command itself). The first redo does nothing: the delete is done.
-class DeleteBranchCommand : public QUndoCommand
-{
-public:
-    DeleteBranchCommand(Notebook &notebook, QTreeWidget &tree, QTreeWidgetItem *branch,
-                        std::function<void(QTreeWidgetItem *)> remover);
-    void undo() override;
-    void redo() override;
-
-private:
-    Notebook &m_notebook;
-    QTreeWidget &m_tree;
-    BranchCopy m_copy;
     std::function<void(QTreeWidgetItem *)> m_remover;
-    bool m_done = true;
-};
-
-// A branch that was added (an import), copied after it was added. Undo removes it through the
-// given remover; redo puts it back. The first redo does nothing: the branch is there.
-class AddBranchCommand : public QUndoCommand
-{
-public:
-    AddBranchCommand(Notebook &notebook, QTreeWidget &tree, QTreeWidgetItem *branch,
-                     const QString &text, std::function<void(QTreeWidgetItem *)> remover);
-    void undo() override;
-    void redo() override;
-
-private:
-    Notebook &m_notebook;
-    QTreeWidget &m_tree;
-    BranchCopy m_copy;
-    std::function<void(QTreeWidgetItem *)> m_remover;
-    bool m_present = true;
+    bool m_present;
 };
 
 namespace NoteRecordCopies {
