@@ -125,6 +125,8 @@ int main(int argc, char *argv[])
     const Query queries[] = {
         {"a common word", "meeting", {}},
         {"a rare word", "Ørsted", {}},
+        {"a rare word, match accents", "Ørsted", {false, false, false, true}},
+        {"an accented word as typed", "café", {}},
         {"a word found nowhere", "xylophone", {}},
         {"a phrase", "the garden", {}},
         {"whole words, match case", "London", {true, true, false}},

@@ -153,6 +153,9 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     buildSearch();
     m_export = std::make_unique<NotebookExport>(*m_notebook, *m_tree, m_dialogs);
     m_folderImport = std::make_unique<FolderImportCommand>(*m_notebook, m_dialogs);
+    m_folderImport->branchAdded = [this](QTreeWidgetItem *branch, const QString &text) {
+        m_treeHistory->branchAdded(branch, text);
+    };
     buildMenus();
     connectToolButtons();
     m_editorArea->addWidget(new NoNoteHint(*action(QStringLiteral("ToolButton3"))), 0, 0,

@@ -13,12 +13,13 @@ namespace SearchCommands {
 
 int search(const QStringList &words)
 {
-    const Arguments parsed(
-        words,
-        {QStringLiteral("--case"), QStringLiteral("--whole-words"), QStringLiteral("--all-words")});
+    const Arguments parsed(words,
+                           {QStringLiteral("--case"), QStringLiteral("--accents"),
+                            QStringLiteral("--whole-words"), QStringLiteral("--all-words")});
     const QStringList args = parsed.positional({"FILE", "WORD..."}, 2);
     SearchOptions options;
     options.matchCase = parsed.flag(QStringLiteral("--case"));
+    options.matchAccents = parsed.flag(QStringLiteral("--accents"));
     options.wholeWords = parsed.flag(QStringLiteral("--whole-words"));
     options.allWords = parsed.flag(QStringLiteral("--all-words"));
     const SearchQuery query = SearchQuery::parse(args.mid(1).join(u' '), options);

@@ -145,8 +145,9 @@ const QList<Command> &commands()
                  throw UsageError(QStringLiteral("--dict FILE is missing"));
              return TextCommands::suggest(*dictionary, word);
          }},
-        {"search", "FILE [--case] [--whole-words] [--all-words] WORD...",
-         "The notes that hold the words: id, title, count and context; exit status 3 for none.",
+        {"search", "FILE [--case] [--accents] [--whole-words] [--all-words] WORD...",
+         "The notes that hold the words: id, title, count and context; exit status 3 for none. "
+         "Accents are ignored unless --accents is given.",
          SearchCommands::search},
         {"export", "FILE --format html|md|pdf [--split] [--note ID | --branch ID] [--force] OUT|-",
          "The notebook, a note or a branch as one HTML page, a PDF, or with --split (html) or "

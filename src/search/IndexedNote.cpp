@@ -12,6 +12,7 @@ IndexedNote IndexedNote::make(const QString &richText, const QStringList &taskTe
     note.sheetStart = qint32(note.text.size());
     note.text += sheetCells.join(u'\n').toUtf8();
     note.text.squeeze();
+    note.unaccented = UnaccentedText::of(QByteArrayView(note.text));
     return note;
 }
 
@@ -24,5 +25,5 @@ NoteField IndexedNote::fieldAt(qsizetype offset) const
 
 qsizetype IndexedNote::memoryBytes() const
 {
-    return qsizetype(sizeof(IndexedNote)) + text.capacity();
+    return qsizetype(sizeof(IndexedNote)) + text.capacity() + unaccented.memoryBytes();
 }

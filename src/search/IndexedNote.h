@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnaccentedText.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,8 @@ struct IndexedNote
     QByteArray text;
     qint32 tasksStart = 0; // byte offset where the task part begins
     qint32 sheetStart = 0;
+    // The text without its accents, made once here rather than at each search.
+    UnaccentedText unaccented;
 
     static IndexedNote make(const QString &richText, const QStringList &taskTexts,
                             const QStringList &sheetCells);

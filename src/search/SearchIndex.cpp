@@ -1,6 +1,8 @@
 #include "SearchIndex.h"
 
+#include "TermFinder.h"
 #include "TextMatcher.h"
+#include "UnaccentedText.h"
 
 #include <algorithm>
 #include <future>
@@ -109,7 +111,7 @@ QList<SearchHit> SearchIndex::search(const SearchQuery &query, const QList<NoteT
         return hits;
     std::vector<TextMatcher> matchers;
     for (const QString &term : query.terms)
-        matchers.emplace_back(term, query.options.matchCase, query.options.wholeWords);
+        matchers.push_back(TermFinder::matcherFor(term, query.options));
 
     // A large notebook is searched in contiguous parts on the cores there are, each part's hits
     // in tree order, then put together in that order.
@@ -142,9 +144,18 @@ std::optional<SearchHit> SearchIndex::match(const SearchQuery &query,
                                             const std::vector<TextMatcher> &matchers,
                                             TermOrder &order, const NoteTitle &entry) const
 {
-    const QByteArray title = entry.title.toUtf8();
+    // Without match accents both the title and the text are searched without their accents: the
+    // title's taken off now (titles change), the text's when it was indexed.
+    const bool accents = query.options.matchAccents;
+    const QByteArray titleBytes = entry.title.toUtf8();
+    const UnaccentedText titlePlain
+        = accents ? UnaccentedText() : UnaccentedText::of(QByteArrayView(titleBytes));
+    const QByteArrayView title = titlePlain.text(titleBytes);
     const IndexedNote *indexed = note(entry.nodeId);
-    const QByteArrayView body = indexed ? QByteArrayView(indexed->text) : QByteArrayView();
+    static const UnaccentedText kAsItIs;
+    const UnaccentedText &bodyPlain = indexed && !accents ? indexed->unaccented : kAsItIs;
+    const QByteArrayView original = indexed ? QByteArrayView(indexed->text) : QByteArrayView();
+    const QByteArrayView body = bodyPlain.text(original);
     // First whether the note has every term, each looked for up to its first match (in the
     // title, else in the text), stopping at the first term it lacks.
     struct FirstMatches
@@ -193,8 +204,9 @@ std::optional<SearchHit> SearchIndex::match(const SearchQuery &query,
         hit.field = NoteField::Title;
         hit.context = entry.title;
     } else {
-        hit.field = indexed->fieldAt(first.begin);
-        hit.context = context(body, first.begin, first.end);
+        const qsizetype begin = bodyPlain.originalBegin(first.begin);
+        hit.field = indexed->fieldAt(begin);
+        hit.context = context(original, begin, bodyPlain.originalEnd(first.end));
     }
     return hit;
 }

@@ -11,6 +11,9 @@ struct SearchOptions
     // Every word of the query somewhere in the note, in any order; otherwise the query is one
     // phrase.
     bool allWords = false;
+    // Accented letters only match themselves; otherwise accents and other marks are left out of
+    // the comparison, so "brulee" finds "brûlée" (and "brûlée" finds "brulee").
+    bool matchAccents = false;
 };
 
 struct SearchQuery

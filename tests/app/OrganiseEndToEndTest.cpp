@@ -23,7 +23,9 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCheckBox>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -223,6 +225,37 @@ TEST_F(OrganiseWindow, SearchListsEveryMatchingNoteAndWalksThroughTheMatches)
     EXPECT_TRUE(resultRows().isEmpty());
 }
 
+TEST_F(OrganiseWindow, SearchIgnoresAccentsUnlessAskedAndSelectsTheAccentedMatch)
+{
+    addNote(QStringLiteral("Desserts"), false);
+    window.reEdit()->insertPlainText(QStringLiteral("Crème brûlée, crème caramel"));
+    addNote(QStringLiteral("Other"), false, QStringLiteral("creme"));
+    waitForIndex();
+    QCheckBox *accents
+        = window.searchPanel().findChild<QCheckBox *>(QStringLiteral("chkMatchAccents"));
+    ASSERT_NE(accents, nullptr);
+    EXPECT_FALSE(accents->isChecked());
+    window.action(QStringLiteral("mnuSearchNotebook"))->trigger();
+    QTest::keyClicks(window.searchBox(), QStringLiteral("CREME CARAMEL"));
+    EXPECT_EQ(resultRows(),
+              QStringList({QStringLiteral("Desserts||1|Crème brûlée, crème caramel")}));
+    window.searchBox()->setText(QStringLiteral("brulee"));
+    ASSERT_EQ(resultRows().size(), 1);
+    window.searchPanel().results()->setFocus();
+    window.searchPanel().setCurrentRow(0);
+    QTest::keyClick(window.searchPanel().results(), Qt::Key_Return);
+    EXPECT_EQ(tree().currentItem()->text(0), QStringLiteral("Desserts"));
+    EXPECT_EQ(selectedText(), QStringLiteral("brûlée"));
+
+    accents->setChecked(true);
+    EXPECT_TRUE(resultRows().isEmpty());
+    window.searchBox()->setText(QStringLiteral("crème"));
+    EXPECT_EQ(resultRows(),
+              QStringList({QStringLiteral("Desserts||2|Crème brûlée, crème caramel")}));
+    accents->setChecked(false);
+    EXPECT_EQ(resultRows().size(), 2); // "creme" of Other too
+}
+
 TEST_F(OrganiseWindow, KeysAndDragMoveNotesAndTheSavedTreeKeepsTheirPlaces)
 {
     addNote(QStringLiteral("Garden"), false, QStringLiteral("text of Garden"));
@@ -355,6 +388,43 @@ TEST_F(OrganiseWindow, UndoOfDeleteBringsBackTheBranchWithEveryRecord)
     EXPECT_EQ(tree().topLevelItem(0)->text(0), QStringLiteral("Keep"));
     window.treeHistory().undo();
     EXPECT_EQ(shape(), QStringList({"Keep", "Parent", "-Kid"}));
+}
+
+TEST_F(OrganiseWindow, OneUndoTakesBackAWholeImportAndRedoBringsItBack)
+{
+    addNote(QStringLiteral("Keep"), false, QStringLiteral("kept"));
+    const QString folder = dir.filePath(QStringLiteral("in"));
+    QDir().mkpath(folder + QStringLiteral("/sub"));
+    const auto write = [&](const QString &name, const QByteArray &text) {
+        QFile file(folder + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write(QStringLiteral("a.md"), "alpha words");
+    write(QStringLiteral("sub/b.txt"), "beta words");
+    dialogs.fileAnswers.enqueue(folder);
+    window.action(QStringLiteral("mnuImportFolder"))->trigger();
+    const QStringList imported = shape();
+    ASSERT_EQ(imported, QStringList({"Keep", "-in", "--a", "--sub", "---b"}));
+    EXPECT_EQ(window.treeHistory().stack().undoText(), QStringLiteral("Import \"in\""));
+    const int betaId = Notebook::nodeId(tree().topLevelItem(0)->child(0)->child(1)->child(0));
+
+    treeKey(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(shape(), QStringList({"Keep"}));
+    const QString file = dir.filePath(QStringLiteral("import-undone.mqdPrime"));
+    saveAs(file);
+    EXPECT_EQ(savedShape(file), QStringList({"Keep"}));
+    EXPECT_FALSE(NoteRecords::readNote(NotebookFile::load(file), betaId).has_value());
+
+    treeKey(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(shape(), imported);
+    click(node(betaId));
+    EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("beta words"));
+    saveAs(file);
+    EXPECT_EQ(savedShape(file), imported);
+    // The note that was there before is untouched by either.
+    click(tree().topLevelItem(0));
+    EXPECT_EQ(window.reEdit()->plainText(), QStringLiteral("kept"));
 }
 
 QString pdfText(const QString &path)

@@ -175,6 +175,27 @@ QString writeNotebook(QTemporaryDir &dir)
     return path;
 }
 
+TEST(Mqnote, SearchIgnoresAccentsUnlessAskedTo)
+{
+    QTemporaryDir dir;
+    NotebookXml xml;
+    TreeRecords::write(xml, 2, {{QStringLiteral("Desserts"), 0, 1, -1, 0}});
+    NoteRecords::writeNote(xml, 1, "{\\rtf1\\ansi Cr\\'e8me br\\'fbl\\'e9e\\par}");
+    const QString file = dir.filePath(QStringLiteral("d.mqdPrime"));
+    NotebookFile::save(file, xml);
+    const QString s = QStringLiteral("search");
+    const char *found = "1\tDesserts\t1\tCr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                        "e\n";
+    expectRuns({
+        {{s, file, QStringLiteral("brulee")}, 0, found},
+        {{s, file, QStringLiteral("CREME")}, 0, found},
+        {{s, file, QStringLiteral("--case"), QStringLiteral("Creme")}, 0, found},
+        {{s, file, QStringLiteral("--case"), QStringLiteral("creme")}, 3, ""},
+        {{s, file, QStringLiteral("--accents"), QStringLiteral("brulee")}, 3, ""},
+        {{s, file, QStringLiteral("--accents"), QStringLiteral("BR\u00DBL\u00C9E")}, 0, found},
+    });
+}
+
 TEST(Mqnote, NotebookCommandsPrintWhatTheWindowWouldShow)
 {
     QTemporaryDir dir;

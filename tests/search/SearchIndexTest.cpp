@@ -4,9 +4,14 @@
 #include "IndexBuilder.h"
 #include "NoteRecords.h"
 #include "NotebookXml.h"
+#include "TermFinder.h"
 #include "TextMatcher.h"
+#include "UnaccentedText.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -402,6 +407,110 @@ TEST_F(SearchIndexFixture, OptionsAndEdges)
     index.removeNote(3);
     EXPECT_TRUE(find(QStringLiteral("Nothing")).isEmpty());
     EXPECT_EQ(find(QStringLiteral("mills")).size(), 1);
+}
+
+// Accents off, compatibility forms made plain, case kept; and each match given back in the
+// original text, taking in all of what a character became and the marks dropped after it.
+TEST(UnaccentedText, TakesOffMarksAndGivesMatchesBackInTheOriginal)
+{
+    struct Case
+    {
+        const char *original;
+        const char *plain;
+        const char *match; // in the plain text; its original must be the next
+        const char *originalMatch;
+    };
+    const Case cases[] = {
+        {"Crème brûlée", "Creme brulee", "brulee", "brûlée"},
+        {"ÉCOLE Straße", "ECOLE Straße", "Straße", "Straße"}, // ß has no decomposition
+        {"cafe\u0301 au lait", "cafe au lait", "cafe", "cafe\u0301"}, // a mark of its own
+        {"le \uFB01let x", "le filet x", "ilet", "\uFB01let"}, // inside the ligature
+        {"x\u00B2 + \u2460", "x2 + 1", "2 + 1", "\u00B2 + \u2460"},
+        {"\u0645\u064E\u0643\u0652\u062A\u064E\u0628", "\u0645\u0643\u062A\u0628", "\u0643\u062A",
+         "\u0643\u0652\u062A\u064E"}, // Arabic vowel signs
+        {"\uD55C\uAD6D\uC5B4 \u00E9", "\uD55C\uAD6D\uC5B4 e", "\uAD6D", "\uAD6D"}, // Hangul kept
+        {"plain ASCII", "plain ASCII", "ASCII", "ASCII"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.original);
+        const QByteArray original(c.original);
+        const UnaccentedText plain = UnaccentedText::of(QByteArrayView(original));
+        const QByteArrayView text = plain.text(original);
+        EXPECT_EQ(text.toByteArray(), QByteArray(c.plain));
+        EXPECT_EQ(UnaccentedText::of(QString::fromUtf8(c.original)), QString::fromUtf8(c.plain));
+        const qsizetype at = text.indexOf(QByteArrayView(c.match));
+        ASSERT_GE(at, 0);
+        const qsizetype begin = plain.originalBegin(at);
+        const qsizetype end = plain.originalEnd(at + qsizetype(std::strlen(c.match)));
+        EXPECT_EQ(original.sliced(begin, end - begin), QByteArray(c.originalMatch));
+    }
+}
+
+TEST_F(SearchIndexFixture, AccentsAreIgnoredUnlessTheyAreToMatch)
+{
+    index.setNote(5,
+                  IndexedNote::make(QStringLiteral("Dessert: crème brûlée, then CRÈME fraîche."),
+                                    {QStringLiteral("Buy crème")}, {}));
+    notes.append({5, QStringLiteral("Café menu")});
+    struct Case
+    {
+        const char *query;
+        bool matchCase;
+        bool matchAccents;
+        int count; // in note 5, 0 for no hit
+        const char *context;
+    };
+    const Case cases[] = {
+        {"brulee", false, false, 1, "Dessert: crème brûlée, then CRÈME fraîche."},
+        {"BRÛLÉE", false, false, 1, "Dessert: crème brûlée, then CRÈME fraîche."},
+        {"creme", false, false, 3, "Dessert: crème brûlée, then CRÈME fraîche."},
+        {"Creme", true, false, 0, ""},
+        {"CREME", true, false, 1, "Dessert: crème brûlée, then CRÈME fraîche."},
+        {"brulee", false, true, 0, ""},
+        {"brûlée", false, true, 1, "Dessert: crème brûlée, then CRÈME fraîche."},
+        {"cafe", false, false, 1, "Café menu"},
+        {"cafe", false, true, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.query);
+        SearchOptions options;
+        options.matchCase = c.matchCase;
+        options.matchAccents = c.matchAccents;
+        const QList<SearchHit> hits = find(QString::fromUtf8(c.query), options);
+        const auto hit = std::find_if(hits.begin(), hits.end(),
+                                      [](const SearchHit &h) { return h.nodeId == 5; });
+        if (c.count == 0) {
+            EXPECT_EQ(hit, hits.end());
+            continue;
+        }
+        ASSERT_NE(hit, hits.end());
+        EXPECT_EQ(hit->count, c.count);
+        EXPECT_EQ(hit->context, QString::fromUtf8(c.context));
+    }
+    // A match in the tasks is told as one, though the text before it lost bytes with its accents.
+    const QList<SearchHit> tasks = find(QStringLiteral("buy creme"));
+    ASSERT_EQ(tasks.size(), 1);
+    EXPECT_EQ(tasks[0].field, NoteField::Tasks);
+    EXPECT_EQ(tasks[0].context, QStringLiteral("Buy crème"));
+}
+
+// The note on show is searched as the index searches: positions in UTF-16, as the editor has them.
+TEST(TermFinder, FindsInTextAsTheIndexDoes)
+{
+    const QString text = QStringLiteral("\U0001F370 Crème brûlée and creme brulee");
+    SearchOptions options;
+    const TermFinder finder(QStringLiteral("brulee"), options);
+    const auto first = finder.findIn(text);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(text.mid(first->first, first->second - first->first), QStringLiteral("brûlée"));
+    const auto next = finder.findIn(text, first->second);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(text.mid(next->first, next->second - next->first), QStringLiteral("brulee"));
+    EXPECT_FALSE(finder.findIn(text, next->first + 1));
+    options.matchAccents = true;
+    const auto exact = TermFinder(QStringLiteral("brulee"), options).findIn(text);
+    ASSERT_TRUE(exact);
+    EXPECT_EQ(exact->first, next->first);
 }
 
 TEST(SearchContext, CutsAtWordsAndLineEnds)

@@ -30,11 +30,22 @@ void TreeHistory::branchDeleting(QTreeWidgetItem *branch)
     // The note on show may hold edits not yet stored: they belong to what an undo brings back.
     if (m_notebook.FCurrentNodeId != -1)
         m_notebook.SaveCurrentNode();
-    m_stack.push(new DeleteBranchCommand(m_notebook, m_tree, branch,
-                                         [this](QTreeWidgetItem *item) { removeAgain(item); }));
+    m_stack.push(new BranchCommand(m_notebook, m_tree, branch, BranchCommand::Change::Deleted,
+                                   QStringLiteral("Delete \"%1\"").arg(branch->text(0)),
+                                   [this](QTreeWidgetItem *item) { removeAgain(item); }));
 }
 
-// Redo of a delete: the Delete command once more, on that branch, without a new history entry.
+void TreeHistory::branchAdded(QTreeWidgetItem *branch, const QString &text)
+{
+    // The records of the note on show are copied with the branch, so they must be stored.
+    if (m_notebook.FCurrentNodeId != -1)
+        m_notebook.SaveCurrentNode();
+    m_stack.push(new BranchCommand(m_notebook, m_tree, branch, BranchCommand::Change::Added, text,
+                                   [this](QTreeWidgetItem *item) { removeAgain(item); }));
+}
+
+// Redo of a delete, undo of an addition: the Delete command on that branch, without a new
+// history entry.
 void TreeHistory::removeAgain(QTreeWidgetItem *branch)
 {
     const QScopedValueRollback replaying(m_replaying, true);

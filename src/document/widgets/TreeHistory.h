@@ -9,8 +9,8 @@ class QTreeWidgetItem;
 class TreeCommands;
 
 // The undo history of the note tree: moves and sorts push their commands here, and the Delete,
-// Edit Title and Change Icon commands report what they change. A new or opened notebook starts
-// with an empty history.
+// Edit Title and Change Icon commands and an import report what they change. A new or opened
+// notebook starts with an empty history.
 class TreeHistory : public QObject
 {
     Q_OBJECT
@@ -20,6 +20,8 @@ public:
     QUndoStack &stack() { return m_stack; }
     void undo() { m_stack.undo(); }
     void redo() { m_stack.redo(); }
+    // A branch was added in one step (an import): one undo removes all of it.
+    void branchAdded(QTreeWidgetItem *branch, const QString &text);
 
 private:
     void branchDeleting(QTreeWidgetItem *branch);

@@ -98,11 +98,12 @@ void NodeValueCommand::apply(const QVariant &value)
     }
 }
 
-DeleteBranchCommand::DeleteBranchCommand(Notebook &notebook, QTreeWidget &tree,
-                                         QTreeWidgetItem *branch,
-                                         std::function<void(QTreeWidgetItem *)> remover)
-    : QUndoCommand(QStringLiteral("Delete \"%1\"").arg(branch->text(0))), m_notebook(notebook),
-      m_tree(tree), m_place(TreePlaces::of(branch)), m_remover(std::move(remover))
+BranchCommand::BranchCommand(Notebook &notebook, QTreeWidget &tree, QTreeWidgetItem *branch,
+                             Change change, const QString &text,
+                             std::function<void(QTreeWidgetItem *)> remover)
+    : QUndoCommand(text), m_notebook(notebook), m_tree(tree), m_change(change),
+      m_place(TreePlaces::of(branch)), m_remover(std::move(remover)),
+      m_present(change == Change::Added)
 {
     QList<int> ids;
     const std::function<void(QTreeWidgetItem *, int)> collect
@@ -122,14 +123,14 @@ DeleteBranchCommand::DeleteBranchCommand(Notebook &notebook, QTreeWidget &tree,
     m_records = NoteRecordCopies::copy(m_notebook.FDocument.root(), ids);
 }
 
-void DeleteBranchCommand::undo()
+void BranchCommand::putBack()
 {
     bool found = false;
     QTreeWidgetItem *parent = TreePlaces::parentItem(m_notebook, m_place, &found);
     if (!found)
         parent = nullptr; // its parent went meanwhile: the branch comes back at the top
     // The branch is built apart and inserted whole, each node under its parent of the moment
-    // it was deleted.
+    // it was copied.
     QList<QTreeWidgetItem *> stack;
     QTreeWidgetItem *root = nullptr;
     for (const TreeEntry &entry : m_entries) {
@@ -163,17 +164,17 @@ void DeleteBranchCommand::undo()
         m_tree.insertTopLevelItem(qBound(0, m_place.row, count), root);
     treeChanged(m_notebook);
     showItem(m_notebook, m_tree, root);
-    m_done = false;
 }
 
-void DeleteBranchCommand::redo()
+void BranchCommand::setPresent(bool present)
 {
-    if (m_done)
+    if (present == m_present)
         return;
-    if (QTreeWidgetItem *item
-        = m_entries.isEmpty() ? nullptr : m_notebook.FindNodeById(m_entries.first().nodeId))
+    if (present)
+        putBack();
+    else if (QTreeWidgetItem *item = m_notebook.FindNodeById(m_entries.first().nodeId))
         m_remover(item);
-    m_done = true;
+    m_present = present;
 }
 
 namespace NoteRecordCopies {

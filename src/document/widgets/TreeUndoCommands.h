@@ -75,25 +75,31 @@ private:
     QVariant m_after;
 };
 
-// A deleted branch: its nodes and a copy of every record of its notes, taken before the delete.
-// Undo puts the branch back in its place with its records; redo deletes it again through the
-// given remover (the Delete command itself). The first redo does nothing: the delete is done.
-class DeleteBranchCommand : public QUndoCommand
+// A branch deleted or added (an import), with its nodes and a copy of every record of its notes,
+// taken while it is there. Stepping back or on either puts the branch back in its place with its
+// records, as the note on show, or removes it through the given remover (the Delete command
+// itself). The command is pushed after the change is made, so its first redo does nothing.
+class BranchCommand : public QUndoCommand
 {
 public:
-    DeleteBranchCommand(Notebook &notebook, QTreeWidget &tree, QTreeWidgetItem *branch,
-                        std::function<void(QTreeWidgetItem *)> remover);
-    void undo() override;
-    void redo() override;
+    enum class Change { Deleted, Added };
+    BranchCommand(Notebook &notebook, QTreeWidget &tree, QTreeWidgetItem *branch, Change change,
+                  const QString &text, std::function<void(QTreeWidgetItem *)> remover);
+    void undo() override { setPresent(m_change == Change::Deleted); }
+    void redo() override { setPresent(m_change == Change::Added); }
 
 private:
+    void setPresent(bool present);
+    void putBack();
+
     Notebook &m_notebook;
     QTreeWidget &m_tree;
+    Change m_change;
     TreePlace m_place;
     QList<TreeEntry> m_entries; // the branch in display order, levels counted from its root
     std::shared_ptr<pugi::xml_document> m_records;
     std::function<void(QTreeWidgetItem *)> m_remover;
-    bool m_done = true;
+    bool m_present;
 };
 
 namespace NoteRecordCopies {

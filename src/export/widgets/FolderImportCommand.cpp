@@ -60,6 +60,8 @@ int FolderImportCommand::importFolder(const QString &folder)
     nb.FChanged = true;
     nb.tvNotesMasterChange();
     nb.showNode(branch);
+    if (branchAdded)
+        branchAdded(branch, QStringLiteral("Import \"%1\"").arg(top.title));
     if (!skipped.isEmpty())
         m_dialogs.showMessage(&m_notebook.window(), FolderImport::skippedText(skipped) + u'.');
     return Notebook::nodeId(branch);

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 class Dialogs;
 class Notebook;
 class QString;
+class QTreeWidgetItem;
 
 // File > Import Folder: a folder of text, Markdown, RTF, HTML and picture files becomes a branch
 // of notes below the selected note (or at the top when none is selected), named after the folder.
@@ -17,6 +20,10 @@ public:
     // Imports without asking for the folder. Returns the top note of the new branch, or -1 when
     // the user cancelled.
     int importFolder(const QString &folder);
+
+    // Told of each branch imported, with the name of the step ("Import \"notes\""), so that it
+    // can be undone as one.
+    std::function<void(QTreeWidgetItem *, const QString &)> branchAdded;
 
 private:
     Notebook &m_notebook;

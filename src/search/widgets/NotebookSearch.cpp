@@ -8,9 +8,11 @@
 #include "RtfPlainText.h"
 #include "SearchPanel.h"
 #include "TaskListView.h"
+#include "TermFinder.h"
 
 #include <QLineEdit>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -21,14 +23,22 @@ constexpr int kRichTextPage = 0;
 constexpr int kSheetPage = 2;
 constexpr int kTaskPage = 3;
 
-QTextDocument::FindFlags findFlags(const SearchOptions &options)
+// The first match of the term at or after the position from, found as the index finds it (with
+// or without accents, in one paragraph or table cell); a null cursor when there is none.
+QTextCursor findInDocument(QTextDocument &document, const QString &term,
+                           const SearchOptions &options, int from)
 {
-    QTextDocument::FindFlags flags;
-    if (options.matchCase)
-        flags |= QTextDocument::FindCaseSensitively;
-    if (options.wholeWords)
-        flags |= QTextDocument::FindWholeWords;
-    return flags;
+    const TermFinder finder(term, options);
+    for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
+        const int start = block.position();
+        if (const auto found = finder.findIn(block.text(), std::max(0, from - start))) {
+            QTextCursor cursor(&document);
+            cursor.setPosition(start + int(found->first));
+            cursor.setPosition(start + int(found->second), QTextCursor::KeepAnchor);
+            return cursor;
+        }
+    }
+    return {};
 }
 
 QStringList taskTexts(const QList<TaskRecord> &tasks)
@@ -227,7 +237,7 @@ void NotebookSearch::selectMatch(const SearchHit &hit)
     case NoteField::Text: {
         m_editors.setPageIndex(kRichTextPage);
         RichTextControl &editor = m_editors.richText();
-        const QTextCursor found = editor.document()->find(hit.term, 0, findFlags(options));
+        const QTextCursor found = findInDocument(*editor.document(), hit.term, options, 0);
         if (!found.isNull()) {
             editor.setTextCursor(found);
             editor.ensureCursorVisible();
@@ -238,10 +248,10 @@ void NotebookSearch::selectMatch(const SearchHit &hit)
     case NoteField::Tasks: {
         m_editors.setPageIndex(kTaskPage);
         TaskListView &tasks = m_editors.taskList();
-        const Qt::CaseSensitivity cs = options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive;
+        const TermFinder finder(hit.term, options);
         for (int i = 0; i < tasks.topLevelItemCount(); ++i) {
             QTreeWidgetItem *row = tasks.topLevelItem(i);
-            if (row->text(0).contains(hit.term, cs) || row->text(4).contains(hit.term, cs)) {
+            if (finder.findIn(row->text(0)) || finder.findIn(row->text(4))) {
                 tasks.setCurrentItem(row);
                 break;
             }
@@ -264,8 +274,8 @@ bool NotebookSearch::selectNextInEditor(const SearchHit &hit)
     RichTextControl &editor = m_editors.richText();
     QTextCursor best;
     for (const QString &term : query.terms) {
-        const QTextCursor found
-            = editor.document()->find(term, editor.textCursor(), findFlags(query.options));
+        const QTextCursor found = findInDocument(*editor.document(), term, query.options,
+                                                 editor.textCursor().selectionEnd());
         if (!found.isNull() && (best.isNull() || found.selectionStart() < best.selectionStart()))
             best = found;
     }

@@ -39,6 +39,9 @@ SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("pnlSearch"));
     m_matchCase = new QCheckBox(QStringLiteral("Match &case"));
     m_matchCase->setObjectName(QStringLiteral("chkMatchCase"));
+    m_matchAccents = new QCheckBox(QStringLiteral("Match &accents"));
+    m_matchAccents->setObjectName(QStringLiteral("chkMatchAccents"));
+    m_matchAccents->setToolTip(QStringLiteral("Off: \"brulee\" finds \"brûlée\" too"));
     m_wholeWords = new QCheckBox(QStringLiteral("&Whole words"));
     m_wholeWords->setObjectName(QStringLiteral("chkWholeWords"));
     m_allWords = new QCheckBox(QStringLiteral("All words, any &order"));
@@ -62,7 +65,7 @@ SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
     m_results->setColumnWidth(3, 70);
 
     auto *options = new QHBoxLayout;
-    for (QCheckBox *box : {m_matchCase, m_wholeWords, m_allWords}) {
+    for (QCheckBox *box : {m_matchCase, m_matchAccents, m_wholeWords, m_allWords}) {
         options->addWidget(box);
         connect(box, &QCheckBox::toggled, this, &SearchPanel::optionsChanged);
     }
@@ -83,12 +86,18 @@ SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
 
 SearchOptions SearchPanel::options() const
 {
-    return {m_matchCase->isChecked(), m_wholeWords->isChecked(), m_allWords->isChecked()};
+    SearchOptions options;
+    options.matchCase = m_matchCase->isChecked();
+    options.wholeWords = m_wholeWords->isChecked();
+    options.allWords = m_allWords->isChecked();
+    options.matchAccents = m_matchAccents->isChecked();
+    return options;
 }
 
 void SearchPanel::setOptions(const SearchOptions &options)
 {
     m_matchCase->setChecked(options.matchCase);
+    m_matchAccents->setChecked(options.matchAccents);
     m_wholeWords->setChecked(options.wholeWords);
     m_allWords->setChecked(options.allWords);
 }

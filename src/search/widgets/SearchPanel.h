@@ -38,6 +38,7 @@ signals:
 
 private:
     QCheckBox *m_matchCase;
+    QCheckBox *m_matchAccents;
     QCheckBox *m_wholeWords;
     QCheckBox *m_allWords;
     QLabel *m_status;
