@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDockWidget>
 #include <QMenuBar>
 #include <QTreeWidget>
 
@@ -45,12 +46,14 @@ QChar mnemonic(const QString &caption)
     return {};
 }
 
-// Alt and a letter reach one menu or button of the window, on every page of the editor.
+// Alt and a letter reach one menu or button of the window, on every page of the editor, with the
+// search panel open.
 TEST(MainWindow, NoTwoMenusOrButtonsShareAnAltKey)
 {
     ScriptedDialogs dialogs;
     TfrmMain window(dialogs);
     window.show();
+    window.searchDock()->show();
     for (int page = 0; page < 4; ++page) {
         window.setPageIndex(page);
         QHash<QChar, QString> taken;

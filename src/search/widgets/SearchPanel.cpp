@@ -44,7 +44,7 @@ SearchPanel::SearchPanel(QWidget *parent) : QWidget(parent)
     m_matchAccents->setToolTip(QStringLiteral("Off: \"brulee\" finds \"brûlée\" too"));
     m_wholeWords = new QCheckBox(QStringLiteral("&Whole words"));
     m_wholeWords->setObjectName(QStringLiteral("chkWholeWords"));
-    m_allWords = new QCheckBox(QStringLiteral("All words, any &order"));
+    m_allWords = new QCheckBox(QStringLiteral("All wo&rds, any order"));
     m_allWords->setObjectName(QStringLiteral("chkAllWords"));
     m_status = new QLabel;
     m_status->setObjectName(QStringLiteral("lblSearchStatus"));
