@@ -20,8 +20,8 @@
 #include "NoteSheet.h"
 #include "NoteTree.h"
 #include "Notebook.h"
-#include "NotebookGuard.h"
 #include "NotebookExport.h"
+#include "NotebookGuard.h"
 #include "NotebookSearch.h"
 #include "OnlineSettings.h"
 #include "RichTextControl.h"
@@ -62,9 +62,9 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QTimer>
-#include <QUndoStack>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 namespace {
@@ -77,9 +77,7 @@ constexpr int kDesignedHeight = 675;
 } // namespace
 
 TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
-    : QMainWindow(parent),
-      m_dialogs(dialogs),
-      m_reEdit(new RichTextControl),
+    : QMainWindow(parent), m_dialogs(dialogs), m_reEdit(new RichTextControl),
       m_reEditor(new RichTextControl(this))
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -120,15 +118,16 @@ TfrmMain::TfrmMain(Dialogs &dialogs, QWidget *parent)
     m_treeHistory = std::make_unique<TreeHistory>(*m_notebook, *m_tree, *m_treeCommands);
     m_treeMoves = std::make_unique<TreeMoveCommands>(*m_notebook, *m_tree, m_treeHistory->stack());
     m_formatting = std::make_unique<FormattingCommands>(
-            *m_reEdit, *m_textFormatPage, [this] { return pageIndex(); }, m_dialogs, *this);
-    m_formatting->runCommand = [this](const std::function<void()> &handler) { runCommand(handler); };
+        *m_reEdit, *m_textFormatPage, [this] { return pageIndex(); }, m_dialogs, *this);
+    m_formatting->runCommand
+        = [this](const std::function<void()> &handler) { runCommand(handler); };
     m_taskCommands = std::make_unique<TaskCommands>(*m_taskPage, taskButtons(), m_dialogs,
                                                     [this](bool) { refreshToolStates(); });
     createTextTools();
     m_sheetCommands = std::make_unique<SheetFormatCommands>(*m_grid, *m_sheetFormatPage,
                                                             *m_formatting, m_dialogs, *this);
     m_exchange = std::make_unique<ExchangeCommands>(
-            *m_reEdit, *m_picture, *m_grid, [this] { return pageIndex(); }, m_dialogs, *this);
+        *m_reEdit, *m_picture, *m_grid, [this] { return pageIndex(); }, m_dialogs, *this);
     m_exchange->markChanged = [this] { m_notebook->FChanged = true; };
     m_externalEdit = std::make_unique<ExternalEdit>(*m_reEdit, *this);
     m_findReplace = std::make_unique<FindReplace>(*m_reEdit, m_dialogs, *this);
@@ -399,15 +398,23 @@ void TfrmMain::readSettings(QString &lastProject)
 {
     IniFile settings(AppPaths::settingsFile());
     const QRect bounds = geometry();
-    const int top = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Top"), bounds.top());
-    const int left = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Left"), bounds.left());
-    const int width = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Width"), bounds.width());
-    const int height = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Height"), bounds.height());
-    const bool maximised = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("State"), 0) == 1;
+    const int top
+        = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Top"), bounds.top());
+    const int left
+        = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Left"), bounds.left());
+    const int width
+        = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Width"), bounds.width());
+    const int height
+        = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("Height"), bounds.height());
+    const bool maximised
+        = settings.readInteger(QStringLiteral("Layout"), QStringLiteral("State"), 0) == 1;
     placeWindow(left, top, width, height, maximised);
-    lastProject = settings.readString(QStringLiteral("Files"), QStringLiteral("LastProj"), QString());
-    m_chkProp->setChecked(settings.readBool(QStringLiteral("Settings"), QStringLiteral("Prop"), false));
-    m_formatting->FZoom = settings.readInteger(QStringLiteral("Settings"), QStringLiteral("Zoom"), 100);
+    lastProject
+        = settings.readString(QStringLiteral("Files"), QStringLiteral("LastProj"), QString());
+    m_chkProp->setChecked(
+        settings.readBool(QStringLiteral("Settings"), QStringLiteral("Prop"), false));
+    m_formatting->FZoom
+        = settings.readInteger(QStringLiteral("Settings"), QStringLiteral("Zoom"), 100);
     m_guard->setAutoSaveSeconds(
         settings.readInteger(QStringLiteral("Settings"), QStringLiteral("AutoSaveSeconds"), 60));
     m_notebook->backupCount = std::max(
@@ -442,7 +449,8 @@ void TfrmMain::writeSettings()
         settings.writeInteger(QStringLiteral("Layout"), QStringLiteral("Left"), bounds.left());
     }
     if (!m_notebook->FFileName.isEmpty())
-        settings.writeString(QStringLiteral("Files"), QStringLiteral("LastProj"), m_notebook->FFileName);
+        settings.writeString(QStringLiteral("Files"), QStringLiteral("LastProj"),
+                             m_notebook->FFileName);
     settings.writeBool(QStringLiteral("Settings"), QStringLiteral("Prop"), m_chkProp->isChecked());
     settings.writeInteger(QStringLiteral("Settings"), QStringLiteral("Zoom"), m_formatting->FZoom);
     settings.save();
@@ -509,8 +517,9 @@ void TfrmMain::reEditMouseDown()
 
 void TfrmMain::Timer1Timer()
 {
-    static const QString kCaptions[] = {QStringLiteral("Text Editing"), QStringLiteral("Image Tools"),
-                                        QStringLiteral("Sheet Editing"), QStringLiteral("Tasks")};
+    static const QString kCaptions[]
+        = {QStringLiteral("Text Editing"), QStringLiteral("Image Tools"),
+           QStringLiteral("Sheet Editing"), QStringLiteral("Tasks")};
     const int page = pageIndex();
     m_nbFormat->setCurrentIndex(page);
     m_grpFormat->setTitle(kCaptions[page]);
@@ -540,13 +549,20 @@ void TfrmMain::MenuItem27Click()
 void TfrmMain::ToolButton12Click()
 {
     switch (pageIndex()) {
-    case 0: m_reEdit->clearAsEdit(); break; // Undo brings the text back
-    case 1: m_picture->clearPicture(); break;
-    case 2: clearSheet(); break;
+    case 0:
+        m_reEdit->clearAsEdit();
+        break; // Undo brings the text back
+    case 1:
+        m_picture->clearPicture();
+        break;
+    case 2:
+        clearSheet();
+        break;
     case 3:
         m_taskCommands->clearTasks();
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -678,9 +694,8 @@ QString TfrmMain::today() const
 
 TaskButtons TfrmMain::taskButtons() const
 {
-    const auto button = [this](const char *name) {
-        return findChild<QToolButton *>(QString::fromLatin1(name));
-    };
+    const auto button
+        = [this](const char *name) { return findChild<QToolButton *>(QString::fromLatin1(name)); };
     return {button("btnTaskAdd"), button("btnTaskDelete"), button("btnTaskEdit"),
             button("btnStartTask"), button("btnStopTask")};
 }

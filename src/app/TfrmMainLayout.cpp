@@ -22,8 +22,8 @@
 #include "RichTextControl.h"
 #include "SheetFormatPage.h"
 #include "SpellChecker.h"
-#include "SpellingAsYouType.h"
 #include "SpellPanel.h"
+#include "SpellingAsYouType.h"
 #include "TaskListView.h"
 #include "TaskPage.h"
 #include "TemplateCommands.h"
@@ -275,9 +275,9 @@ QGroupBox *TfrmMain::buildEditingGroup()
     list->setMinimumWidth(143);
     list->setFixedHeight(29);
     boilerplates->addWidget(list, 1);
-    QToolButton *save = toolButton(QStringLiteral("btnSaveAsBoiler"),
-                                   QStringLiteral("Save To Boiler Plate"),
-                                   QStringLiteral("document-save-as"));
+    QToolButton *save
+        = toolButton(QStringLiteral("btnSaveAsBoiler"), QStringLiteral("Save To Boiler Plate"),
+                     QStringLiteral("document-save-as"));
     boilerplates->addWidget(save);
     layout->addLayout(boilerplates);
     return box;
@@ -337,9 +337,9 @@ QWidget *TfrmMain::buildTaskToolBar()
             bar->addSeparator();
             continue;
         }
-        QToolButton *button =
-                toolButton(QString::fromLatin1(b.name), QString::fromLatin1(b.hint),
-                           QString::fromLatin1(b.theme), QString::fromLatin1(b.caption));
+        QToolButton *button
+            = toolButton(QString::fromLatin1(b.name), QString::fromLatin1(b.hint),
+                         QString::fromLatin1(b.theme), QString::fromLatin1(b.caption));
         button->setFixedSize(48, 48);
         bar->addWidget(button);
     }
@@ -434,8 +434,8 @@ void TfrmMain::buildMenus()
     file->addSeparator();
     QMenu *importMenu = file->addMenu(QStringLiteral("&Import"));
     importMenu->setObjectName(QStringLiteral("mnuImport"));
-    addCommand(importMenu, QStringLiteral("mnuImportRtf"), QStringLiteral("To Current from RTF"), {},
-               [this] { m_exchange->importRtf(); });
+    addCommand(importMenu, QStringLiteral("mnuImportRtf"), QStringLiteral("To Current from RTF"),
+               {}, [this] { m_exchange->importRtf(); });
     QMenu *exportMenu = file->addMenu(QStringLiteral("&Export"));
     exportMenu->setObjectName(QStringLiteral("mnuExport"));
     addCommand(exportMenu, QStringLiteral("mnuExportRtf"), QStringLiteral("Export Current To RTF"),
@@ -471,12 +471,13 @@ void TfrmMain::buildMenus()
                onPage([&fmt] { fmt.btnPasteClick(); }, [&cells] { cells.paste(); }));
     addCommand(edit, QStringLiteral("mnuInsertLink"), QStringLiteral("Insert &Link..."),
                QKeySequence(Qt::CTRL | Qt::Key_K), [&fmt] { fmt.insertLinkClick(); });
-    addCommand(edit, QStringLiteral("mnuPasteSpecial"), QStringLiteral("Paste &Special (Plain Text)"),
+    addCommand(edit, QStringLiteral("mnuPasteSpecial"),
+               QStringLiteral("Paste &Special (Plain Text)"),
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V), [&fmt] { fmt.pastePlainClick(); });
     // Enabled by the periodic refresh while the rich text page is on show.
     addCommand(edit, QStringLiteral("MenuItem27"), QStringLiteral("Word Count"),
                QKeySequence(Qt::CTRL | Qt::Key_W), [this] { MenuItem27Click(); })
-            ->setEnabled(false);
+        ->setEnabled(false);
     addCommand(edit, QStringLiteral("mnuFind"), QStringLiteral("&Find"),
                QKeySequence(Qt::CTRL | Qt::Key_F), [this] { m_findReplace->ToolButton86Click(); });
     addCommand(edit, QStringLiteral("mnuReplace"), QStringLiteral("&Replace"),
@@ -499,17 +500,18 @@ void TfrmMain::buildMenus()
                QKeySequence(Qt::CTRL | Qt::Key_A), [&fmt] { fmt.MenuItem68Click(); });
     addCommand(nullptr, QStringLiteral("actSpell"), QStringLiteral("Spellcheck"),
                QKeySequence(Qt::Key_F7), [this] { m_spelling->actSpellExecute(); });
-    QAction *asYouType = addCommand(edit, QStringLiteral("mnuSpellAsYouType"),
-                                    QStringLiteral("Check Spelling as You &Type"), {}, [this] {
-                                        m_spelling->asYouType().setEnabled(
-                                            action(QStringLiteral("mnuSpellAsYouType"))->isChecked());
-                                    });
+    QAction *asYouType
+        = addCommand(edit, QStringLiteral("mnuSpellAsYouType"),
+                     QStringLiteral("Check Spelling as You &Type"), {}, [this] {
+                         m_spelling->asYouType().setEnabled(
+                             action(QStringLiteral("mnuSpellAsYouType"))->isChecked());
+                     });
     asYouType->setCheckable(true);
     asYouType->setChecked(true);
 
     QMenu *format = menuBar()->addMenu(QStringLiteral("F&ormating"));
-    addCommand(format, QStringLiteral("mnuBold"), QStringLiteral("&Bold"), QKeySequence(Qt::CTRL | Qt::Key_B),
-               [&fmt] { fmt.tbBoldClick(); });
+    addCommand(format, QStringLiteral("mnuBold"), QStringLiteral("&Bold"),
+               QKeySequence(Qt::CTRL | Qt::Key_B), [&fmt] { fmt.tbBoldClick(); });
     addCommand(format, QStringLiteral("mnuItalic"), QStringLiteral("&Italic"),
                QKeySequence(Qt::CTRL | Qt::Key_I), [&fmt] { fmt.tbItalicClick(); });
     addCommand(format, QStringLiteral("mnuUnderline"), QStringLiteral("&Underline"),
@@ -556,7 +558,12 @@ void TfrmMain::buildMenus()
         {"ToolButton7", "Delete", {}, &TreeCommands::ToolButton7Click, true, 35, "edit-delete"},
         {"ToolButton8", "Edit &Title", QKeySequence(Qt::CTRL | Qt::Key_T),
          &TreeCommands::ToolButton8Click, true, 144, "document-properties"},
-        {"ToolButton16", "Change Icon", {}, &TreeCommands::ToolButton16Click, false, 4,
+        {"ToolButton16",
+         "Change Icon",
+         {},
+         &TreeCommands::ToolButton16Click,
+         false,
+         4,
          "preferences-desktop-icons"},
     };
     for (const TreeCommand &command : commands) {

@@ -18,19 +18,20 @@ void ToolStates::enable(const char *objectName, bool enabled)
 const QStringList &ToolStates::lockedWhileTiming()
 {
     static const QStringList names {
-        QStringLiteral("tvNotesMaster"), QStringLiteral("ToolBar4"),
-        QStringLiteral("ToolButton3"), QStringLiteral("ToolButton5"),
-        QStringLiteral("ToolButton7"), QStringLiteral("ToolButton8"),
-        QStringLiteral("ToolButton16"), QStringLiteral("MenuItem11"),
-        QStringLiteral("MenuItem12"), QStringLiteral("btnNew"), QStringLiteral("btnOpen"),
-        QStringLiteral("mnuMoveUp"), QStringLiteral("mnuMoveDown"), QStringLiteral("mnuIndent"),
-        QStringLiteral("mnuOutdent"), QStringLiteral("mnuSortChildren"),
-        QStringLiteral("edtSearch"), QStringLiteral("dockSearch"),
+        QStringLiteral("tvNotesMaster"),    QStringLiteral("ToolBar4"),
+        QStringLiteral("ToolButton3"),      QStringLiteral("ToolButton5"),
+        QStringLiteral("ToolButton7"),      QStringLiteral("ToolButton8"),
+        QStringLiteral("ToolButton16"),     QStringLiteral("MenuItem11"),
+        QStringLiteral("MenuItem12"),       QStringLiteral("btnNew"),
+        QStringLiteral("btnOpen"),          QStringLiteral("mnuMoveUp"),
+        QStringLiteral("mnuMoveDown"),      QStringLiteral("mnuIndent"),
+        QStringLiteral("mnuOutdent"),       QStringLiteral("mnuSortChildren"),
+        QStringLiteral("edtSearch"),        QStringLiteral("dockSearch"),
         QStringLiteral("mnuFindNextMatch"), QStringLiteral("mnuImportFolder"),
-        QStringLiteral("mnuReopen"), QStringLiteral("mnuSaveToTemplate"),
-        QStringLiteral("mnuOpenBackup"), QStringLiteral("mnuImport"),
-        QStringLiteral("mnuImportRtf"), QStringLiteral("ToolButton12"),
-        QStringLiteral("grpEditors"), QStringLiteral("btnImport1")};
+        QStringLiteral("mnuReopen"),        QStringLiteral("mnuSaveToTemplate"),
+        QStringLiteral("mnuOpenBackup"),    QStringLiteral("mnuImport"),
+        QStringLiteral("mnuImportRtf"),     QStringLiteral("ToolButton12"),
+        QStringLiteral("grpEditors"),       QStringLiteral("btnImport1")};
     return names;
 }
 
@@ -48,9 +49,11 @@ void ToolStates::apply(int page, bool noteOnShow, bool timing)
 
     // Editing a note needs a note on show.
     for (const char *name :
-         {"nbEditors", "grpEditing", "grpFormat", "mnuCut", "mnuPaste", "mnuFind", "mnuReplace",
-          "mnuBold", "mnuItalic", "mnuUnderline", "mnuLeft", "mnuCentre", "mnuRight", "mnuJustify",
-          "mnuBullets", "mnuFont", "actSpell", "mnuExportRtf", "mnuPasteSpecial", "mnuInsertLink",
+         {"nbEditors",         "grpEditing",        "grpFormat",       "mnuCut",
+          "mnuPaste",          "mnuFind",           "mnuReplace",      "mnuBold",
+          "mnuItalic",         "mnuUnderline",      "mnuLeft",         "mnuCentre",
+          "mnuRight",          "mnuJustify",        "mnuBullets",      "mnuFont",
+          "actSpell",          "mnuExportRtf",      "mnuPasteSpecial", "mnuInsertLink",
           "mnuIncreaseIndent", "mnuDecreaseIndent", "mnuFindPrevious"})
         enable(name, noteOnShow);
     enable("mnuImportRtf", noteOnShow);
@@ -61,8 +64,9 @@ void ToolStates::apply(int page, bool noteOnShow, bool timing)
 
     // Changing the note on show, or the notebook, waits for the stopwatch. The commands whose
     // state depends on the page or the note on show too have been set above.
-    static const QStringList setAbove {QStringLiteral("mnuImportRtf"), QStringLiteral("ToolButton12"),
-                                       QStringLiteral("grpEditors"), QStringLiteral("btnImport1")};
+    static const QStringList setAbove {QStringLiteral("mnuImportRtf"),
+                                       QStringLiteral("ToolButton12"), QStringLiteral("grpEditors"),
+                                       QStringLiteral("btnImport1")};
     for (const QString &name : lockedWhileTiming()) {
         if (timing || !setAbove.contains(name))
             enable(name.toLatin1().constData(), !timing);

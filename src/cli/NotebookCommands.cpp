@@ -53,15 +53,16 @@ int tree(const QString &file)
     const NotebookXml xml = NotebookFile::load(file);
     const RebuiltTree rebuilt = TreeRecords::read(xml, 0);
     if (!rebuilt.hasTreeElement)
-        throw AppError(QStringLiteral("Error with file: \"%1\" has no \"Tree\" element.").arg(file));
+        throw AppError(
+            QStringLiteral("Error with file: \"%1\" has no \"Tree\" element.").arg(file));
     const std::vector<int> icons = shownIcons(rebuilt);
     for (const TreeRecords::DisplayRow &row : TreeRecords::displayOrder(rebuilt)) {
         const RebuiltNode &node = rebuilt.nodes[static_cast<size_t>(row.index)];
         writeLine(QStringLiteral("%1\t%2\t%3\t%4")
-                          .arg(row.depth)
-                          .arg(node.nodeId)
-                          .arg(icons[static_cast<size_t>(row.index)])
-                          .arg(node.title));
+                      .arg(row.depth)
+                      .arg(node.nodeId)
+                      .arg(icons[static_cast<size_t>(row.index)])
+                      .arg(node.title));
     }
     return 0;
 }
@@ -91,7 +92,7 @@ int tasks(const QString &file, int nodeId)
     const int count = settings ? Xml::attributeInt(settings, "TaskCount") : 0;
     const QString today = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     for (const TaskRecord &task : NoteRecords::readTasks(xml, nodeId, count, today)) {
-        QStringList fields{task.checked ? QStringLiteral("1") : QStringLiteral("0"), task.caption};
+        QStringList fields {task.checked ? QStringLiteral("1") : QStringLiteral("0"), task.caption};
         fields += task.subItems;
         writeLine(fields.join(u'\t'));
     }

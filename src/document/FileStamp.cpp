@@ -17,7 +17,9 @@ FileStamp FileStamp::peek(const QString &path)
         return stamp;
     stamp.size = info.size();
     stamp.modified = info.lastModified();
-    struct stat status {};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) == 0)
         stamp.inode = quint64(status.st_ino);
     return stamp;

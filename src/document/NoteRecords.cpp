@@ -12,8 +12,8 @@ namespace {
 void setText(pugi::xml_node element, const QByteArray &text)
 {
     if (!text.isEmpty())
-        element.append_child(pugi::node_pcdata).set_value(text.constData(),
-                                                          static_cast<size_t>(text.size()));
+        element.append_child(pugi::node_pcdata)
+            .set_value(text.constData(), static_cast<size_t>(text.size()));
 }
 
 QByteArrayView firstChildText(pugi::xml_node element)
@@ -143,14 +143,14 @@ QList<TaskRecord> readTasks(const NotebookXml &xml, int nodeId, int count, const
     // The rows named Task<id>IDX<n> for 0 <= n < count, found by one pass over the children
     // rather than by count look-ups, which a hostile count would make endless.
     const std::map<qint64, pugi::xml_node> rows
-            = Xml::numberedChildren(element, name("Task", nodeId).toUtf8() + "IDX", count);
+        = Xml::numberedChildren(element, name("Task", nodeId).toUtf8() + "IDX", count);
     static const char *const kTexts[] = {"Start", "Due", "Priority", "Notes", "Time"};
     for (const auto &[n, row] : rows) {
         TaskRecord task;
         task.caption = Xml::attribute(row, "Task");
         task.checked = Xml::attribute(row, "Checked") == QLatin1String("True");
-        const int attributes = static_cast<int>(std::distance(row.attributes_begin(),
-                                                              row.attributes_end()));
+        const int attributes
+            = static_cast<int>(std::distance(row.attributes_begin(), row.attributes_end()));
         if (attributes < 3) {
             task.subItems = {today, today, QString(), QString(), QStringLiteral("0")};
         } else {

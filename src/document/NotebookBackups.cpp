@@ -12,7 +12,6 @@
 
 #include <algorithm>
 
-
 namespace NotebookBackups {
 
 namespace {
@@ -77,10 +76,10 @@ QString makeFolderFor(const QString &backupFolder, const QString &notebookPath)
 {
     const QString folder = folderFor(backupFolder, notebookPath);
     if (!QDir().mkpath(folder))
-        throw AppError(QStringLiteral("Cannot keep a backup of \"%1\": the folder \"%2\" cannot "
-                                      "be made.")
-                           .arg(QFileInfo(notebookPath).fileName(),
-                                QDir::toNativeSeparators(folder)));
+        throw AppError(
+            QStringLiteral("Cannot keep a backup of \"%1\": the folder \"%2\" cannot "
+                           "be made.")
+                .arg(QFileInfo(notebookPath).fileName(), QDir::toNativeSeparators(folder)));
     const QString origin = QDir(folder).filePath(kOriginFile);
     if (!QFileInfo::exists(origin)) {
         QFile file(origin);
@@ -137,7 +136,8 @@ QString whyNoBackup(const QString &path, const QString &backupFolder)
         return {};
     const QString folder = folderFor(backupFolder, path);
     if (!QDir().mkpath(folder))
-        return QStringLiteral("the folder \"%1\" cannot be made").arg(QDir::toNativeSeparators(folder));
+        return QStringLiteral("the folder \"%1\" cannot be made")
+            .arg(QDir::toNativeSeparators(folder));
     // A reflink costs no room, a copy the file's size: ask for the size and a margin.
     constexpr qint64 kMargin = 1 << 20;
     const QStorageInfo disk(folder);

@@ -229,8 +229,7 @@ NotebookSnapshot::NotebookSnapshot(std::shared_ptr<NotebookXml::Store> store, pu
               pugi::encoding_utf8);
     for (pugi::xml_node child = root.first_child(); child; child = child.next_sibling()) {
         m_children.push_back(child);
-        m_mixed = m_mixed || child.type() == pugi::node_pcdata
-            || child.type() == pugi::node_cdata;
+        m_mixed = m_mixed || child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata;
     }
     if (!m_children.empty()) {
         m_head.chop(int(qstrlen(" />\n")));

@@ -332,9 +332,9 @@ void FormattingCommands::insertLinkClick()
         return;
     // With text selected it becomes the link; without, the address is put in as its text.
     const QTextCharFormat current = m_reEdit.textCursor().charFormat();
-    const std::optional<QString> address = m_dialogs.askText(
-        &m_window, tr("Link address (https://, http://, mailto: or file:)"),
-        current.isAnchor() ? current.anchorHref() : QStringLiteral("https://"));
+    const std::optional<QString> address
+        = m_dialogs.askText(&m_window, tr("Link address (https://, http://, mailto: or file:)"),
+                            current.isAnchor() ? current.anchorHref() : QStringLiteral("https://"));
     if (!address || address->trimmed().isEmpty() || address->trimmed() == u"https://")
         return;
     if (!m_reEdit.setLinkOnSelection(*address)) {

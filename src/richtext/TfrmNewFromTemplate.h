@@ -29,7 +29,10 @@ public:
     QListWidget *lvTemplates() const { return m_lvTemplates; }
     QLineEdit *feNewFilename() const { return m_feNewFilename; }
     // The new file name exists and the user already agreed to replace it.
-    bool replaceConfirmed() const { return !newFileName().isEmpty() && m_replaceConfirmed == newFileName(); }
+    bool replaceConfirmed() const
+    {
+        return !newFileName().isEmpty() && m_replaceConfirmed == newFileName();
+    }
     QToolButton *browseButton() const { return m_browse; }
     QPushButton *okButton() const { return m_ok; }
     QPushButton *cancelButton() const { return m_cancel; }

@@ -25,13 +25,12 @@
 #include "TreeRecords.h"
 #include "UrlRecorder.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
-#include <QAbstractTextDocumentLayout>
-#include <QTextLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -40,9 +39,10 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QToolButton>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextList>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -176,18 +176,27 @@ TEST_F(Editing, CopyOffersRtfAndPastePrefersRtfThenHtmlThenText)
     };
     const QByteArray rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 from {\\b rtf}\\par}";
     const Case cases[] = {
-        {"RTF alone, as some programs offer it", {QStringLiteral("text/rtf")},
-         QStringLiteral("from rtf"), true},
+        {"RTF alone, as some programs offer it",
+         {QStringLiteral("text/rtf")},
+         QStringLiteral("from rtf"),
+         true},
         {"RTF under its other name, beside plain text",
          {QStringLiteral("application/rtf"), QStringLiteral("text/plain")},
-         QStringLiteral("from rtf"), true},
-        {"HTML beside plain text", {QStringLiteral("text/html"), QStringLiteral("text/plain")},
-         QStringLiteral("from html"), true},
+         QStringLiteral("from rtf"),
+         true},
+        {"HTML beside plain text",
+         {QStringLiteral("text/html"), QStringLiteral("text/plain")},
+         QStringLiteral("from html"),
+         true},
         {"plain text", {QStringLiteral("text/plain")}, QStringLiteral("from text"), false},
-        {"HTML tables 50 deep, too deep to lay out: its text", {QStringLiteral("deep/html")},
-         QStringLiteral("from deep"), false},
+        {"HTML tables 50 deep, too deep to lay out: its text",
+         {QStringLiteral("deep/html")},
+         QStringLiteral("from deep"),
+         false},
         {"HTML lists 12,000 deep, too deep for Qt's reader: its text",
-         {QStringLiteral("deep-lists/html")}, QStringLiteral("from & lists"), false},
+         {QStringLiteral("deep-lists/html")},
+         QStringLiteral("from & lists"),
+         false},
     };
     for (const Case &c : cases) {
         auto *data = new QMimeData;
@@ -246,8 +255,7 @@ TEST_F(Editing, PastedHeadingsAndListsKeepTheirFormAfterLeavingTheNote)
             double indent;
         };
         QList<Paragraph> paragraphs;
-        for (QTextBlock block = edit().document()->begin(); block.isValid();
-             block = block.next()) {
+        for (QTextBlock block = edit().document()->begin(); block.isValid(); block = block.next()) {
             if (block.text().isEmpty())
                 continue;
             edit().setSelStart(block.position() + 1);
@@ -256,9 +264,8 @@ TEST_F(Editing, PastedHeadingsAndListsKeepTheirFormAfterLeavingTheNote)
                 = list ? list->format().indent() * edit().document()->indentWidth() : 0;
             // The size as the editor lays it out: the height of the first line.
             edit().document()->documentLayout()->blockBoundingRect(block);
-            const double lineHeight = block.layout()->lineCount() > 0
-                                          ? block.layout()->lineAt(0).height()
-                                          : 0;
+            const double lineHeight
+                = block.layout()->lineCount() > 0 ? block.layout()->lineAt(0).height() : 0;
             paragraphs.append({block.text(), lineHeight,
                                edit().selStyle().testFlag(RichTextControl::Bold),
                                edit().numbering(), edit().leftIndent() + listIndent});
@@ -469,8 +476,9 @@ TEST_F(Editing, UnknownWordsAreUnderlinedAndOfferedForCorrection)
     type(QStringLiteral("the speling test wrold Mindquill's 42nd"));
     EXPECT_TRUE(underlined().isEmpty()) << "checked after a pause, not on every key";
     checker.checkVisibleText();
-    EXPECT_EQ(underlined(), (QStringList {QStringLiteral("speling"), QStringLiteral("wrold"),
-                                          QStringLiteral("Mindquill's")}));
+    EXPECT_EQ(underlined(),
+              (QStringList {QStringLiteral("speling"), QStringLiteral("wrold"),
+                            QStringLiteral("Mindquill's")}));
     EXPECT_GT(redUnder(4, 11), 6) << "a wave under \"speling\"";
     EXPECT_EQ(redUnder(0, 3), 0) << "nothing under \"the\"";
     edit().setSelStart(3);
@@ -577,7 +585,8 @@ TEST_F(Editing, LinksAreMadeShownOpenedWithCtrlClickAndKeptWithTheNote)
             tip = widget;
     }
     ASSERT_NE(tip, nullptr);
-    EXPECT_TRUE(tip->property("text").toString().contains(QStringLiteral("https://example.org/page")));
+    EXPECT_TRUE(
+        tip->property("text").toString().contains(QStringLiteral("https://example.org/page")));
     keepPicture(*window, "link-tooltip.png", tip);
 
     UrlRecorder desktop({QStringLiteral("https"), QStringLiteral("javascript")});

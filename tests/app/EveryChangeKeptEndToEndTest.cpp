@@ -447,11 +447,11 @@ TEST_F(TaskChanges, WhileTheStopwatchRunsNothingChangesTheNoteOnShow)
         EXPECT_FALSE(isEnabled(name)) << name.toStdString();
     // Every command of the File menu is either in the list or one that leaves the note on show
     // and the notebook as they are: a new command has to be put on one side or the other.
-    const QStringList leaveAlone {QStringLiteral("MenuItem13"), QStringLiteral("MenuItem17"),
-                                  QStringLiteral("mnuExport"), QStringLiteral("mnuExportRtf"),
-                                  QStringLiteral("mnuExportNotebook"),
-                                  QStringLiteral("mnuExportNotePdf"), QStringLiteral("mnuPrint"),
-                                  QStringLiteral("MenuItem22")};
+    const QStringList leaveAlone {
+        QStringLiteral("MenuItem13"),        QStringLiteral("MenuItem17"),
+        QStringLiteral("mnuExport"),         QStringLiteral("mnuExportRtf"),
+        QStringLiteral("mnuExportNotebook"), QStringLiteral("mnuExportNotePdf"),
+        QStringLiteral("mnuPrint"),          QStringLiteral("MenuItem22")};
     QMenu *fileMenu = window.menuBar()->actions().first()->menu();
     for (QAction *entry : fileMenu->actions()) {
         if (entry->isSeparator())
@@ -460,9 +460,9 @@ TEST_F(TaskChanges, WhileTheStopwatchRunsNothingChangesTheNoteOnShow)
         EXPECT_TRUE(ToolStates::lockedWhileTiming().contains(name) || leaveAlone.contains(name))
             << "File > " << entry->text().toStdString() << " (" << name.toStdString() << ")";
     }
-    const char *locked[] = {"ToolButton3", "ToolButton5", "ToolButton7", "ToolButton8",
-                            "ToolButton16", "MenuItem11", "MenuItem12", "mnuImportRtf",
-                            "mnuOpenBackup", "mnuSaveToTemplate"};
+    const char *locked[]
+        = {"ToolButton3", "ToolButton5", "ToolButton7",  "ToolButton8",   "ToolButton16",
+           "MenuItem11",  "MenuItem12",  "mnuImportRtf", "mnuOpenBackup", "mnuSaveToTemplate"};
     // The keys of the locked commands do nothing: no prompt comes up, the note stays.
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier);
     QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);

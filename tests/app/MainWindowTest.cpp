@@ -126,7 +126,7 @@ TEST(MainWindow, MenusCarryTheirCaptionsAndKeys)
         EXPECT_EQ(action->text(), QString::fromLatin1(c.text)) << c.name;
         EXPECT_EQ(action->shortcut(), c.key) << c.name;
         EXPECT_FALSE(action->icon().isNull() && QByteArray(c.name).startsWith("ToolButton"))
-                << c.name << " needs an icon on the tree tool bar";
+            << c.name << " needs an icon on the tree tool bar";
     }
     const auto entries = [&](int menu) {
         QStringList texts;
@@ -139,14 +139,17 @@ TEST(MainWindow, MenusCarryTheirCaptionsAndKeys)
         menus << menu->text();
     EXPECT_EQ(menus.join(u'|'), QStringLiteral("&File|&Edit|F&ormating|&Tree|Tools|&Help"));
     // The File menu as it was, with Reopen, Open Backup and the organising commands added.
-    EXPECT_EQ(entries(0), QStringLiteral("&New|&Open|&Reopen|&Save|Save &As|Save To Template|"
-                                         "Open &Backup...|-|&Import|&Export|Import Folder...|"
-                                         "Export Notebook...|Export Note as PDF...|-|&Print...|-|"
-                                         "&Exit"));
-    EXPECT_EQ(entries(2), QStringLiteral("&Bold|&Italic|&Underline|-|Alignment|-|Set  Bulletted|"
-                                         "Increase &Indent|&Decrease Indent|-|Font"));
-    EXPECT_EQ(entries(3), QStringLiteral("Add|Add Root|-|Delete|-|Edit &Title|-|Move &Up|Move &Down|"
-                                         "&Indent|&Outdent|-|&Sort Children by Title"));
+    EXPECT_EQ(entries(0),
+              QStringLiteral("&New|&Open|&Reopen|&Save|Save &As|Save To Template|"
+                             "Open &Backup...|-|&Import|&Export|Import Folder...|"
+                             "Export Notebook...|Export Note as PDF...|-|&Print...|-|"
+                             "&Exit"));
+    EXPECT_EQ(entries(2),
+              QStringLiteral("&Bold|&Italic|&Underline|-|Alignment|-|Set  Bulletted|"
+                             "Increase &Indent|&Decrease Indent|-|Font"));
+    EXPECT_EQ(entries(3),
+              QStringLiteral("Add|Add Root|-|Delete|-|Edit &Title|-|Move &Up|Move &Down|"
+                             "&Indent|&Outdent|-|&Sort Children by Title"));
     EXPECT_FALSE(window.action(QStringLiteral("MenuItem27"))->isEnabled());
 }
 

@@ -1,5 +1,6 @@
 // Background saving, autosave, recovery copies, backups and changes made by other programs,
 // driven through the real main window with scripted dialogs.
+#include "Grid.h"
 #include "NoteRecords.h"
 #include "Notebook.h"
 #include "NotebookBackups.h"
@@ -9,15 +10,14 @@
 #include "NotebookXml.h"
 #include "QtDialogs.h"
 #include "RichTextControl.h"
-#include "SheetRecord.h"
-#include "Workbook.h"
-#include "Worksheet.h"
-#include "Grid.h"
 #include "ScriptedDialogs.h"
+#include "SheetRecord.h"
 #include "TfrmMain.h"
 #include "TfrmOpenBackup.h"
 #include "TreeCommands.h"
 #include "TreeRecords.h"
+#include "Workbook.h"
+#include "Worksheet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -464,8 +464,7 @@ TEST_F(SafetyWindow, AMergeKeepsTheOtherSidesSaveAndEveryRecord)
         nb().waitForSave();
         EXPECT_TRUE(noteOnDisk(file, 1).contains("first mine")) << delivery;
         EXPECT_TRUE(noteOnDisk(file, 2).contains("second theirs")) << delivery;
-        const std::optional<QByteArray> sheet
-            = NoteRecords::readSheet(NotebookFile::load(file), 1);
+        const std::optional<QByteArray> sheet = NoteRecords::readSheet(NotebookFile::load(file), 1);
         ASSERT_TRUE(sheet) << "the merge emptied the sheet";
         Workbook workbook;
         SheetRecord::decode(workbook, *sheet);
@@ -658,8 +657,7 @@ TEST_F(SafetyWindow, ACellBeingTypedIsKeptBySaveAndByClosing)
             ASSERT_EQ(dialogs.questions.size(), 1) << "the typed cell was not asked about";
             dialogs.questions.clear();
         }
-        const std::optional<QByteArray> sheet
-            = NoteRecords::readSheet(NotebookFile::load(file), 1);
+        const std::optional<QByteArray> sheet = NoteRecords::readSheet(NotebookFile::load(file), 1);
         ASSERT_TRUE(sheet) << how;
         Workbook workbook;
         SheetRecord::decode(workbook, *sheet);
@@ -674,7 +672,8 @@ TEST_F(SafetyWindow, ACellBeingTypedIsKeptBySaveAndByClosing)
 TEST_F(SafetyWindow, ASyncToolsConflictCopyIsMergedInAndMovedAside)
 {
     const QString file = savedNotebook(QStringLiteral("synced.mqdPrime"));
-    const QString conflict = path(QStringLiteral("synced.sync-conflict-20261214-105300-ABCDEF7.mqdPrime"));
+    const QString conflict
+        = path(QStringLiteral("synced.sync-conflict-20261214-105300-ABCDEF7.mqdPrime"));
     ASSERT_TRUE(QFile::copy(file, conflict));
     changeElsewhere(conflict, 2, "second from the other machine");
     show(0);

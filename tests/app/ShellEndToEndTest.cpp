@@ -95,16 +95,19 @@ TEST_F(Shell, FirstStartUsesTheDesignedBoundsAndWritesSettingsOnlyAtClose)
     auto window = start();
     EXPECT_FALSE(QFile::exists(AppPaths::settingsFile()));
     const QRect screen = window->screen()->availableGeometry();
-    EXPECT_EQ(window->geometry(), WindowPlacement::fit(328, 105, 1019, 675, screen, QSize(400, 300)))
-            << "the designed bounds, as far as the screen allows";
+    EXPECT_EQ(window->geometry(),
+              WindowPlacement::fit(328, 105, 1019, 675, screen, QSize(400, 300)))
+        << "the designed bounds, as far as the screen allows";
     const QRect bounds = window->geometry();
     EXPECT_EQ(window->formatting().FZoom, 100);
     EXPECT_TRUE(window->formatting().FFormatEventsEnabled);
     EXPECT_TRUE(dialogs.questions.isEmpty());
     ASSERT_TRUE(window->close());
     IniFile written(AppPaths::settingsFile());
-    EXPECT_EQ(written.readInteger(QStringLiteral("layout"), QStringLiteral("WIDTH"), 0), bounds.width());
-    EXPECT_EQ(written.readInteger(QStringLiteral("Layout"), QStringLiteral("Left"), -1), bounds.left());
+    EXPECT_EQ(written.readInteger(QStringLiteral("layout"), QStringLiteral("WIDTH"), 0),
+              bounds.width());
+    EXPECT_EQ(written.readInteger(QStringLiteral("Layout"), QStringLiteral("Left"), -1),
+              bounds.left());
     EXPECT_EQ(written.readInteger(QStringLiteral("Layout"), QStringLiteral("State"), -1), 0);
     EXPECT_EQ(written.readInteger(QStringLiteral("Settings"), QStringLiteral("Zoom"), 0), 100);
     EXPECT_FALSE(written.valueExists(QStringLiteral("Files"), QStringLiteral("LastProj")));
@@ -137,8 +140,8 @@ TEST_F(Shell, AbsurdSettingsGiveAUsableWindow)
     const QRect screen = window->screen()->availableGeometry();
     const QRect bounds = window->geometry();
     EXPECT_TRUE(screen.contains(bounds))
-            << "the window comes up on the screen: " << bounds.x() << "," << bounds.y() << " "
-            << bounds.width() << "x" << bounds.height();
+        << "the window comes up on the screen: " << bounds.x() << "," << bounds.y() << " "
+        << bounds.width() << "x" << bounds.height();
     EXPECT_GE(window->width(), 400);
     EXPECT_FALSE(window->isMaximized());
     EXPECT_DOUBLE_EQ(window->reEdit()->zoomFactor(), 5.0) << "the nearest zoom step";
@@ -161,7 +164,7 @@ TEST_F(Shell, LastProjectIsOfferedAndOpenedOnYes)
     dialogs.yesNoAnswers.enqueue(true);
     auto window = start();
     EXPECT_EQ(dialogs.questions,
-              QStringList{QStringLiteral("Would you load previously worked on project?")});
+              QStringList {QStringLiteral("Would you load previously worked on project?")});
     EXPECT_EQ(window->notebook().FFileName, last);
 
     QFile::remove(last); // a last project that is gone is not offered
@@ -182,7 +185,8 @@ TEST_F(Shell, CommandLineNotebookThatFailsIsReportedAndStartUpCompletes)
 
 TEST_F(Shell, ClosingMaximisedKeepsTheNormalBoundsAndUntitledKeepsTheLastProject)
 {
-    writeSettings("[Layout]\nTop=5\nLeft=6\nWidth=700\nHeight=500\n[Files]\nLastProj=/kept.mqdPrime\n");
+    writeSettings(
+        "[Layout]\nTop=5\nLeft=6\nWidth=700\nHeight=500\n[Files]\nLastProj=/kept.mqdPrime\n");
     {
         auto window = start();
         window->showMaximized();
@@ -217,19 +221,28 @@ TEST_F(Shell, RefreshMarksTheTitleOnceAndFollowsThePage)
         const char *caption;
         bool cut, import, styles;
     };
-    for (const Case &c : {Case{0, "Text Editing", true, true, true}, Case{1, "Image Tools", false, true, false},
-                          Case{2, "Sheet Editing", false, true, false}, Case{3, "Tasks", false, false, false}}) {
+    for (const Case &c :
+         {Case {0, "Text Editing", true, true, true}, Case {1, "Image Tools", false, true, false},
+          Case {2, "Sheet Editing", false, true, false}, Case {3, "Tasks", false, false, false}}) {
         window->setPageIndex(c.page);
         window->Timer1Timer();
         EXPECT_EQ(window->findChild<QGroupBox *>(QStringLiteral("grpFormat"))->title(),
                   QString::fromLatin1(c.caption));
-        EXPECT_EQ(window->findChild<QStackedWidget *>(QStringLiteral("nbFormat"))->currentIndex(), c.page);
-        EXPECT_EQ(window->findChild<QToolButton *>(QStringLiteral("btnCut"))->isEnabled(), c.cut) << c.page;
-        EXPECT_EQ(window->findChild<QToolButton *>(QStringLiteral("btnImport1"))->isEnabled(), c.import) << c.page;
-        EXPECT_EQ(window->findChild<QGroupBox *>(QStringLiteral("grpStyles"))->isEnabled(), c.styles) << c.page;
+        EXPECT_EQ(window->findChild<QStackedWidget *>(QStringLiteral("nbFormat"))->currentIndex(),
+                  c.page);
+        EXPECT_EQ(window->findChild<QToolButton *>(QStringLiteral("btnCut"))->isEnabled(), c.cut)
+            << c.page;
+        EXPECT_EQ(window->findChild<QToolButton *>(QStringLiteral("btnImport1"))->isEnabled(),
+                  c.import)
+            << c.page;
+        EXPECT_EQ(window->findChild<QGroupBox *>(QStringLiteral("grpStyles"))->isEnabled(),
+                  c.styles)
+            << c.page;
         const char *buttons[] = {"btnRich", "btnImage", "btnGrid", "btnTasks"};
         for (int b = 0; b < 4; ++b)
-            EXPECT_EQ(window->findChild<QToolButton *>(QString::fromLatin1(buttons[b]))->isChecked(), b == c.page);
+            EXPECT_EQ(
+                window->findChild<QToolButton *>(QString::fromLatin1(buttons[b]))->isChecked(),
+                b == c.page);
     }
     dialogs.yesNoCancelAnswers.enqueue(Dialogs::Answer::No); // the save prompt at close
 }

@@ -26,8 +26,8 @@ void runAndCheck(const SyncSimulationPlan &plan)
     const SyncSimulationReport report = runSyncSimulation(plan, folder.path());
     std::cout << "seed " << plan.seed << ": " << report.summary().toStdString() << std::endl;
     EXPECT_TRUE(report.lost.isEmpty())
-        << "seed " << plan.seed << " lost " << report.lost.join(u' ').toStdString()
-        << " (files in " << folder.path().toStdString() << ")";
+        << "seed " << plan.seed << " lost " << report.lost.join(u' ').toStdString() << " (files in "
+        << folder.path().toStdString() << ")";
     EXPECT_GT(report.marksOnDisk, 0);
 }
 

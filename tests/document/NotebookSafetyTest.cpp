@@ -261,12 +261,14 @@ TEST(NotebookBackups, KeepApartPerNotebookPathAndKeepWhatWasPromised)
     QStringList seen;
     for (const NotebookBackups::Backup &backup : NotebookBackups::list(backups)) {
         EXPECT_EQ(backup.notebook, QStringLiteral("notes"));
-        seen << QFileInfo(backup.origin).dir().dirName() + u':' + QString::fromUtf8(bytesOf(backup.path))
+        seen << QFileInfo(backup.origin).dir().dirName() + u':'
+                + QString::fromUtf8(bytesOf(backup.path))
                 + (backup.kept ? QStringLiteral(" kept") : QString());
     }
     seen.sort();
-    EXPECT_EQ(seen, QStringList({QStringLiteral("a:A unsaved kept"), QStringLiteral("a:A2-longer"),
-                                 QStringLiteral("a:A3"), QStringLiteral("b:B1")}));
+    EXPECT_EQ(seen,
+              QStringList({QStringLiteral("a:A unsaved kept"), QStringLiteral("a:A2-longer"),
+                           QStringLiteral("a:A3"), QStringLiteral("b:B1")}));
     EXPECT_NE(NotebookBackups::folderFor(backups, inA), NotebookBackups::folderFor(backups, inB));
 }
 
@@ -291,7 +293,8 @@ TEST(NotebookRecovery, HoldsOnlyTheChangesAndPutsThemBack)
     EXPECT_TRUE(text.contains("Name=\"Note3\"")) << text.constData();
 
     QTemporaryDir dir;
-    const QString path = NotebookRecovery::fileFor(dir.path(), QStringLiteral("/x/a.mqdPrime"), QStringLiteral("42"));
+    const QString path = NotebookRecovery::fileFor(dir.path(), QStringLiteral("/x/a.mqdPrime"),
+                                                   QStringLiteral("42"));
     NotebookFile::save(path, copy);
     const QList<NotebookRecovery::Copy> copies = NotebookRecovery::list(dir.path());
     ASSERT_EQ(copies.size(), 1);
@@ -316,10 +319,12 @@ TEST(NotebookRecovery, EachNotebookAndWindowHasItsOwnFile)
         return NotebookRecovery::fileFor(folder, QString::fromLatin1(notebook),
                                          QString::fromLatin1(owner));
     };
-    const std::pair<QString, qint64> files[] = {
-        {file("/x/a.mqdPrime", "7"), 7},   {file("/y/a.mqdPrime", "7"), 7},
-        {file("/x/a.mqdPrime", "8"), 8},   {file("/x/a.mqdPrime", "7_2"), 7},
-        {file("", "7"), 7},                {file("", "7_2"), 7}};
+    const std::pair<QString, qint64> files[] = {{file("/x/a.mqdPrime", "7"), 7},
+                                                {file("/y/a.mqdPrime", "7"), 7},
+                                                {file("/x/a.mqdPrime", "8"), 8},
+                                                {file("/x/a.mqdPrime", "7_2"), 7},
+                                                {file("", "7"), 7},
+                                                {file("", "7_2"), 7}};
     QSet<QString> distinct;
     for (const auto &[name, process] : files) {
         distinct.insert(name);
@@ -466,16 +471,26 @@ TEST(NotebookMerge, ACopyOfUnknownAgeNeverUndoesOrDeletes)
     };
     const Notes base {{1, a, 0}, {2, b, 0}};
     const Case cases[] = {
-        {"theirs lacks a note (made before it)", {{1, a, 0}},
-         [](NotebookXml &, NotebookXml &) {}, "A=A B=B"},
-        {"theirs holds an older text", {}, [](NotebookXml &, NotebookXml &t) { setNote(t, 1, "A0"); },
+        {"theirs lacks a note (made before it)",
+         {{1, a, 0}},
+         [](NotebookXml &, NotebookXml &) {},
+         "A=A B=B"},
+        {"theirs holds an older text",
+         {},
+         [](NotebookXml &, NotebookXml &t) { setNote(t, 1, "A0"); },
          "A=A A (other version)=A0 B=B"},
-        {"theirs as the base, ours changed", {},
-         [](NotebookXml &o, NotebookXml &) { setNote(o, 1, "A1"); }, "A=A1 B=B"},
-        {"theirs renamed or moved", {{2, b, 0}, {1, QStringLiteral("Z"), 2}},
-         [](NotebookXml &, NotebookXml &t) { setNote(t, 1, "A"); }, "A=A B=B"},
-        {"theirs added a note", {{1, a, 0}, {2, b, 0}, {3, QStringLiteral("C"), 0}},
-         [](NotebookXml &, NotebookXml &t) { setNote(t, 3, "C"); }, "A=A B=B C=C"},
+        {"theirs as the base, ours changed",
+         {},
+         [](NotebookXml &o, NotebookXml &) { setNote(o, 1, "A1"); },
+         "A=A1 B=B"},
+        {"theirs renamed or moved",
+         {{2, b, 0}, {1, QStringLiteral("Z"), 2}},
+         [](NotebookXml &, NotebookXml &t) { setNote(t, 1, "A"); },
+         "A=A B=B"},
+        {"theirs added a note",
+         {{1, a, 0}, {2, b, 0}, {3, QStringLiteral("C"), 0}},
+         [](NotebookXml &, NotebookXml &t) { setNote(t, 3, "C"); },
+         "A=A B=B C=C"},
     };
     for (const Case &test : cases) {
         const NotebookXml baseXml = notebook(base);
@@ -488,12 +503,13 @@ TEST(NotebookMerge, ACopyOfUnknownAgeNeverUndoesOrDeletes)
     }
     // A version ours holds already, from an earlier copy, does not come in again: copies that
     // keep bringing old versions do not make the notebook grow.
-    NotebookXml ours = notebook({{1, a, 0}, {3, QStringLiteral("A (other version)"), 0}, {2, b, 0}});
+    NotebookXml ours
+        = notebook({{1, a, 0}, {3, QStringLiteral("A (other version)"), 0}, {2, b, 0}});
     setNote(ours, 3, "A0");
     NotebookXml theirs = notebook(base);
     setNote(theirs, 1, "A0");
-    const NotebookMerge::Result again = NotebookMerge::merge(notebook(base), ours, theirs,
-                                                             NotebookMerge::Theirs::OfUnknownAge);
+    const NotebookMerge::Result again
+        = NotebookMerge::merge(notebook(base), ours, theirs, NotebookMerge::Theirs::OfUnknownAge);
     EXPECT_EQ(shape(again.notebook), QStringLiteral("A=A A (other version)=A0 B=B"));
 }
 

@@ -8,8 +8,8 @@
 
 #include <QDirIterator>
 #include <QProcess>
-#include <QSet>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextDocument>
@@ -91,7 +91,8 @@ TEST(MarkdownWriter, EscapesWhatWouldReadAsMarkup)
 
 TEST(MarkdownExport, TitlesAreTextNotMarkup)
 {
-    const ExportNote note {1, QStringLiteral("<script>alert(1)</script> #1 *x*"), 0, {}, {}, {}, {}};
+    const ExportNote note {1, QStringLiteral("<script>alert(1)</script> #1 *x*"), 0, {}, {}, {},
+                           {}};
     const QString md = MarkdownExport::note(note, QStringLiteral("n")).markdown;
     EXPECT_EQ(md, QStringLiteral("# &lt;script>alert(1)&lt;/script> \\#1 \\*x\\*\n"));
 }

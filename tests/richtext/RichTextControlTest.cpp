@@ -173,10 +173,9 @@ TEST_F(RichTextControlTest, WordAtPosFollowsWordBreakClasses)
         const char *word;
     };
     const Case cases[] = {
-        {0, "Hello"},  {4, "Hello"},     {5, ","},     {6, ""},     {7, "world"},
-        {11, "world"}, {12, ""},         {14, "again"}, {19, ""},   {20, "next"},
-        {24, "-"},     {25, "line"},     {29, ""},     {30, "x"},   {32, "caf\u00e9s"},
-        {999, ""},
+        {0, "Hello"}, {4, "Hello"},  {5, ","},           {6, ""},      {7, "world"}, {11, "world"},
+        {12, ""},     {14, "again"}, {19, ""},           {20, "next"}, {24, "-"},    {25, "line"},
+        {29, ""},     {30, "x"},     {32, "caf\u00e9s"}, {999, ""},
     };
     for (const Case &c : cases)
         EXPECT_EQ(edit.GetWordAtPos(c.position), QString::fromUtf8(c.word)) << "at " << c.position;
@@ -207,7 +206,7 @@ TEST_F(RichTextControlTest, FindTextHonoursOptionsAndRange)
     };
     for (const Case &c : cases)
         EXPECT_EQ(edit.FindText(QString::fromLatin1(c.text), c.start, c.length, c.options), c.found)
-                << c.text << " from " << c.start << " options " << c.options;
+            << c.text << " from " << c.start << " options " << c.options;
 }
 
 TEST_F(RichTextControlTest, CaretCoordinatesCountLinesAndColumnsFromZero)
@@ -217,8 +216,8 @@ TEST_F(RichTextControlTest, CaretCoordinatesCountLinesAndColumnsFromZero)
     {
         int position, line, column;
     };
-    for (const Case &c : {Case{0, 0, 0}, Case{3, 0, 3}, Case{6, 1, 0}, Case{13, 1, 7},
-                          Case{18, 2, 0}, Case{23, 2, 5}}) {
+    for (const Case &c : {Case {0, 0, 0}, Case {3, 0, 3}, Case {6, 1, 0}, Case {13, 1, 7},
+                          Case {18, 2, 0}, Case {23, 2, 5}}) {
         select(c.position, 0);
         const auto at = edit.GetCaretCoordinates();
         EXPECT_EQ(at.line, c.line) << "position " << c.position;
@@ -372,7 +371,10 @@ TEST_F(RichTextControlTest, LoadFromFileChoosesRtfOnlyForRtfFilesThatSayRtf)
         {"note.txt", "{\\rtf1 not read as rtf}", QStringLiteral("{\\rtf1 not read as rtf}")},
         {"plain.rtf", "line one\r\nline two\r\n", QStringLiteral("line one\nline two")},
         {"latin.txt", "caf\xe9 \x93q\x94", QStringLiteral("caf\u00e9 \u201cq\u201d")},
-        {"utf8.txt", "\xef\xbb\xbf" "caf\xc3\xa9", QStringLiteral("caf\u00e9")},
+        {"utf8.txt",
+         "\xef\xbb\xbf"
+         "caf\xc3\xa9",
+         QStringLiteral("caf\u00e9")},
     };
     for (const Case &c : cases) {
         const QString path = dir.filePath(QString::fromLatin1(c.name));

@@ -1,7 +1,7 @@
 // The writer speaks RichEdit's dialect, which every RTF reader (and the word count and macro
 // expansion that rewrite RTF source) relies on.
-#include "RtfReader.h"
 #include "RtfWriter.h"
+#include "RtfReader.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -27,7 +27,7 @@ QTextCharFormat plain()
 struct WriterDoc
 {
     QTextDocument doc;
-    QTextCursor cursor{&doc};
+    QTextCursor cursor {&doc};
     WriterDoc() { doc.setDefaultFont(QFont(QStringLiteral("Arial"), 12)); }
     QByteArray rtf() const { return rtf::RtfWriter::write(doc); }
 };
@@ -41,9 +41,9 @@ TEST(RtfWriter, WritesRichEditHeaderAndParagraphs)
     const QByteArray rtf = w.rtf();
     EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033"
                                "{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"))
-            << rtf.toStdString();
+        << rtf.toStdString();
     EXPECT_TRUE(rtf.endsWith("\\viewkind4\\uc1 \r\n\\pard\\f0\\fs24 one\\par\r\ntwo\\par\r\n}\r\n"))
-            << rtf.toStdString();
+        << rtf.toStdString();
     EXPECT_FALSE(rtf.contains("{\\colortbl")) << "no colour table without colours";
 }
 
@@ -106,10 +106,11 @@ TEST(RtfWriter, WritesFormatsInRichEditUnits)
     w.cursor.insertText(QStringLiteral(" back"), plain());
     const QByteArray rtf = w.rtf();
     EXPECT_TRUE(rtf.contains("{\\colortbl ;\\red255\\green0\\blue0;\\red255\\green255\\blue0;}"))
-            << rtf.toStdString();
+        << rtf.toStdString();
     EXPECT_TRUE(rtf.contains("\\pard\\qc\\fi-360\\li720")) << rtf.toStdString();
-    EXPECT_TRUE(rtf.contains("\\fs21 small \\fs24\\cf1\\highlight2\\b red\\cf0\\highlight0\\b0  back"))
-            << rtf.toStdString();
+    EXPECT_TRUE(
+        rtf.contains("\\fs21 small \\fs24\\cf1\\highlight2\\b red\\cf0\\highlight0\\b0  back"))
+        << rtf.toStdString();
 }
 
 // A paragraph in a list of the style, then one outside it, then two more in the same list.
@@ -272,7 +273,7 @@ TEST(RtfWriter, PicturesGoOutAsTheyCameInAndComeBack)
         QByteArray hex = bytes.toHex();
         const QByteArray kind = QByteArray(format) == "PNG" ? "\\pngblip" : "\\jpegblip";
         const QByteArray source = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 a{\\pict" + kind
-                                  + "\\picw7\\pich5\\picwgoal210\\pichgoal150 " + hex + "}b}";
+            + "\\picw7\\pich5\\picwgoal210\\pichgoal150 " + hex + "}b}";
         QTextDocument doc;
         rtf::RtfReader::read(source, doc);
         const QByteArray written = rtf::RtfWriter::write(doc);

@@ -177,8 +177,8 @@ void Notebook::openAsUntitledCopy(const QString &fileName)
 
 void Notebook::keepReplacedFile(const QString &fileName)
 {
-    const QString copy = NotebookBackups::keptCopyPath(backupFolder, fileName,
-                                                       QStringLiteral("replaced"));
+    const QString copy
+        = NotebookBackups::keptCopyPath(backupFolder, fileName, QStringLiteral("replaced"));
     if (!FileIO::copyFile(fileName, copy))
         throw AppError(QStringLiteral("\"%1\" was not replaced: no copy of it could be kept in "
                                       "\"%2\".")
@@ -339,8 +339,8 @@ bool Notebook::mayGoWithoutBackup(const QString &fileName, SaveKind kind)
     if (!m_backupProblem.isEmpty())
         return true; // asked already; the answer holds until backups work again
     if (kind == SaveKind::Automatic) {
-        emit statusMessage(QStringLiteral("No backup of %1 is kept: %2")
-                               .arg(QFileInfo(fileName).fileName(), why));
+        emit statusMessage(
+            QStringLiteral("No backup of %1 is kept: %2").arg(QFileInfo(fileName).fileName(), why));
         return false; // asked at the next save the user makes
     }
     if (!m_dialogs.askYesNo(&m_window,

@@ -193,5 +193,4 @@ private:
     bool m_selectingInCode = false;
     int m_fillingEditors = 0;
     QString m_backupProblem; // why no backup is kept, once the user agreed to save without
-
 };

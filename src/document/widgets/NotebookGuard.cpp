@@ -2,8 +2,8 @@
 
 #include "AppError.h"
 #include "AtomicFile.h"
-#include "FileIO.h"
 #include "Dialogs.h"
+#include "FileIO.h"
 #include "Notebook.h"
 #include "NotebookBackups.h"
 #include "NotebookFile.h"
@@ -349,9 +349,8 @@ void NotebookGuard::handleChange(ChangeAnswer answer)
         break;
     case ChangeAnswer::Reload: {
         // Kept apart from the versions a save keeps, so that no count of backups prunes it.
-        const QString copy
-            = NotebookBackups::keptCopyPath(backupFolder(), m_notebook.FFileName,
-                                            QStringLiteral("unsaved"));
+        const QString copy = NotebookBackups::keptCopyPath(backupFolder(), m_notebook.FFileName,
+                                                           QStringLiteral("unsaved"));
         if (m_notebook.FCurrentNodeId != -1)
             m_notebook.SaveCurrentNode();
         m_notebook.SaveDocumentCopy(copy);
@@ -451,8 +450,9 @@ void NotebookGuard::mergeConflictCopy(const QString &copy)
                                       .arg(merged.summary));
             return;
         }
-        m_dialogs.showMessage(&m_window, QStringLiteral("%1 The other version is kept in %2")
-                                             .arg(merged.summary, QDir::toNativeSeparators(aside)));
+        m_dialogs.showMessage(&m_window,
+                              QStringLiteral("%1 The other version is kept in %2")
+                                  .arg(merged.summary, QDir::toNativeSeparators(aside)));
     } catch (const std::exception &error) {
         m_dialogs.showError(&m_window, messageOf(error));
     }
@@ -461,7 +461,7 @@ void NotebookGuard::mergeConflictCopy(const QString &copy)
 NotebookXml NotebookGuard::keptBase() const
 {
     return !m_baseFile.isEmpty() && QFileInfo::exists(m_baseFile) ? NotebookFile::load(m_baseFile)
-                                                                   : NotebookXml();
+                                                                  : NotebookXml();
 }
 
 // The window's notebook becomes the merge of itself and theirs, unsaved; the note on show stays.

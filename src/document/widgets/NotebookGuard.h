@@ -74,9 +74,9 @@ private:
     void merge();
     void mergeConflictCopy(const QString &copy);
     NotebookXml keptBase() const;
-    NotebookMerge::Result mergeIntoWindow(
-        const NotebookXml &base, const NotebookXml &theirs,
-        NotebookMerge::Theirs age = NotebookMerge::Theirs::FromBase);
+    NotebookMerge::Result mergeIntoWindow(const NotebookXml &base, const NotebookXml &theirs,
+                                          NotebookMerge::Theirs age
+                                          = NotebookMerge::Theirs::FromBase);
     void restore(const NotebookRecovery::Copy &copy);
     void mergeRecoveryCopy(const NotebookRecovery::Copy &copy);
     void adoptRecoveryCopy(const NotebookRecovery::Copy &copy);

@@ -57,8 +57,9 @@ void NotebookGuard::recoveryCopyFailed(const QString &reason)
     const QString text = QStringLiteral("The recovery copy could not be written: %1").arg(reason);
     if (m_recoveryFailures++ == 0)
         m_dialogs.showError(&m_window,
-                            text + QStringLiteral("\n\nUntil it can, a crash loses what is "
-                                                  "unsaved: save often."));
+                            text
+                                + QStringLiteral("\n\nUntil it can, a crash loses what is "
+                                                 "unsaved: save often."));
     emit statusMessage(text);
 }
 
@@ -228,8 +229,8 @@ void NotebookGuard::restore(const NotebookRecovery::Copy &copy)
     } else {
         bool hasBase = false;
         const NotebookXml ours = recoveredNotebook(copy, recovery, hasBase);
-        NotebookMerge::Result merged = NotebookMerge::merge(
-            hasBase ? baseOf(copy) : NotebookXml(), ours, m_notebook.FDocument);
+        NotebookMerge::Result merged = NotebookMerge::merge(hasBase ? baseOf(copy) : NotebookXml(),
+                                                            ours, m_notebook.FDocument);
         merged.notebook.markChangedFrom(m_notebook.FDocument);
         m_notebook.FDocument = std::move(merged.notebook);
         noteOnShow = NotebookRecovery::lastPage(recovery);

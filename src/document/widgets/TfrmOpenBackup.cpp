@@ -31,19 +31,16 @@ TfrmOpenBackup::TfrmOpenBackup(const QString &backupFolder, QWidget *parent)
     layout->addWidget(hint);
     m_list->setObjectName(QStringLiteral("lvBackups"));
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels(
-        {QStringLiteral("Notebook"), QStringLiteral("Saved"), QStringLiteral("Size"),
-         QStringLiteral("Folder")});
+    m_list->setHeaderLabels({QStringLiteral("Notebook"), QStringLiteral("Saved"),
+                             QStringLiteral("Size"), QStringLiteral("Folder")});
     const QLocale locale;
     for (const NotebookBackups::Backup &backup : NotebookBackups::list(backupFolder)) {
-        auto *item = new QTreeWidgetItem(m_list,
-                                         {backup.notebook,
-                                          locale.toString(backup.time, QLocale::ShortFormat),
-                                          locale.formattedDataSize(backup.size),
-                                          backup.origin.isEmpty()
-                                              ? QString()
-                                              : QDir::toNativeSeparators(
-                                                  QFileInfo(backup.origin).path())});
+        auto *item = new QTreeWidgetItem(
+            m_list,
+            {backup.notebook, locale.toString(backup.time, QLocale::ShortFormat),
+             locale.formattedDataSize(backup.size),
+             backup.origin.isEmpty() ? QString()
+                                     : QDir::toNativeSeparators(QFileInfo(backup.origin).path())});
         item->setData(0, kPathRole, backup.path);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         item->setToolTip(0, QDir::toNativeSeparators(backup.path));

@@ -1,8 +1,8 @@
 #include "SimulatedMachine.h"
 
 #include "Grid.h"
-#include "NotebookBackups.h"
 #include "Notebook.h"
+#include "NotebookBackups.h"
 #include "NotebookGuard.h"
 #include "NotebookTokens.h"
 #include "RichTextControl.h"
@@ -104,7 +104,8 @@ QSet<QString> SimulatedMachine::edit()
     const int what = int(m_dice() % 100);
     if (w.tvNotesMaster()->topLevelItemCount() == 0 || what < 10) {
         m_dialogs.texts.enqueue(QStringLiteral("Note ") + nextMark());
-        w.action(roll(50) ? QStringLiteral("ToolButton5") : QStringLiteral("ToolButton3"))->trigger();
+        w.action(roll(50) ? QStringLiteral("ToolButton5") : QStringLiteral("ToolButton3"))
+            ->trigger();
         typeAtEnd(u' ' + nextMark());
     } else {
         showRandomNote();
@@ -119,8 +120,10 @@ QSet<QString> SimulatedMachine::edit()
             const int step = int(m_dice() % 4);
             run([&] {
                 TreeMoveCommands &moves = w.treeMoves();
-                step == 0 ? moves.moveUp()
-                          : step == 1 ? moves.moveDown() : step == 2 ? moves.indent() : moves.outdent();
+                step == 0       ? moves.moveUp()
+                    : step == 1 ? moves.moveDown()
+                    : step == 2 ? moves.indent()
+                                : moves.outdent();
             });
         } else if (what < 69) {
             w.action(QStringLiteral("ToolButton7"))->trigger();

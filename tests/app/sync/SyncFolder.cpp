@@ -41,7 +41,9 @@ void setTime(const QString &path, const QDateTime &time)
 
 } // namespace
 
-SyncFolder::SyncFolder(const QString &root, std::mt19937 &dice) : m_root(root), m_dice(dice) { }
+SyncFolder::SyncFolder(const QString &root, std::mt19937 &dice) : m_root(root), m_dice(dice)
+{
+}
 
 QString SyncFolder::replica(int machine)
 {
@@ -108,8 +110,9 @@ void SyncFolder::upload(Replica &replica, int machine)
     ++m_conflicts;
     const QString name
         = QStringLiteral("notes.sync-conflict-%1-%2.mqdPrime")
-              .arg(QDateTime::currentDateTime().addSecs(m_conflicts).toString(
-                  QStringLiteral("yyyyMMdd-HHmmss")))
+              .arg(QDateTime::currentDateTime()
+                       .addSecs(m_conflicts)
+                       .toString(QStringLiteral("yyyyMMdd-HHmmss")))
               .arg(QChar::fromLatin1(char('A' + machine)) + QString::number(m_conflicts));
     for (const Replica &other : m_replicas)
         writeByRename(QFileInfo(other.path).dir().filePath(name), local);

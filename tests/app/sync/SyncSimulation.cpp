@@ -60,8 +60,8 @@ SyncSimulationReport runSyncSimulation(const SyncSimulationPlan &plan, const QSt
     std::vector<std::unique_ptr<SimulatedMachine>> machines;
     for (int i = 0; i < kMachines; ++i)
         machines.push_back(std::make_unique<SimulatedMachine>(
-            char('A' + i), QDir(folder).filePath(QStringLiteral("data%1").arg(i)),
-            sync.replica(i), dice));
+            char('A' + i), QDir(folder).filePath(QStringLiteral("data%1").arg(i)), sync.replica(i),
+            dice));
     sync.seed(emptyNotebookBytes(folder));
     for (auto &machine : machines)
         machine->start();
