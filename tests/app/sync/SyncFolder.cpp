@@ -117,7 +117,7 @@ void SyncFolder::upload(Replica &replica, int machine)
     for (const Replica &other : m_replicas)
         writeByRename(QFileInfo(other.path).dir().filePath(name), local);
     replica.synced = local; // its own bytes are now the conflict copy's; the server's follow
-    writeReplica(replica, m_server, false);
+    writeReplica(replica, m_server, true);
     replica.version = m_version;
 }
 
@@ -139,7 +139,7 @@ void SyncFolder::deliver(Replica &replica, bool mayCutShort)
 void SyncFolder::writeReplica(Replica &replica, const QByteArray &bytes, bool mayCutShort)
 {
     const QDateTime oldTime = QFileInfo(replica.path).lastModified();
-    const bool cutShort = mayCutShort && roll(5);
+    const bool cutShort = mayCutShort && roll(20);
     const QByteArray written = cutShort ? bytes.left(bytes.size() / 2) : bytes;
     if (roll(50)) {
         writeInPlace(replica.path, written);
