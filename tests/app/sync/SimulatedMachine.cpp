@@ -4,6 +4,8 @@
 #include "Notebook.h"
 #include "NotebookBackups.h"
 #include "NotebookGuard.h"
+#include "NotebookRecovery.h"
+#include "FileStamp.h"
 #include "NotebookTokens.h"
 #include "RichTextControl.h"
 #include "TaskCommands.h"
@@ -21,6 +23,7 @@ SimulatedMachine::SimulatedMachine(char name, const QString &dataHome, const QSt
                                    std::mt19937 &dice)
     : m_name(name), m_dataHome(dataHome), m_notebook(notebook), m_dice(dice), m_dialogs(dice)
 {
+    m_dialogs.saveFolder = QFileInfo(notebook).absolutePath();
 }
 
 SimulatedMachine::~SimulatedMachine() = default;
@@ -33,10 +36,34 @@ void SimulatedMachine::start()
     m_window->guard().setAutoSaveSeconds(0);
     m_window->show();
     trace(QStringLiteral("start"));
+    if (qEnvironmentVariableIsSet("MQ_SYNC_TRACE")) {
+        for (const NotebookRecovery::Copy &copy :
+             NotebookRecovery::list(m_window->guard().recoveryFolder())) {
+            quint64 fileHash = 0, baseHash = 0;
+            try {
+                fileHash = FileStamp::read(copy.notebookFile).hash;
+                baseHash = FileStamp::read(copy.baseFile()).hash;
+            } catch (const std::exception &) {
+            }
+            QStringList marks = NotebookTokens::inFile(copy.path).values();
+            marks.sort();
+            trace(QStringLiteral("  copy %1 based on %2, file %3, base file %4; holds %5")
+                      .arg(QFileInfo(copy.path).fileName())
+                      .arg(copy.baseHash, 0, 16)
+                      .arg(fileHash, 0, 16)
+                      .arg(baseHash, 0, 16)
+                      .arg(marks.join(u' ')));
+        }
+    }
     bool opened = false;
     run([&] { opened = m_window->guard().offerRecovery(); });
+    // As a user opens it: what the window holds otherwise (a restored untitled notebook) is
+    // offered for saving first.
     if (!opened || m_window->notebook().FFileName != m_notebook)
-        run([&] { m_window->notebook().OpenDocument(m_notebook); });
+        run([&] {
+            if (m_window->notebook().AskSaveFirst())
+                m_window->notebook().OpenDocument(m_notebook);
+        });
     traceDialogs();
     if (qEnvironmentVariableIsSet("MQ_SYNC_TRACE")) {
         QStringList marks = inWindow().values();
@@ -236,8 +263,11 @@ QSet<QString> SimulatedMachine::onDisk(bool keptOnly) const
          NotebookBackups::list(QDir(data).filePath(QStringLiteral("backups"))))
         if (backup.kept || !keptOnly)
             marks.unite(NotebookTokens::inFile(backup.path));
+    // Conflict copies, and notebooks the user saved under a name of their own.
     const QDir folder = QFileInfo(m_notebook).dir();
-    for (const QString &copy : folder.entryList({QStringLiteral("*.sync-conflict-*")}, QDir::Files))
+    for (const QString &copy :
+         folder.entryList({QStringLiteral("*.sync-conflict-*"), QStringLiteral("saved-*")},
+                          QDir::Files))
         marks.unite(NotebookTokens::inFile(folder.filePath(copy)));
     return marks;
 }

@@ -43,9 +43,12 @@ public:
         return texts.isEmpty() ? QStringLiteral("untitled") : texts.dequeue();
     }
     QString openFileName(QWidget *, const QString &, const QString &) override { return {}; }
+    // An untitled notebook is saved under a new name beside the shared one, never over it.
     QString saveFileName(QWidget *, const QString &, const QString &, const QString &) override
     {
-        return {};
+        return saveFolder.isEmpty()
+            ? QString()
+            : QStringLiteral("%1/saved-%2.mqdPrime").arg(saveFolder).arg(++m_saved);
     }
     QString existingFolder(QWidget *, const QString &) override { return {}; }
     int chooseIcon(QWidget *) override { return int(m_dice() % 8); }
@@ -58,8 +61,10 @@ public:
 
     QStringList errors, messages, questions;
     QQueue<QString> texts; // the next titles and task names asked for
+    QString saveFolder; // where an untitled notebook is saved when the user is asked to
 
 private:
     bool roll(int percent) { return int(m_dice() % 100) < percent; }
     std::mt19937 &m_dice;
+    int m_saved = 0;
 };
