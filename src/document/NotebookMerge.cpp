@@ -116,6 +116,13 @@ void copyRecords(const NotebookXml &from, int id, NotebookXml &to, int newId)
     }
 }
 
+// Same title, icon and parent (the place among siblings is not compared: it shifts as others
+// are added or removed).
+bool sameNode(const Node &a, const Node &b)
+{
+    return a.title == b.title && a.icon == b.icon && a.parent == b.parent;
+}
+
 const QString kOtherVersion = QStringLiteral(" (other version)");
 
 // A title less the "(other version)" marks merges gave it.
@@ -178,7 +185,8 @@ Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml
         const QByteArray baseContent = known ? contentOf(b, id) : QByteArray();
         const bool oursChanged = !known || ourContent != baseContent;
         if (inTheirs == t.nodes.end()) {
-            if (known && !oursChanged && !unknownAge) {
+            // A note renamed, moved or given another icon here is no note left alone here.
+            if (known && !oursChanged && sameNode(ourNode, inBase->second) && !unknownAge) {
                 ++result.deleted; // deleted there, untouched here
                 continue;
             }
@@ -235,7 +243,8 @@ Result merge(const NotebookXml &base, const NotebookXml &ours, const NotebookXml
             ++result.takenAdded;
             continue;
         }
-        if (known && contentOf(t, id) == contentOf(b, id)) {
+        if (known && contentOf(t, id) == contentOf(b, id)
+            && sameNode(t.nodes.at(id), b.nodes.at(id))) {
             ++result.deleted; // deleted here, untouched there
             continue;
         }
