@@ -4,6 +4,8 @@
 #include "LargeBuffers.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -160,15 +162,20 @@ std::vector<QByteArray> NotebookXml::changedElements() const
 
 void NotebookXml::markChangedFrom(const NotebookXml &saved)
 {
+    // Found by name in one pass each: a notebook has thousands of top-level elements.
+    std::unordered_map<std::string_view, pugi::xml_node> savedByName;
+    for (pugi::xml_node child = saved.root().first_child(); child; child = child.next_sibling())
+        savedByName.emplace(child.name(), child);
     for (pugi::xml_node child = root().first_child(); child; child = child.next_sibling()) {
-        const QByteArray name(child.name());
-        if (Xml::printed(child) != Xml::printed(saved.root().child(name.constData())))
-            touch(name);
-    }
-    for (pugi::xml_node child = saved.root().first_child(); child; child = child.next_sibling()) {
-        if (!root().child(child.name()))
+        const auto it = savedByName.find(child.name());
+        const pugi::xml_node before = it == savedByName.end() ? pugi::xml_node() : it->second;
+        if (Xml::printed(child) != Xml::printed(before))
             touch(QByteArray(child.name()));
+        if (it != savedByName.end())
+            savedByName.erase(it);
     }
+    for (const auto &[name, child] : savedByName)
+        touch(QByteArray(name.data(), qsizetype(name.size()))); // removed here
 }
 
 void NotebookXml::forgetChangesUpTo(quint64 changeNumber)
